@@ -1,0 +1,17 @@
+# Flags shared by every target of the project.
+add_library(tillmark_flags INTERFACE)
+target_compile_features(tillmark_flags INTERFACE cxx_std_20)
+target_compile_options(tillmark_flags INTERFACE -Wall -Wextra -pedantic)
+target_compile_definitions(tillmark_flags INTERFACE
+    QT_NO_CAST_FROM_ASCII
+    QT_NO_CONTEXTLESS_CONNECT
+    QT_USE_QSTRINGBUILDER
+    QT_NO_KEYWORDS
+    _GLIBCXX_ASSERTIONS)
+if(TILLMARK_WERROR)
+    target_compile_options(tillmark_flags INTERFACE -Werror)
+endif()
+if(TILLMARK_SANITIZE)
+    target_compile_options(tillmark_flags INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    target_link_options(tillmark_flags INTERFACE -fsanitize=address,undefined)
+endif()

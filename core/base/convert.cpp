@@ -1,0 +1,212 @@
+#include "base/convert.h"
+
+#include "base/error.h"
+
+#include <charconv>
+#include <cmath>
+#include <string>
+
+namespace tillmark {
+
+namespace {
+
+bool isBlank(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); }
+
+bool isAsciiDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+
+} // namespace
+
+std::optional<int> parseInt(const QString& text)
+{
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n && isBlank(text[i]))
+        ++i;
+    bool negative = false;
+    if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-'))) {
+        negative = text[i] == QLatin1Char('-');
+        ++i;
+    }
+    if (i == n)
+        return std::nullopt;
+    long long value = 0;
+    for (; i < n; ++i) {
+        if (!isAsciiDigit(text[i]))
+            return std::nullopt;
+        value = value * 10 + (text[i].unicode() - '0');
+        if (value > 2147483648LL)
+            return std::nullopt;
+    }
+    if (negative)
+        value = -value;
+    if (value > 2147483647LL)
+        return std::nullopt;
+    return static_cast<int>(value);
+}
+
+std::optional<long double> parseFloat(const QString& text, QChar decimalSeparator)
+{
+    // Validate the shape first, then convert a plain ASCII copy locale-independently.
+    qsizetype i = 0;
+    qsizetype n = text.size();
+    while (i < n && isBlank(text[i]))
+        ++i;
+    while (n > i && isBlank(text[n - 1]))
+        --n;
+    std::string ascii;
+    ascii.reserve(static_cast<size_t>(n - i));
+    if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-'))) {
+        if (text[i] == QLatin1Char('-'))
+            ascii.push_back('-');
+        ++i;
+    }
+    int digits = 0;
+    for (; i < n && isAsciiDigit(text[i]); ++i, ++digits)
+        ascii.push_back(static_cast<char>(text[i].unicode()));
+    if (i < n && text[i] == decimalSeparator) {
+        ascii.push_back('.');
+        for (++i; i < n && isAsciiDigit(text[i]); ++i, ++digits)
+            ascii.push_back(static_cast<char>(text[i].unicode()));
+    }
+    if (digits == 0)
+        return std::nullopt;
+    if (i < n && (text[i] == QLatin1Char('e') || text[i] == QLatin1Char('E'))) {
+        ascii.push_back('e');
+        ++i;
+        if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-'))) {
+            ascii.push_back(static_cast<char>(text[i].unicode()));
+            ++i;
+        }
+        int expDigits = 0;
+        for (; i < n && isAsciiDigit(text[i]); ++i, ++expDigits)
+            ascii.push_back(static_cast<char>(text[i].unicode()));
+        if (expDigits == 0)
+            return std::nullopt;
+    }
+    if (i != n)
+        return std::nullopt;
+    long double value = 0;
+    const char* first = ascii.data();
+    if (*first == '-')
+        ++first; // from_chars takes no sign of its own for us to rely on with '+'
+    const auto [ptr, ec] = std::from_chars(first, ascii.data() + ascii.size(), value);
+    if (ec == std::errc::result_out_of_range) {
+        // Delphi-style reading overflows to an error only beyond the extended range.
+        return std::nullopt;
+    }
+    if (ec != std::errc() || ptr != ascii.data() + ascii.size())
+        return std::nullopt;
+    return ascii.front() == '-' ? -value : value;
+}
+
+int strToInt(const QString& text)
+{
+    if (const auto v = parseInt(text))
+        return *v;
+    throw Error(QStringLiteral("'%1' is not a valid integer value").arg(text));
+}
+
+int strToIntField(const QString& text, const QString& field)
+{
+    if (const auto v = parseInt(text))
+        return *v;
+    throw Error(QStringLiteral("'%1' is not a valid integer value for field '%2'").arg(text, field));
+}
+
+long double strToFloat(const QString& text, const FormatSettings& fs)
+{
+    if (const auto v = parseFloat(text, fs.decimalSeparator))
+        return *v;
+    throw Error(QStringLiteral("'%1' is not a valid floating point value").arg(text));
+}
+
+double strToFloatField(const QString& text, const QString& field, const FormatSettings& fs)
+{
+    const auto v = parseFloat(text, fs.decimalSeparator);
+    if (v && std::isfinite(static_cast<double>(*v)))
+        return static_cast<double>(*v);
+    throw Error(
+        QStringLiteral("'%1' is not a valid floating point value for field '%2'").arg(text, field));
+}
+
+QString formatGeneral(double value, const FormatSettings& fs)
+{
+    if (std::isnan(value))
+        return QStringLiteral("NAN");
+    if (std::isinf(value))
+        return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
+    if (value == 0)
+        return QStringLiteral("0");
+
+    // 15 significant digits: d.dddddddddddddde±XX
+    char buf[64];
+    const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14);
+    const std::string s(buf, res.ptr);
+    const bool negative = s.front() == '-';
+    const size_t start = negative ? 1 : 0;
+    const size_t ePos = s.find('e');
+    std::string digits;
+    for (size_t k = start; k < ePos; ++k)
+        if (s[k] != '.')
+            digits.push_back(s[k]);
+    const int exponent = std::stoi(s.substr(ePos + 1));
+    while (digits.size() > 1 && digits.back() == '0')
+        digits.pop_back();
+
+    QString out;
+    if (negative)
+        out += QLatin1Char('-');
+    const QChar sep = fs.decimalSeparator;
+    if (exponent >= 15 || exponent < -4) {
+        out += QLatin1Char(digits[0]);
+        if (digits.size() > 1) {
+            out += sep;
+            out += QLatin1String(digits.data() + 1, static_cast<qsizetype>(digits.size() - 1));
+        }
+        out += QLatin1Char('E');
+        out += QString::number(exponent);
+        return out;
+    }
+    if (exponent < 0) {
+        out += QLatin1Char('0');
+        out += sep;
+        out += QString(-exponent - 1, QLatin1Char('0'));
+        out += QLatin1String(digits.data(), static_cast<qsizetype>(digits.size()));
+        return out;
+    }
+    const size_t intLen = static_cast<size_t>(exponent) + 1;
+    if (digits.size() <= intLen) {
+        out += QLatin1String(digits.data(), static_cast<qsizetype>(digits.size()));
+        out += QString(static_cast<qsizetype>(intLen - digits.size()), QLatin1Char('0'));
+    } else {
+        out += QLatin1String(digits.data(), static_cast<qsizetype>(intLen));
+        out += sep;
+        out += QLatin1String(digits.data() + intLen, static_cast<qsizetype>(digits.size() - intLen));
+    }
+    return out;
+}
+
+QString fileNumberToSystem(QString text, const FormatSettings& fs)
+{
+    if (fs.decimalSeparator == QLatin1Char('.'))
+        text.replace(QLatin1Char(','), QLatin1Char('.'));
+    return text;
+}
+
+QString systemNumberToFile(QString text, const FormatSettings& fs)
+{
+    if (fs.decimalSeparator == QLatin1Char('.'))
+        text.replace(QLatin1Char('.'), QLatin1Char(','));
+    return text;
+}
+
+QString copyText(const QString& text, qsizetype pos, qsizetype count)
+{
+    if (pos < 1)
+        pos = 1;
+    if (count <= 0 || pos > text.size())
+        return QString();
+    return text.mid(pos - 1, count);
+}
+
+} // namespace tillmark

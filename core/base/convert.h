@@ -1,0 +1,43 @@
+// Text to number and number to text, with the system's exact messages on failure.
+#pragma once
+
+#include "base/formatsettings.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace tillmark {
+
+/** Reads a 32-bit decimal integer: blanks before it and a sign are allowed, nothing after the
+ *  digits. Returns nothing when the text is not such an integer or does not fit. */
+std::optional<int> parseInt(const QString& text);
+
+/** Reads a decimal number in the given decimal separator, blanks around it allowed, with an
+ *  optional exponent. The value is held in extended precision. */
+std::optional<long double> parseFloat(const QString& text, QChar decimalSeparator);
+
+/** parseInt, raising "'%s' is not a valid integer value" on failure. */
+int strToInt(const QString& text);
+/** parseInt, raising "'%s' is not a valid integer value for field '%s'" on failure. */
+int strToIntField(const QString& text, const QString& field);
+/** parseFloat, raising "'%s' is not a valid floating point value" on failure. */
+long double strToFloat(const QString& text, const FormatSettings& fs);
+/** parseFloat, raising "'%s' is not a valid floating point value for field '%s'" on failure. */
+double strToFloatField(const QString& text, const QString& field, const FormatSettings& fs);
+
+/** The general number format: at most 15 significant digits, no grouping, no trailing zeros,
+ *  the settings' decimal separator, exponent form ("1E15", "1,5E-5") only at magnitudes of
+ *  1e15 and above or below 1e-4. */
+QString formatGeneral(double value, const FormatSettings& fs);
+
+/** The program's file convention: when the system uses a point, commas become points before a
+ *  number is read. */
+QString fileNumberToSystem(QString text, const FormatSettings& fs);
+/** And points become commas when a number is written. */
+QString systemNumberToFile(QString text, const FormatSettings& fs);
+
+/** Up to count characters of text from the 1-based position pos; stops at the text's end. */
+QString copyText(const QString& text, qsizetype pos, qsizetype count);
+
+} // namespace tillmark

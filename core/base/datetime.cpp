@@ -1,0 +1,195 @@
+#include "base/datetime.h"
+
+#include "base/error.h"
+
+#include <cmath>
+#include <vector>
+
+namespace tillmark {
+
+namespace {
+
+constexpr qint64 kMsPerDay = 86400000;
+const QDate kEpoch(1899, 12, 30);
+
+bool isDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+
+// Order of day, month and year in a date format: e.g. "dMy" for "dd.MM.yyyy".
+QString fieldOrder(const QString& format)
+{
+    QString order;
+    for (QChar c : format) {
+        if ((c == QLatin1Char('d') || c == QLatin1Char('M') || c == QLatin1Char('y')) &&
+            !order.contains(c))
+            order += c;
+    }
+    return order.size() == 3 ? order : QStringLiteral("dMy");
+}
+
+struct Scanner {
+    const QString& s;
+    qsizetype i = 0;
+
+    void skipBlanks()
+    {
+        while (i < s.size() && s[i] == QLatin1Char(' '))
+            ++i;
+    }
+    bool atEnd() const { return i >= s.size(); }
+    std::optional<int> number(int maxDigits = 9)
+    {
+        int value = 0, n = 0;
+        while (i < s.size() && isDigit(s[i]) && n < maxDigits) {
+            value = value * 10 + (s[i].unicode() - '0');
+            ++i;
+            ++n;
+        }
+        if (n == 0)
+            return std::nullopt;
+        return value;
+    }
+};
+
+} // namespace
+
+DateTimeValue toDateTimeValue(const QDateTime& dt)
+{
+    const qint64 days = kEpoch.daysTo(dt.date());
+    const qint64 ms = dt.time().msecsSinceStartOfDay();
+    if (days >= 0)
+        return static_cast<double>(days) + static_cast<double>(ms) / kMsPerDay;
+    // Before the epoch the fraction still counts forward from midnight.
+    return static_cast<double>(days) - static_cast<double>(ms) / kMsPerDay;
+}
+
+QDateTime fromDateTimeValue(DateTimeValue value)
+{
+    double whole = std::trunc(value);
+    qint64 ms = std::llround(std::fabs(value - whole) * kMsPerDay);
+    if (ms >= kMsPerDay) {
+        ms -= kMsPerDay;
+        whole += value < 0 ? -1 : 1;
+    }
+    const QDate date = kEpoch.addDays(static_cast<qint64>(whole));
+    return QDateTime(date, QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms)));
+}
+
+QString dateToText(DateTimeValue value, const FormatSettings& fs)
+{
+    return fromDateTimeValue(value).date().toString(fs.shortDateFormat);
+}
+
+QString timeToText(DateTimeValue value, const FormatSettings& fs)
+{
+    return fromDateTimeValue(value).time().toString(fs.longTimeFormat);
+}
+
+QString dateTimeToText(DateTimeValue value, const FormatSettings& fs)
+{
+    const QDateTime dt = fromDateTimeValue(value);
+    QString text = dt.date().toString(fs.shortDateFormat);
+    if (dt.time().msecsSinceStartOfDay() != 0)
+        text += QLatin1Char(' ') + dt.time().toString(fs.longTimeFormat);
+    return text;
+}
+
+std::optional<DateTimeValue> parseDateTime(const QString& text, const FormatSettings& fs)
+{
+    Scanner sc{text};
+    sc.skipBlanks();
+
+    // Date: up to three numbers separated by one non-digit, non-blank separator each.
+    std::vector<int> parts;
+    while (parts.size() < 3) {
+        const auto n = sc.number();
+        if (!n)
+            break;
+        parts.push_back(*n);
+        if (sc.atEnd() || sc.s[sc.i] == QLatin1Char(' '))
+            break;
+        if (isDigit(sc.s[sc.i]))
+            return std::nullopt;
+        if (parts.size() < 3)
+            ++sc.i; // the separator
+    }
+    if (parts.size() < 2)
+        return std::nullopt;
+    const QString order = fieldOrder(fs.shortDateFormat);
+    int day = 0, month = 0, year = QDate::currentDate().year();
+    if (parts.size() == 3) {
+        for (int k = 0; k < 3; ++k) {
+            const QChar f = order[k];
+            (f == QLatin1Char('d') ? day : f == QLatin1Char('M') ? month : year) = parts[k];
+        }
+        // Short years: the digits written decide, as a two-digit year always means this century.
+        if (year < 100)
+            year += 2000;
+    } else {
+        const QString dm = QString(order).remove(QLatin1Char('y'));
+        day = dm[0] == QLatin1Char('d') ? parts[0] : parts[1];
+        month = dm[0] == QLatin1Char('d') ? parts[1] : parts[0];
+    }
+    const QDate date(year, month, day);
+    if (!date.isValid())
+        return std::nullopt;
+
+    int hour = 0, minute = 0, second = 0, msec = 0;
+    sc.skipBlanks();
+    if (!sc.atEnd()) {
+        const auto h = sc.number(2);
+        if (!h)
+            return std::nullopt;
+        hour = *h;
+        if (!sc.atEnd() && sc.s[sc.i] == QLatin1Char(':')) {
+            ++sc.i;
+            const auto m = sc.number(2);
+            if (!m)
+                return std::nullopt;
+            minute = *m;
+            if (!sc.atEnd() && sc.s[sc.i] == QLatin1Char(':')) {
+                ++sc.i;
+                const auto s = sc.number(2);
+                if (!s)
+                    return std::nullopt;
+                second = *s;
+                if (!sc.atEnd() && (sc.s[sc.i] == QLatin1Char('.') || sc.s[sc.i] == QLatin1Char(','))) {
+                    ++sc.i;
+                    const auto z = sc.number(3);
+                    if (!z)
+                        return std::nullopt;
+                    msec = *z;
+                }
+            }
+        }
+        sc.skipBlanks();
+        if (!sc.atEnd()) {
+            const QString rest = sc.s.mid(sc.i).trimmed().toUpper();
+            if (rest == QLatin1String("AM") || rest == QLatin1String("PM")) {
+                if (hour < 1 || hour > 12)
+                    return std::nullopt;
+                hour = hour % 12 + (rest == QLatin1String("PM") ? 12 : 0);
+            } else {
+                return std::nullopt;
+            }
+        }
+        if (hour > 23 || minute > 59 || second > 59)
+            return std::nullopt;
+    }
+    return toDateTimeValue(QDateTime(date, QTime(hour, minute, second, msec)));
+}
+
+DateTimeValue strToDateTime(const QString& text, const FormatSettings& fs)
+{
+    if (const auto v = parseDateTime(text, fs))
+        return *v;
+    throw Error(QStringLiteral("'%1' is not a valid date and time").arg(text));
+}
+
+DateTimeValue composeDateTime(const QDate& date, const QTime& time, const FormatSettings& fs)
+{
+    const QString joined = date.toString(fs.shortDateFormat) + QLatin1Char(' ') +
+                           time.toString(fs.longTimeFormat);
+    return strToDateTime(joined, fs);
+}
+
+} // namespace tillmark

@@ -1,0 +1,41 @@
+// Date-time values (days since 30 December 1899, local time) and their text form.
+#pragma once
+
+#include "base/formatsettings.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+
+namespace tillmark {
+
+/** Days since 30 December 1899 00:00 local time; the fraction is the time of day. */
+using DateTimeValue = double;
+
+/** The one conversion from a local QDateTime to a value (millisecond resolution). */
+DateTimeValue toDateTimeValue(const QDateTime& dt);
+/** And back; the value is rounded to the millisecond. */
+QDateTime fromDateTimeValue(DateTimeValue value);
+
+/** The date in the short date format. */
+QString dateToText(DateTimeValue value, const FormatSettings& fs);
+/** The time of day in the long time format. */
+QString timeToText(DateTimeValue value, const FormatSettings& fs);
+/** The short date, then, unless the time of day is exactly 00:00:00, one blank and the long
+ *  time: "21.12.2024 9:05:00", or "22.12.2024" at midnight (Russian settings). */
+QString dateTimeToText(DateTimeValue value, const FormatSettings& fs);
+
+/** Reads a date, optionally followed by a time of day, in the order of the settings' short date
+ *  format (day, month and year as numbers with any separators; the year may be left out for
+ *  the current one, two digits mean 2000 to 2099). Reads back whatever dateTimeToText writes.
+ *  Returns nothing when the text is not such a date and time. */
+std::optional<DateTimeValue> parseDateTime(const QString& text, const FormatSettings& fs);
+/** parseDateTime, raising "'%s' is not a valid date and time" on failure. */
+DateTimeValue strToDateTime(const QString& text, const FormatSettings& fs);
+
+/** The moment of a date and a time of day joined as texts and read back: whole seconds (or
+ *  whatever the long time format carries). Used for the schedule start and reminder due times. */
+DateTimeValue composeDateTime(const QDate& date, const QTime& time, const FormatSettings& fs);
+
+} // namespace tillmark

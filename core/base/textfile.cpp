@@ -1,0 +1,174 @@
+#include "base/textfile.h"
+
+#include "base/error.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cerrno>
+#include <iconv.h>
+
+namespace tillmark {
+
+namespace {
+
+// One iconv conversion descriptor, closed with its owner.
+class Iconv {
+public:
+    Iconv(const char* to, const char* from) : m_cd(iconv_open(to, from))
+    {
+        Q_ASSERT(m_cd != reinterpret_cast<iconv_t>(-1));
+    }
+    ~Iconv()
+    {
+        if (m_cd != reinterpret_cast<iconv_t>(-1))
+            iconv_close(m_cd);
+    }
+    Iconv(const Iconv&) = delete;
+    Iconv& operator=(const Iconv&) = delete;
+
+    /** Converts in; on an unconvertible or incomplete sequence of skipLength(...) bytes, writes
+     *  replacement and goes on. */
+    template <typename SkipLength>
+    QByteArray convert(const QByteArray& in, const QByteArray& replacement, SkipLength skipLength)
+    {
+        QByteArray out;
+        out.resize(in.size() * 2 + 16);
+        char* src = const_cast<char*>(in.constData());
+        size_t srcLeft = static_cast<size_t>(in.size());
+        char* dst = out.data();
+        size_t dstLeft = static_cast<size_t>(out.size());
+        iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
+        while (srcLeft > 0) {
+            const size_t r = iconv(m_cd, &src, &srcLeft, &dst, &dstLeft);
+            if (r != static_cast<size_t>(-1))
+                break;
+            if (errno == E2BIG) {
+                const qsizetype used = dst - out.data();
+                out.resize(out.size() * 2);
+                dst = out.data() + used;
+                dstLeft = static_cast<size_t>(out.size() - used);
+                continue;
+            }
+            // EILSEQ or EINVAL: replace one character and go on.
+            const size_t skip = std::min(srcLeft, skipLength(static_cast<unsigned char>(*src)));
+            src += skip;
+            srcLeft -= skip;
+            if (dstLeft < static_cast<size_t>(replacement.size()) + 1) {
+                const qsizetype used = dst - out.data();
+                out.resize(out.size() * 2 + replacement.size());
+                dst = out.data() + used;
+                dstLeft = static_cast<size_t>(out.size() - used);
+            }
+            for (char c : replacement) {
+                *dst++ = c;
+                --dstLeft;
+            }
+        }
+        out.resize(dst - out.data());
+        return out;
+    }
+
+private:
+    iconv_t m_cd;
+};
+
+size_t utf8SequenceLength(unsigned char lead)
+{
+    if (lead < 0x80)
+        return 1;
+    if ((lead & 0xE0) == 0xC0)
+        return 2;
+    if ((lead & 0xF0) == 0xE0)
+        return 3;
+    if ((lead & 0xF8) == 0xF0)
+        return 4;
+    return 1;
+}
+
+} // namespace
+
+QString decodeCp1251(const QByteArray& bytes)
+{
+    thread_local Iconv cd("UTF-8", "CP1251");
+    return QString::fromUtf8(
+        cd.convert(bytes, QByteArrayLiteral("\xEF\xBF\xBD"), [](unsigned char) { return size_t{1}; }));
+}
+
+QByteArray encodeCp1251(const QString& text)
+{
+    thread_local Iconv cd("CP1251", "UTF-8");
+    return cd.convert(text.toUtf8(), QByteArrayLiteral("?"), utf8SequenceLength);
+}
+
+QStringList splitLines(const QString& text)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+            lines.append(text.mid(start, i - start));
+            if (c == QLatin1Char('\r') && i + 1 < n && text[i + 1] == QLatin1Char('\n'))
+                ++i;
+            start = i + 1;
+        }
+    }
+    if (start < n)
+        lines.append(text.mid(start));
+    return lines;
+}
+
+std::optional<QString> readTextFile(const QString& path, QString* errorText)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (errorText)
+            *errorText = file.errorString();
+        return std::nullopt;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        if (errorText)
+            *errorText = file.errorString();
+        return std::nullopt;
+    }
+    return decodeCp1251(bytes);
+}
+
+std::optional<QStringList> readLines(const QString& path, QString* errorText)
+{
+    const auto text = readTextFile(path, errorText);
+    if (!text)
+        return std::nullopt;
+    return splitLines(*text);
+}
+
+void writeTextFile(const QString& path, const QString& text)
+{
+    QSaveFile file(path);
+    // A save file writes beside the target and renames, so the target is never half-written.
+    if (!file.open(QIODevice::WriteOnly))
+        throw Error(QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString()));
+    const QByteArray bytes = encodeCp1251(text);
+    if (file.write(bytes) != bytes.size() || !file.commit())
+        throw Error(QStringLiteral("Cannot write file \"%1\". %2").arg(path, file.errorString()));
+}
+
+void writeLines(const QString& path, const QStringList& lines)
+{
+    QString text;
+    qsizetype total = 0;
+    for (const QString& l : lines)
+        total += l.size() + 2;
+    text.reserve(total);
+    for (const QString& l : lines) {
+        text += l;
+        text += QLatin1String("\r\n");
+    }
+    writeTextFile(path, text);
+}
+
+} // namespace tillmark
