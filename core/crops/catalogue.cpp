@@ -1,0 +1,60 @@
+#include "crops/catalogue.h"
+
+#include "base/convert.h"
+#include "base/textfile.h"
+
+#include <QDir>
+
+#include <array>
+
+namespace tillmark {
+
+namespace {
+
+constexpr int kFieldCount = 9;
+constexpr qsizetype kRestWidth = 255;
+
+} // namespace
+
+void loadCatalogueLine(CropTable& table, const QString& line)
+{
+    // Each field is the text before the first "|" of what remains; a missing separator leaves the
+    // field and every later one empty.
+    std::array<QString, kFieldCount> fields;
+    QString rest = line;
+    for (QString& field : fields) {
+        const qsizetype bar = rest.indexOf(QLatin1Char('|'));
+        if (bar < 0)
+            break;
+        field = rest.left(bar);
+        rest = rest.mid(bar + 1, kRestWidth);
+    }
+
+    const FormatSettings& fs = table.formatSettings();
+    table.append();
+    table.setFieldText(CropField::fID, fields[0]);
+    table.setFieldText(CropField::fName, fields[1]);
+    const QString price = fileNumberToSystem(fields[2], fs);
+    table.setFieldText(CropField::fShPrice, price);
+    table.setFieldText(CropField::fPrice, price);
+    table.setFieldText(CropField::fRenta, fileNumberToSystem(fields[3], fs));
+    table.setFieldText(CropField::fTime, fields[4]);
+    table.setFieldText(CropField::fField, fields[5]);
+    table.setFieldText(CropField::fUroj, fields[6]);
+    table.setFieldText(CropField::fLvl, fields[7]);
+    table.setFieldText(CropField::fLvlName, fields[8]);
+    table.post();
+}
+
+LoadOutcome LoadCatalogue(CropTable& table, const QString& dir)
+{
+    const auto lines = readLines(QDir(dir).filePath(QLatin1String(kCatalogueFileName)));
+    if (!lines)
+        return LoadOutcome::FileMissing;
+    CropTable::BatchUpdate batch(table);
+    for (const QString& line : *lines)
+        loadCatalogueLine(table, line);
+    return LoadOutcome::Done;
+}
+
+} // namespace tillmark

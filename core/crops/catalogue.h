@@ -1,0 +1,24 @@
+// Reading the read-only crop catalogue "Data.kvt".
+#pragma once
+
+#include "crops/croptable.h"
+
+#include <QString>
+
+namespace tillmark {
+
+enum class LoadOutcome { Done, FileMissing };
+
+inline constexpr auto kCatalogueFileName = "Data.kvt";
+inline constexpr auto kCatalogueMissingMessage =
+    u"Не найден файл Data.kvt. Возможно вы не распаковали архив полностью!";
+
+/** Appends one row per line of `dir`/Data.kvt (Windows-1251, nine fields each followed by "|").
+ *  Returns FileMissing when the file cannot be opened; raises Error when a field does not
+ *  convert, leaving the rows read so far. */
+LoadOutcome LoadCatalogue(CropTable& table, const QString& dir);
+
+/** Cuts and assigns one catalogue line to a freshly appended row. */
+void loadCatalogueLine(CropTable& table, const QString& line);
+
+} // namespace tillmark

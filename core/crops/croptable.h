@@ -1,0 +1,154 @@
+// The crop table mdMain: one row per catalogue crop, filtered by level, with a cursor and a sort.
+#pragma once
+
+#include "base/formatsettings.h"
+#include "crops/settings.h"
+
+#include <QObject>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace tillmark {
+
+/** The fields of a crop row, in table order. */
+enum class CropField { fID, fName, fPrice, fShPrice, fRenta, fTime, fField, fUroj, fLvl, fLvlName };
+
+/** The field's name as messages write it ("fPrice"). */
+QString cropFieldName(CropField field);
+
+/** One crop. Every field may be empty: an empty number is std::nullopt, an empty text "". */
+struct CropRow {
+    std::optional<int> fID;
+    QString fName; // at most 20 characters
+    std::optional<double> fPrice;
+    std::optional<double> fShPrice;
+    std::optional<double> fRenta;
+    QString fTime; // at most 20 characters: "hhh:mm"
+    std::optional<int> fField;
+    std::optional<int> fUroj;
+    std::optional<int> fLvl;
+    QString fLvlName; // at most 30 characters
+
+    /** Creation order; ties of a sort keep it. */
+    qint64 seq = 0;
+    /** fName case-folded, for the case-insensitive locate. */
+    QString foldedName;
+};
+
+/** The in-memory crop table. Rows form one ordered list; the filter mdMainFilterRecord
+ *  (fLvl <= LvlLimit, an empty level counting as 0) decides which rows take part in navigation.
+ *  Visibility is evaluated when the cursor goes to the first row and on refresh(), as the program
+ *  always follows a change of LvlLimit by one of the two.
+ *
+ *  Signals let a view follow the table; bulk walks (recalculation, loading, saving) should hold a
+ *  BatchUpdate so that a view gets one reset at the end instead of a signal per step. */
+class CropTable : public QObject {
+    Q_OBJECT
+public:
+    CropTable(const Settings& settings, FormatSettings fs, QObject* parent = nullptr);
+
+    const Settings& settings() const { return m_settings; }
+    const FormatSettings& formatSettings() const { return m_fs; }
+
+    /** All rows, visible and hidden, in list order. */
+    int rowCount() const { return static_cast<int>(m_rows.size()); }
+    const CropRow& row(int index) const { return m_rows[static_cast<size_t>(index)]; }
+
+    /** The level filter, evaluated against the current LvlLimit. */
+    bool mdMainFilterRecord(const CropRow& row) const;
+
+    /** List indices of the visible rows, as of the last first() or refresh(). */
+    const std::vector<int>& visibleRows() const { return m_visible; }
+    int visibleCount() const { return static_cast<int>(m_visible.size()); }
+
+    /** List index of the current row, -1 when there is none. */
+    int currentIndex() const { return m_current; }
+    /** Position of the current row among the visible rows, -1 when it is not visible. */
+    int currentVisiblePosition() const;
+    bool hasCurrent() const { return m_current >= 0; }
+    const CropRow& current() const { return row(m_current); }
+
+    /** Goes to the first visible row (re-evaluating the filter); sets eof when there is none. */
+    void first();
+    /** Goes to the next visible row; at the last one sets eof and stays. */
+    void next();
+    bool eof() const { return m_eof; }
+    /** Makes the visible row at the given position current. */
+    void moveToVisible(int position);
+    /** Re-evaluates the filter; the current row stays current when still visible, otherwise the
+     *  nearest visible row after it (or the last) becomes current. */
+    void refresh();
+
+    /** Appends a row with every field empty; it becomes the current row. */
+    void append();
+
+    /** Field assignment from text, with the conversion rules and messages of the table:
+     *  integers must be decimal, decimals read with the system separator, texts are cut to
+     *  their width, empty text empties the field. Assigning fPrice runs the price hook. */
+    void setFieldText(CropField field, const QString& text);
+    /** Assigns fPrice of the current row (nullopt empties it) and runs mdMainfPriceChange.
+     *  The price stays assigned also when the hook raises an error. */
+    void setPrice(std::optional<double> price);
+    void setShopPrice(std::optional<double> price);
+    void setRenta(std::optional<double> renta);
+
+    /** Stores the current row (tells views that it changed). */
+    void post();
+
+    /** Reorders every row, visible and hidden, by one field: texts by the locale's collation
+     *  with case significant, numbers numerically, empty first, ties in creation order;
+     *  descending is the exact reverse of ascending. The current row stays the same row. */
+    void sort(CropField field, bool descending);
+
+    /** Locates by fName: the current row first, then the visible rows in order; a row matches
+     *  when its name, cut to the key's length, equals the key without regard to case. An empty
+     *  key matches every row. When nothing matches, the current row stays. */
+    bool locateName(const QString& key);
+
+    /** While alive, row and cursor signals are held back and one reset() plus currentChanged()
+     *  follow at the end. Nests. */
+    class BatchUpdate {
+    public:
+        explicit BatchUpdate(CropTable& table);
+        ~BatchUpdate();
+        BatchUpdate(const BatchUpdate&) = delete;
+        BatchUpdate& operator=(const BatchUpdate&) = delete;
+
+    private:
+        CropTable& m_table;
+    };
+
+Q_SIGNALS:
+    /** The set or order of visible rows changed. */
+    void reset();
+    /** A row's fields changed (list index). */
+    void rowChanged(int index);
+    /** The cursor moved (list index or -1). */
+    void currentChanged(int index);
+    /** Emitted before the cursor leaves its row, so that a view can store a pending edit. */
+    void aboutToMove();
+
+private:
+    CropRow& cur();
+    void rebuildVisible();
+    void setCurrent(int index, int visiblePos);
+    void notifyRow(int index);
+    void notifyReset();
+    void notifyCurrent();
+
+    const Settings& m_settings;
+    FormatSettings m_fs;
+    std::vector<CropRow> m_rows;
+    std::vector<int> m_visible;
+    int m_current = -1;
+    int m_currentPos = -1;
+    bool m_eof = true;
+    qint64 m_nextSeq = 0;
+    int m_batchDepth = 0;
+    bool m_batchDirty = false;
+    bool m_batchMoved = false;
+};
+
+} // namespace tillmark

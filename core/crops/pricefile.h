@@ -1,0 +1,35 @@
+// The settings-and-prices file "Prices.old": the settings line, then one price per crop.
+#pragma once
+
+#include "crops/catalogue.h"
+#include "crops/croptable.h"
+#include "crops/settings.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace tillmark {
+
+inline constexpr auto kPricesFileName = "Prices.old";
+inline constexpr auto kPricesMissingMessage =
+    u"Не найден файл Prices.old. Возможно вы не распаковали архив полностью!";
+
+/** Reads `dir`/Prices.old: the settings line into `settings`, then the prices onto the rows of
+ *  level 22 or less in list order, each assignment computing the row's profitability. Ends with
+ *  the table filtered at the stored level limit and its first row current. Returns FileMissing
+ *  when it cannot be opened; raises Error on a value that does not convert or an error of the
+ *  profitability. */
+LoadOutcome LoadPrices(CropTable& table, Settings& settings, const QString& dir);
+
+/** Applies the lines of a price file (see LoadPrices). */
+void applyPriceLines(CropTable& table, Settings& settings, const QStringList& lines);
+
+/** The lines SavePrices writes: sorts the table by fID and walks every row of level 22 or less;
+ *  LvlLimit is restored afterwards, also on error. */
+QStringList priceFileLines(CropTable& table, Settings& settings);
+
+/** Writes `dir`/Prices.old whole through a temporary file, so a failed write leaves the previous
+ *  file intact. Raises Error with the system's reason. The table stays sorted by fID. */
+void SavePrices(CropTable& table, Settings& settings, const QString& dir);
+
+} // namespace tillmark
