@@ -87,7 +87,14 @@ size_t utf8SequenceLength(unsigned char lead)
     return 1;
 }
 
+std::function<bool(const QString&)> g_writeFault;
+
 } // namespace
+
+void setWriteFaultForTesting(std::function<bool(const QString& path)> predicate)
+{
+    g_writeFault = std::move(predicate);
+}
 
 QString decodeCp1251(const QByteArray& bytes)
 {
@@ -153,6 +160,12 @@ void writeTextFile(const QString& path, const QString& text)
     if (!file.open(QIODevice::WriteOnly))
         throw Error(QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString()));
     const QByteArray bytes = encodeCp1251(text);
+    if (g_writeFault && g_writeFault(path)) {
+        file.write(bytes.left(bytes.size() / 2));
+        file.cancelWriting();
+        file.commit();
+        throw Error(QStringLiteral("Cannot write file \"%1\". No space left on device").arg(path));
+    }
     if (file.write(bytes) != bytes.size() || !file.commit())
         throw Error(QStringLiteral("Cannot write file \"%1\". %2").arg(path, file.errorString()));
 }

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace tillmark {
@@ -28,5 +29,9 @@ std::optional<QStringList> readLines(const QString& path, QString* errorText = n
 void writeTextFile(const QString& path, const QString& text);
 /** Writes each line followed by CR LF (see writeTextFile). */
 void writeLines(const QString& path, const QStringList& lines);
+
+/** Test seam: while set, a write to a path for which the predicate holds fails half-way, as a
+ *  full disk would. Pass an empty function to clear it. */
+void setWriteFaultForTesting(std::function<bool(const QString& path)> predicate);
 
 } // namespace tillmark

@@ -1,0 +1,133 @@
+// Number conversions and the general number format.
+#include "base/convert.h"
+#include "base/error.h"
+
+#include <QTest>
+
+using namespace tillmark;
+
+class TestConvert : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void parseInt_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<int>("value");
+        QTest::newRow("plain digits") << u"42"_qs << true << 42;
+        QTest::newRow("leading blanks and a sign") << u"  -7"_qs << true << -7;
+        QTest::newRow("plus sign") << u"+5"_qs << true << 5;
+        QTest::newRow("leading zeros") << u"007"_qs << true << 7;
+        QTest::newRow("largest 32-bit") << u"2147483647"_qs << true << 2147483647;
+        QTest::newRow("smallest 32-bit") << u"-2147483648"_qs << true << int(-2147483648LL);
+        QTest::newRow("one past the largest") << u"2147483648"_qs << false << 0;
+        QTest::newRow("a trailing blank") << u"5 "_qs << false << 0;
+        QTest::newRow("a letter after the digits") << u"5a"_qs << false << 0;
+        QTest::newRow("empty text") << QString() << false << 0;
+        QTest::newRow("a sign alone") << u"-"_qs << false << 0;
+        QTest::newRow("a decimal") << u"1,5"_qs << false << 0;
+        QTest::newRow("a huge number does not overflow") << u"99999999999999999999999"_qs << false << 0;
+    }
+    void parseInt()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, ok);
+        QFETCH(int, value);
+        const auto v = tillmark::parseInt(text);
+        QCOMPARE(v.has_value(), ok);
+        if (ok)
+            QCOMPARE(*v, value);
+    }
+
+    void parseFloat_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("separator");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<double>("value");
+        QTest::newRow("comma on a comma system") << u"10,5"_qs << u","_qs << true << 10.5;
+        QTest::newRow("point on a comma system") << u"10.5"_qs << u","_qs << false << 0.0;
+        QTest::newRow("point on a point system") << u"10.5"_qs << u"."_qs << true << 10.5;
+        QTest::newRow("blanks around") << u"  3,25 "_qs << u","_qs << true << 3.25;
+        QTest::newRow("exponent") << u"1,5E3"_qs << u","_qs << true << 1500.0;
+        QTest::newRow("negative exponent") << u"-2e-2"_qs << u","_qs << true << -0.02;
+        QTest::newRow("no digits before the separator") << u",5"_qs << u","_qs << true << 0.5;
+        QTest::newRow("separator alone") << u","_qs << u","_qs << false << 0.0;
+        QTest::newRow("empty") << QString() << u","_qs << false << 0.0;
+        QTest::newRow("digit grouping") << u"1 250"_qs << u","_qs << false << 0.0;
+        QTest::newRow("exponent without digits") << u"1e"_qs << u","_qs << false << 0.0;
+        QTest::newRow("letters") << u"abc"_qs << u","_qs << false << 0.0;
+    }
+    void parseFloat()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, separator);
+        QFETCH(bool, ok);
+        QFETCH(double, value);
+        const auto v = tillmark::parseFloat(text, separator.front());
+        QCOMPARE(v.has_value(), ok);
+        if (ok)
+            QCOMPARE(static_cast<double>(*v), value);
+    }
+
+    void messages()
+    {
+        const FormatSettings fs = FormatSettings::russian();
+        auto message = [](auto&& f) {
+            try {
+                f();
+            } catch (const Error& e) {
+                return e.message();
+            }
+            return QString();
+        };
+        QCOMPARE(message([] { strToInt(u"1x"_qs); }), u"'1x' is not a valid integer value"_qs);
+        QCOMPARE(message([] { strToIntField(u"a"_qs, u"fLvl"_qs); }),
+                 u"'a' is not a valid integer value for field 'fLvl'"_qs);
+        QCOMPARE(message([&] { strToFloat(u"1.5"_qs, fs); }),
+                 u"'1.5' is not a valid floating point value"_qs);
+        QCOMPARE(message([&] { strToFloatField(u"x"_qs, u"fPrice"_qs, fs); }),
+                 u"'x' is not a valid floating point value for field 'fPrice'"_qs);
+    }
+
+    void formatGeneral_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("comma");
+        QTest::addColumn<QString>("point");
+        QTest::newRow("whole value has no separator") << 60.0 << u"60"_qs << u"60"_qs;
+        QTest::newRow("fraction") << 62.5 << u"62,5"_qs << u"62.5"_qs;
+        QTest::newRow("zero") << 0.0 << u"0"_qs << u"0"_qs;
+        QTest::newRow("negative") << -25.18 << u"-25,18"_qs << u"-25.18"_qs;
+        QTest::newRow("no trailing zeros") << 12.50 << u"12,5"_qs << u"12.5"_qs;
+        QTest::newRow("15 significant digits") << 0.1 + 0.2 << u"0,3"_qs << u"0.3"_qs;
+        QTest::newRow("large without grouping") << 1234567.0 << u"1234567"_qs << u"1234567"_qs;
+        QTest::newRow("just below 1e15") << 999999999999999.0 << u"999999999999999"_qs
+                                         << u"999999999999999"_qs;
+        QTest::newRow("1e15 in exponent form") << 1e15 << u"1E15"_qs << u"1E15"_qs;
+        QTest::newRow("exponent with a fraction") << 1.5e16 << u"1,5E16"_qs << u"1.5E16"_qs;
+        QTest::newRow("0.0001 stays fixed") << 0.0001 << u"0,0001"_qs << u"0.0001"_qs;
+        QTest::newRow("below 0.0001 in exponent form") << 0.00005 << u"5E-5"_qs << u"5E-5"_qs;
+        QTest::newRow("rounding to 15 digits") << 2.0 / 3.0 << u"0,666666666666667"_qs
+                                               << u"0.666666666666667"_qs;
+    }
+    void formatGeneral()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, comma);
+        QFETCH(QString, point);
+        QCOMPARE(tillmark::formatGeneral(value, FormatSettings::russian()), comma);
+        QCOMPARE(tillmark::formatGeneral(value, FormatSettings::withPoint()), point);
+    }
+
+    void copyTextStopsAtTheEnd()
+    {
+        QCOMPARE(copyText(u"072:45"_qs, 1, 3), u"072"_qs);
+        QCOMPARE(copyText(u"072:45"_qs, 5, 2), u"45"_qs);
+        QCOMPARE(copyText(u"07"_qs, 5, 2), QString());
+        QCOMPARE(copyText(u"abc"_qs, 2, 10), u"bc"_qs);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestConvert)
+#include "tst_convert.moc"

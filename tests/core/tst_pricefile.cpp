@@ -1,0 +1,229 @@
+// The settings-and-prices file: reading, writing, and the shipped files.
+#include "base/error.h"
+#include "base/textfile.h"
+#include "crops/catalogue.h"
+#include "crops/pricefile.h"
+#include "crops/profit.h"
+#include "testsupport.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace tillmark;
+
+namespace {
+
+// Rows 1..n, levels 1..n (capped at 22 only by the caller), shop price = id, renta 1.
+void loadRows(CropTable& t, int n, int level = 1)
+{
+    for (int id = 1; id <= n; ++id)
+        loadCatalogueLine(t, QStringLiteral("%1|C%1|%1|1|010:00|1|5|%2|T|").arg(id).arg(level));
+}
+
+QStringList prices(const CropTable& t)
+{
+    QStringList out;
+    for (int i = 0; i < t.rowCount(); ++i)
+        out << (t.row(i).fPrice ? QString::number(*t.row(i).fPrice) : u"empty"_qs);
+    return out;
+}
+
+} // namespace
+
+class TestPriceFile : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void settingsLine_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QList<int>>("values");
+        QTest::newRow("all eight values")
+            << u"12|10|8|25|0|30|20|0|"_qs << QString() << QList<int>{12, 10, 8, 25, 0, 30, 20, 0};
+        QTest::newRow("a price as first line gives the defaults")
+            << u"15,5"_qs << QString() << QList<int>{10, 0, 0, 0, 0, 0, 0, 0};
+        QTest::newRow("text after the eighth separator is ignored")
+            << u"3|1|2|3|4|5|6|7|junk"_qs << QString() << QList<int>{3, 1, 2, 3, 4, 5, 6, 7};
+        QTest::newRow("an empty second value") << u"10|"_qs << u"'' is not a valid integer value"_qs
+                                               << QList<int>{};
+        QTest::newRow("the final separator missing")
+            << u"10|0|0|0|0|0|0|0"_qs << u"'' is not a valid integer value"_qs << QList<int>{};
+        QTest::newRow("a letter in the level")
+            << u"1a|0|0|0|0|0|0|0|"_qs << u"'1a' is not a valid integer value"_qs << QList<int>{};
+    }
+    void settingsLine()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, error);
+        QFETCH(QList<int>, values);
+        Settings s;
+        CropTable t(s, FormatSettings::russian());
+        loadRows(t, 3);
+        try {
+            applyPriceLines(t, s, {line, u"7"_qs});
+            QVERIFY2(error.isEmpty(), "an error was expected");
+        } catch (const Error& e) {
+            QCOMPARE(e.message(), error);
+            return;
+        }
+        QCOMPARE((QList<int>{s.LvlLimit, s.Poliv, s.ResID1, s.ResID2, s.ResID3, s.ResProc1,
+                             s.ResProc2, s.ResProc3}),
+                 values);
+        QCOMPARE(prices(t).front(), u"7"_qs); // price lines start with line 2
+    }
+
+    void emptyFileGivesDefaultsAndNoPrice()
+    {
+        Settings s;
+        CropTable t(s, FormatSettings::russian());
+        loadRows(t, 2);
+        applyPriceLines(t, s, {});
+        QCOMPARE(s.LvlLimit, 10);
+        QCOMPARE(prices(t), (QStringList{u"1"_qs, u"2"_qs}));
+    }
+
+    void moreAndFewerLinesThanRows_data()
+    {
+        QTest::addColumn<int>("lines");
+        QTest::newRow("45 lines for 40 rows") << 45;
+        QTest::newRow("30 lines for 40 rows") << 30;
+    }
+    void moreAndFewerLinesThanRows()
+    {
+        QFETCH(int, lines);
+        Settings s;
+        CropTable t(s, FormatSettings::russian());
+        loadRows(t, 40);
+        QStringList file{u"22|0|0|0|0|0|0|0|"_qs};
+        for (int i = 1; i <= lines; ++i)
+            file << QString::number(100 + i);
+        applyPriceLines(t, s, file);
+        for (int i = 0; i < 40; ++i) {
+            const double expected = i < lines ? 100 + i + 1 : i + 1;
+            QCOMPARE(t.row(i).fPrice.value(), expected);
+        }
+        // A row without a price line keeps the catalogue's profitability.
+        QCOMPARE(t.row(39).fRenta.value(), lines >= 40 ? t.row(39).fRenta.value() : 1.0);
+    }
+
+    void pricesReachRowsAboveTheLevelLimit()
+    {
+        Settings s;
+        CropTable t(s, FormatSettings::russian());
+        loadRows(t, 2, 15);
+        applyPriceLines(t, s, {u"12|0|0|0|0|0|0|0|"_qs, u"5"_qs, u"6"_qs});
+        QCOMPARE(prices(t), (QStringList{u"5"_qs, u"6"_qs}));
+        QCOMPARE(s.LvlLimit, 12);
+        QCOMPARE(t.visibleCount(), 0);
+    }
+
+    void emptyPriceLineEmptiesThePrice()
+    {
+        Settings s;
+        CropTable t(s, FormatSettings::russian());
+        loadRows(t, 1);
+        applyPriceLines(t, s, {u"10|0|0|0|0|0|0|0|"_qs, QString()});
+        QVERIFY(!t.row(0).fPrice.has_value());
+        QCOMPARE(t.row(0).fRenta.value(), 0.0);
+        QCOMPARE(priceFileLines(t, s).at(1), u"0"_qs);
+    }
+
+    void badPriceLine()
+    {
+        Settings s;
+        CropTable t(s, FormatSettings::russian());
+        loadRows(t, 2);
+        try {
+            applyPriceLines(t, s, {u"10|0|0|0|0|0|0|0|"_qs, u"1"_qs, u"abc"_qs});
+            QFAIL("no error");
+        } catch (const Error& e) {
+            QCOMPARE(e.message(), u"'abc' is not a valid floating point value for field 'fPrice'"_qs);
+        }
+    }
+
+    void roundTrip_data()
+    {
+        QTest::addColumn<bool>("pointSystem");
+        QTest::newRow("comma system") << false;
+        QTest::newRow("point system") << true;
+    }
+    void roundTrip()
+    {
+        QFETCH(bool, pointSystem);
+        const FormatSettings fs = pointSystem ? FormatSettings::withPoint() : FormatSettings::russian();
+        QTemporaryDir dir;
+        const QByteArray original = "12|10|8|25|0|30|20|0|\r\n12,50\r\n7\r\n0,25\r\n";
+        test::writeFile(dir.filePath(u"Prices.old"_qs), original);
+        Settings s;
+        CropTable t(s, fs);
+        loadRows(t, 3);
+        QCOMPARE(LoadPrices(t, s, dir.path()), LoadOutcome::Done);
+        QCOMPARE(t.row(0).fPrice.value(), 12.5);
+        // Sorting by another field does not change the file's order.
+        t.sort(CropField::fPrice, true);
+        SavePrices(t, s, dir.path());
+        QCOMPARE(test::readFile(dir.filePath(u"Prices.old"_qs)),
+                 QByteArray("12|10|8|25|0|30|20|0|\r\n12,5\r\n7\r\n0,25\r\n"));
+        QCOMPARE(s.LvlLimit, 12);
+        QCOMPARE(t.row(0).fID.value(), 1); // the table stays sorted by id
+    }
+
+    void missingFile()
+    {
+        QTemporaryDir dir;
+        Settings s;
+        CropTable t(s, FormatSettings::russian());
+        QCOMPARE(LoadPrices(t, s, dir.path()), LoadOutcome::FileMissing);
+    }
+
+    void failedSaveKeepsTheOldFileAndTheLevelLimit()
+    {
+        QTemporaryDir dir;
+        const QByteArray original = "5|0|0|0|0|0|0|0|\r\n1\r\n";
+        test::writeFile(dir.filePath(u"Prices.old"_qs), original);
+        Settings s;
+        CropTable t(s, FormatSettings::russian());
+        loadRows(t, 1);
+        LoadPrices(t, s, dir.path());
+        t.setFieldText(CropField::fPrice, u"99"_qs);
+        setWriteFaultForTesting([](const QString&) { return true; });
+        QVERIFY_THROWS_EXCEPTION(Error, SavePrices(t, s, dir.path()));
+        setWriteFaultForTesting({});
+        QCOMPARE(test::readFile(dir.filePath(u"Prices.old"_qs)), original);
+        QCOMPARE(s.LvlLimit, 5);
+        SavePrices(t, s, dir.path());
+        QCOMPARE(test::readFile(dir.filePath(u"Prices.old"_qs)), QByteArray("5|0|0|0|0|0|0|0|\r\n99\r\n"));
+    }
+
+    void shippedFilesLoad()
+    {
+        const QString assets = QStringLiteral(TILLMARK_SOURCE_DIR "/assets");
+        Settings s;
+        CropTable t(s, FormatSettings::russian());
+        QCOMPARE(LoadCatalogue(t, assets), LoadOutcome::Done);
+        QCOMPARE(t.rowCount(), 40);
+        // The catalogue's profitability is what the program computes at the shop price.
+        Settings plain;
+        for (int i = 0; i < 40; ++i) {
+            const CropRow& r = t.row(i);
+            QCOMPARE(r.fID.value(), i + 1);
+            QVERIFY(r.fField.value() >= 1);
+            QVERIFY(r.fUroj.value() >= 2);
+            QCOMPARE(r.fRenta.value(), computeRenta(r, plain, FormatSettings::russian()));
+        }
+        // The long growers stay over 48 hours, several over 72, without watering.
+        int over72 = 0;
+        for (int id : {24, 25, 26, 27, 28, 29, 30, 32, 35, 37, 39, 40}) {
+            const CropRow& r = t.row(id - 1);
+            const double e = GrowHours(id, baseGrowHours(r.fTime, FormatSettings::russian()), plain);
+            QVERIFY2(e > 48, qPrintable(r.fName));
+            over72 += e > 72;
+        }
+        QVERIFY(over72 >= 3);
+        QCOMPARE(LoadPrices(t, s, assets), LoadOutcome::Done);
+        QCOMPARE(s.LvlLimit, 10);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPriceFile)
+#include "tst_pricefile.moc"

@@ -1,0 +1,190 @@
+// Effective growth time and profitability in extended arithmetic.
+#include "base/error.h"
+#include "crops/catalogue.h"
+#include "crops/profit.h"
+
+#include <QTest>
+
+using namespace tillmark;
+
+namespace {
+
+Settings withResearch(int poliv, int id1 = 0, int p1 = 0, int id2 = 0, int p2 = 0)
+{
+    Settings s;
+    s.Poliv = poliv;
+    s.ResID1 = id1;
+    s.ResProc1 = p1;
+    s.ResID2 = id2;
+    s.ResProc2 = p2;
+    s.LvlLimit = 22;
+    return s;
+}
+
+} // namespace
+
+class TestProfit : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void growHours_data()
+    {
+        QTest::addColumn<double>("base");
+        QTest::addColumn<int>("poliv");
+        QTest::addColumn<int>("res1");
+        QTest::addColumn<int>("res2");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("72 h without watering needs three cuts") << 72.0 << 0 << 0 << 0 << 65.271;
+        QTest::newRow("72 h with watering 20") << 72.0 << 20 << 0 << 0 << 46.5;
+        QTest::newRow("8.5 h completes in one cut") << 8.5 << 0 << 0 << 0 << 8.075;
+        QTest::newRow("a cut to exactly 24 h completes that day") << 30.0 << 15 << 0 << 0 << 24.0;
+        QTest::newRow("zero hours") << 0.0 << 0 << 0 << 0 << 0.0;
+        QTest::newRow("research 50 then watering 20") << 10.0 << 20 << 50 << 0 << 3.75;
+        QTest::newRow("two slots apply one after the other") << 10.0 << 20 << 50 << 20 << 3.0;
+    }
+    void growHours()
+    {
+        QFETCH(double, base);
+        QFETCH(int, poliv);
+        QFETCH(int, res1);
+        QFETCH(int, res2);
+        QFETCH(double, expected);
+        const Settings s = withResearch(poliv, 7, res1, 7, res2);
+        QVERIFY2(qAbs(GrowHours(7, base, s) - expected) < 1e-9,
+                 qPrintable(QString::number(GrowHours(7, base, s), 'g', 17)));
+    }
+
+    void researchOnAnotherCropChangesNothing()
+    {
+        QCOMPARE(GrowHours(8, 10.0, withResearch(0, 7, 50)), GrowHours(8, 10.0, withResearch(0)));
+    }
+
+    void outOfRangeWateringAlwaysEnds()
+    {
+        // A factor of exactly 1 takes whole days until the rest completes the crop.
+        QCOMPARE(GrowHours(1, 999.0, withResearch(-5)), 999.0);
+        // 95 and above cuts the time to nothing or less in the first pass.
+        QCOMPARE(GrowHours(1, 999.0, withResearch(95)), 0.0);
+        QVERIFY(GrowHours(1, 999.0, withResearch(200)) < 0);
+        // Below -5 the rest would grow forever; the bounded walk ends with at least the base.
+        QVERIFY(GrowHours(1, 999.0, withResearch(-50)) >= 999.0);
+        QVERIFY(GrowHours(1, 10.0, withResearch(std::numeric_limits<int>::min())) >= 10.0);
+    }
+
+    void renta_data()
+    {
+        QTest::addColumn<QString>("time");
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<QString>("yield");
+        QTest::addColumn<QString>("area");
+        QTest::addColumn<int>("poliv");
+        QTest::addColumn<int>("research");
+        QTest::addColumn<double>("renta");
+        QTest::newRow("72 h, price 10, yield 5, area 2") << u"072:00"_qs << u"10"_qs << u"5"_qs
+                                                         << u"2"_qs << 0 << 0 << 7.35;
+        QTest::newRow("the same with watering 20") << u"072:00"_qs << u"10"_qs << u"5"_qs
+                                                   << u"2"_qs << 20 << 0 << 10.32;
+        QTest::newRow("10 h researched by half, watering 20")
+            << u"010:00"_qs << u"10"_qs << u"5"_qs << u"1"_qs << 20 << 50 << 253.97;
+        QTest::newRow("zero time stays finite") << u"000:00"_qs << u"7"_qs << u"4"_qs << u"1"_qs
+                                                << 0 << 0 << 16800.0;
+        QTest::newRow("yield 1 earns nothing") << u"010:00"_qs << u"10"_qs << u"1"_qs << u"1"_qs
+                                               << 0 << 0 << 0.0;
+        QTest::newRow("empty yield goes negative") << u"010:00"_qs << u"10"_qs << QString()
+                                                   << u"1"_qs << 0 << 0 << -25.18;
+        QTest::newRow("empty price earns nothing") << u"010:00"_qs << QString() << u"5"_qs
+                                                   << u"1"_qs << 0 << 0 << 0.0;
+        QTest::newRow("minutes count for the profitability")
+            << u"072:45"_qs << u"10"_qs << u"5"_qs << u"2"_qs << 0 << 0 << 7.28;
+    }
+    void renta()
+    {
+        QFETCH(QString, time);
+        QFETCH(QString, price);
+        QFETCH(QString, yield);
+        QFETCH(QString, area);
+        QFETCH(int, poliv);
+        QFETCH(int, research);
+        QFETCH(double, renta);
+        const Settings s = withResearch(poliv, 7, research);
+        CropTable table(s, FormatSettings::russian());
+        loadCatalogueLine(table, u"7|Лук|0|0|"_qs + time + u"|"_qs + area + u"|"_qs + yield +
+                                     u"|1|Салатомешатель|"_qs);
+        table.setFieldText(CropField::fPrice, price);
+        QCOMPARE(table.current().fRenta.value_or(-1), renta);
+    }
+
+    void arithmeticErrors_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("area 0 with a price divides by zero")
+            << u"1|A|0|3|010:00|0|5|1|x|"_qs << u"10"_qs << u"Floating point division by zero"_qs;
+        QTest::newRow("area 0 and price 0 is an invalid operation")
+            << u"1|A|0|3|010:00|0|5|1|x|"_qs << u"0"_qs << u"Invalid floating point operation"_qs;
+        QTest::newRow("empty area and yield 1 is an invalid operation")
+            << u"1|A|0|3|010:00||1|1|x|"_qs << u"10"_qs << u"Invalid floating point operation"_qs;
+        QTest::newRow("hours written with two characters")
+            << u"1|A|0|3|72:00|1|5|1|x|"_qs << u"10"_qs
+            << u"'72:' is not a valid floating point value"_qs;
+        QTest::newRow("a time shorter than five characters")
+            << u"1|A|0|3|072:|1|5|1|x|"_qs << u"10"_qs
+            << u"'' is not a valid floating point value"_qs;
+    }
+    void arithmeticErrors()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, price);
+        QFETCH(QString, message);
+        const Settings s = withResearch(0);
+        CropTable table(s, FormatSettings::russian());
+        loadCatalogueLine(table, line);
+        try {
+            table.setFieldText(CropField::fPrice, price);
+            QFAIL("no error");
+        } catch (const Error& e) {
+            QCOMPARE(e.message(), message);
+        }
+        // The price stays assigned; the profitability keeps the catalogue's value.
+        QCOMPARE(table.current().fPrice.value_or(-1), price.toDouble());
+        QCOMPARE(table.current().fRenta.value_or(-1), 3.0);
+    }
+
+    void emptyTimeLeavesRentaAlone()
+    {
+        const Settings s = withResearch(0);
+        CropTable table(s, FormatSettings::russian());
+        loadCatalogueLine(table, u"1|A|5|12,5||1|5|1|x|"_qs);
+        table.setFieldText(CropField::fPrice, u"100"_qs);
+        QCOMPARE(table.current().fRenta.value_or(-1), 12.5);
+    }
+
+    void recalcRefreshTouchesVisibleRowsOnly()
+    {
+        Settings s = withResearch(0);
+        CropTable table(s, FormatSettings::russian());
+        loadCatalogueLine(table, u"1|A|10|1|072:00|2|5|5|x|"_qs);
+        loadCatalogueLine(table, u"2|B|10|1|072:00|2|5|6|x|"_qs);
+        s.LvlLimit = 5;
+        s.Poliv = 20;
+        RecalcRefresh(table);
+        QCOMPARE(table.row(0).fRenta.value_or(-1), 10.32);
+        QCOMPARE(table.row(1).fRenta.value_or(-1), 1.0);
+        QCOMPARE(table.currentIndex(), 0); // the walk ends on the last visible row
+        QVERIFY(table.eof());
+    }
+
+    void recalcRefreshWithNothingVisibleChangesNothing()
+    {
+        Settings s = withResearch(20);
+        s.LvlLimit = 0;
+        CropTable table(s, FormatSettings::russian());
+        loadCatalogueLine(table, u"1|A|10|1|072:00|2|5|5|x|"_qs);
+        RecalcRefresh(table);
+        QCOMPARE(table.rowCount(), 1);
+        QCOMPARE(table.row(0).fRenta.value_or(-1), 1.0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestProfit)
+#include "tst_profit.moc"
