@@ -2,6 +2,7 @@
 
 #include "base/error.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -16,7 +17,7 @@ bool isAsciiDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9
 
 } // namespace
 
-std::optional<int> parseInt(const QString& text)
+std::optional<int> parseInt(QStringView text)
 {
     qsizetype i = 0;
     const qsizetype n = text.size();
@@ -44,7 +45,7 @@ std::optional<int> parseInt(const QString& text)
     return static_cast<int>(value);
 }
 
-std::optional<long double> parseFloat(const QString& text, QChar decimalSeparator)
+std::optional<long double> parseFloat(QStringView text, QChar decimalSeparator)
 {
     // Validate the shape first, then convert a plain ASCII copy locale-independently.
     qsizetype i = 0;
@@ -53,8 +54,9 @@ std::optional<long double> parseFloat(const QString& text, QChar decimalSeparato
         ++i;
     while (n > i && isBlank(text[n - 1]))
         --n;
+    // Numbers worth reading are short; a longer text is kept on the heap.
     std::string ascii;
-    ascii.reserve(static_cast<size_t>(n - i));
+    ascii.reserve(std::max<size_t>(static_cast<size_t>(n - i), 15));
     if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-'))) {
         if (text[i] == QLatin1Char('-'))
             ascii.push_back('-');
@@ -85,6 +87,26 @@ std::optional<long double> parseFloat(const QString& text, QChar decimalSeparato
     }
     if (i != n)
         return std::nullopt;
+    // Up to 19 digits without an exponent: an exact integer divided by an exact power of ten is
+    // one correctly rounded operation, the same value the general reader gives, much faster.
+    if (digits <= 19 && ascii.find('e') == std::string::npos) {
+        unsigned long long mantissa = 0;
+        int scale = 0;
+        bool fraction = false;
+        for (char c : ascii) {
+            if (c == '.')
+                fraction = true;
+            else if (c != '-') {
+                mantissa = mantissa * 10 + static_cast<unsigned>(c - '0');
+                scale += fraction;
+            }
+        }
+        long double power = 1;
+        for (int k = 0; k < scale; ++k)
+            power *= 10;
+        const long double v = static_cast<long double>(mantissa) / power;
+        return ascii.front() == '-' ? -v : v;
+    }
     long double value = 0;
     const char* first = ascii.data();
     if (*first == '-')
@@ -99,28 +121,28 @@ std::optional<long double> parseFloat(const QString& text, QChar decimalSeparato
     return ascii.front() == '-' ? -value : value;
 }
 
-int strToInt(const QString& text)
+int strToInt(QStringView text)
 {
     if (const auto v = parseInt(text))
         return *v;
     throw Error(QStringLiteral("'%1' is not a valid integer value").arg(text));
 }
 
-int strToIntField(const QString& text, const QString& field)
+int strToIntField(QStringView text, QLatin1String field)
 {
     if (const auto v = parseInt(text))
         return *v;
     throw Error(QStringLiteral("'%1' is not a valid integer value for field '%2'").arg(text, field));
 }
 
-long double strToFloat(const QString& text, const FormatSettings& fs)
+long double strToFloat(QStringView text, const FormatSettings& fs)
 {
     if (const auto v = parseFloat(text, fs.decimalSeparator))
         return *v;
     throw Error(QStringLiteral("'%1' is not a valid floating point value").arg(text));
 }
 
-double strToFloatField(const QString& text, const QString& field, const FormatSettings& fs)
+double strToFloatField(QStringView text, QLatin1String field, const FormatSettings& fs)
 {
     const auto v = parseFloat(text, fs.decimalSeparator);
     if (v && std::isfinite(static_cast<double>(*v)))

@@ -4,6 +4,7 @@
 #include "base/formatsettings.h"
 
 #include <QString>
+#include <QStringView>
 
 #include <optional>
 
@@ -11,20 +12,20 @@ namespace tillmark {
 
 /** Reads a 32-bit decimal integer: blanks before it and a sign are allowed, nothing after the
  *  digits. Returns nothing when the text is not such an integer or does not fit. */
-std::optional<int> parseInt(const QString& text);
+std::optional<int> parseInt(QStringView text);
 
 /** Reads a decimal number in the given decimal separator, blanks around it allowed, with an
  *  optional exponent. The value is held in extended precision. */
-std::optional<long double> parseFloat(const QString& text, QChar decimalSeparator);
+std::optional<long double> parseFloat(QStringView text, QChar decimalSeparator);
 
 /** parseInt, raising "'%s' is not a valid integer value" on failure. */
-int strToInt(const QString& text);
+int strToInt(QStringView text);
 /** parseInt, raising "'%s' is not a valid integer value for field '%s'" on failure. */
-int strToIntField(const QString& text, const QString& field);
+int strToIntField(QStringView text, QLatin1String field);
 /** parseFloat, raising "'%s' is not a valid floating point value" on failure. */
-long double strToFloat(const QString& text, const FormatSettings& fs);
+long double strToFloat(QStringView text, const FormatSettings& fs);
 /** parseFloat, raising "'%s' is not a valid floating point value for field '%s'" on failure. */
-double strToFloatField(const QString& text, const QString& field, const FormatSettings& fs);
+double strToFloatField(QStringView text, QLatin1String field, const FormatSettings& fs);
 
 /** The general number format: at most 15 significant digits, no grouping, no trailing zeros,
  *  the settings' decimal separator, exponent form ("1E15", "1,5E-5") only at magnitudes of

@@ -6,6 +6,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <iconv.h>
 
@@ -74,20 +75,37 @@ private:
     iconv_t m_cd;
 };
 
-size_t utf8SequenceLength(unsigned char lead)
-{
-    if (lead < 0x80)
-        return 1;
-    if ((lead & 0xE0) == 0xC0)
-        return 2;
-    if ((lead & 0xF0) == 0xE0)
-        return 3;
-    if ((lead & 0xF8) == 0xF0)
-        return 4;
-    return 1;
-}
-
 std::function<bool(const QString&)> g_writeFault;
+
+// The code page has one byte per character, so iconv is asked once for all 256 bytes and the
+// tables serve every later conversion.
+struct Cp1251Tables {
+    std::array<char16_t, 256> decode{};
+    std::array<unsigned char, 65536> encode{}; // 0: not in the code page (but for U+0000)
+
+    Cp1251Tables()
+    {
+        Iconv cd("UTF-16LE", "CP1251");
+        for (int b = 0; b < 256; ++b) {
+            const QByteArray in(1, static_cast<char>(b));
+            const QByteArray out = cd.convert(in, QByteArrayLiteral("\xFD\xFF"),
+                                              [](unsigned char) { return size_t{1}; });
+            const char16_t c = out.size() >= 2
+                                   ? static_cast<char16_t>(static_cast<unsigned char>(out[0]) |
+                                                           static_cast<unsigned char>(out[1]) << 8)
+                                   : u'\uFFFD';
+            decode[static_cast<size_t>(b)] = c;
+            if (c != u'\uFFFD')
+                encode[c] = static_cast<unsigned char>(b);
+        }
+    }
+};
+
+const Cp1251Tables& tables()
+{
+    static const Cp1251Tables t;
+    return t;
+}
 
 } // namespace
 
@@ -98,15 +116,28 @@ void setWriteFaultForTesting(std::function<bool(const QString& path)> predicate)
 
 QString decodeCp1251(const QByteArray& bytes)
 {
-    thread_local Iconv cd("UTF-8", "CP1251");
-    return QString::fromUtf8(
-        cd.convert(bytes, QByteArrayLiteral("\xEF\xBF\xBD"), [](unsigned char) { return size_t{1}; }));
+    const auto& decode = tables().decode;
+    QString text(bytes.size(), Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(text.data());
+    for (char b : bytes)
+        *out++ = decode[static_cast<unsigned char>(b)];
+    return text;
 }
 
 QByteArray encodeCp1251(const QString& text)
 {
-    thread_local Iconv cd("CP1251", "UTF-8");
-    return cd.convert(text.toUtf8(), QByteArrayLiteral("?"), utf8SequenceLength);
+    const auto& encode = tables().encode;
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = text[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(text[i + 1].unicode()))
+            ++i; // one character outside the code page, one "?"
+        const unsigned char b = encode[c];
+        bytes.append(b != 0 || c == 0 ? static_cast<char>(b) : '?');
+    }
+    return bytes;
 }
 
 QStringList splitLines(const QString& text)

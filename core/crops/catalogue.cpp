@@ -20,24 +20,24 @@ void loadCatalogueLine(CropTable& table, const QString& line)
 {
     // Each field is the text before the first "|" of what remains; a missing separator leaves the
     // field and every later one empty.
-    std::array<QString, kFieldCount> fields;
-    QString rest = line;
-    for (QString& field : fields) {
+    std::array<QStringView, kFieldCount> fields;
+    QStringView rest = line;
+    for (QStringView& field : fields) {
         const qsizetype bar = rest.indexOf(QLatin1Char('|'));
         if (bar < 0)
             break;
         field = rest.left(bar);
-        rest = rest.mid(bar + 1, kRestWidth);
+        rest = rest.mid(bar + 1).left(kRestWidth);
     }
 
     const FormatSettings& fs = table.formatSettings();
     table.append();
     table.setFieldText(CropField::fID, fields[0]);
     table.setFieldText(CropField::fName, fields[1]);
-    const QString price = fileNumberToSystem(fields[2], fs);
+    const QString price = fileNumberToSystem(fields[2].toString(), fs);
     table.setFieldText(CropField::fShPrice, price);
     table.setFieldText(CropField::fPrice, price);
-    table.setFieldText(CropField::fRenta, fileNumberToSystem(fields[3], fs));
+    table.setFieldText(CropField::fRenta, fileNumberToSystem(fields[3].toString(), fs));
     table.setFieldText(CropField::fTime, fields[4]);
     table.setFieldText(CropField::fField, fields[5]);
     table.setFieldText(CropField::fUroj, fields[6]);

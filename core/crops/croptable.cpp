@@ -25,31 +25,31 @@ template <typename T> int compareOptional(const std::optional<T>& a, const std::
 
 } // namespace
 
-QString cropFieldName(CropField field)
+QLatin1String cropFieldName(CropField field)
 {
     switch (field) {
     case CropField::fID:
-        return QStringLiteral("fID");
+        return QLatin1String("fID");
     case CropField::fName:
-        return QStringLiteral("fName");
+        return QLatin1String("fName");
     case CropField::fPrice:
-        return QStringLiteral("fPrice");
+        return QLatin1String("fPrice");
     case CropField::fShPrice:
-        return QStringLiteral("fShPrice");
+        return QLatin1String("fShPrice");
     case CropField::fRenta:
-        return QStringLiteral("fRenta");
+        return QLatin1String("fRenta");
     case CropField::fTime:
-        return QStringLiteral("fTime");
+        return QLatin1String("fTime");
     case CropField::fField:
-        return QStringLiteral("fField");
+        return QLatin1String("fField");
     case CropField::fUroj:
-        return QStringLiteral("fUroj");
+        return QLatin1String("fUroj");
     case CropField::fLvl:
-        return QStringLiteral("fLvl");
+        return QLatin1String("fLvl");
     case CropField::fLvlName:
-        return QStringLiteral("fLvlName");
+        return QLatin1String("fLvlName");
     }
-    return QString();
+    return QLatin1String();
 }
 
 CropTable::CropTable(const Settings& settings, FormatSettings fs, QObject* parent)
@@ -163,10 +163,10 @@ void CropTable::append()
     setCurrent(rowCount() - 1, -1);
 }
 
-void CropTable::setFieldText(CropField field, const QString& text)
+void CropTable::setFieldText(CropField field, QStringView text)
 {
     CropRow& r = cur();
-    const QString name = cropFieldName(field);
+    const QLatin1String name = cropFieldName(field);
     auto toInt = [&](std::optional<int>& target) {
         target = text.isEmpty() ? std::nullopt : std::optional<int>(strToIntField(text, name));
     };
@@ -180,7 +180,7 @@ void CropTable::setFieldText(CropField field, const QString& text)
         toInt(r.fID);
         break;
     case CropField::fName:
-        r.fName = text.left(kNameWidth);
+        r.fName = text.left(kNameWidth).toString();
         r.foldedName = r.fName.toCaseFolded();
         break;
     case CropField::fPrice:
@@ -193,7 +193,7 @@ void CropTable::setFieldText(CropField field, const QString& text)
         r.fRenta = toDouble();
         break;
     case CropField::fTime:
-        r.fTime = text.left(kTimeWidth);
+        r.fTime = text.left(kTimeWidth).toString();
         break;
     case CropField::fField:
         toInt(r.fField);
@@ -205,7 +205,7 @@ void CropTable::setFieldText(CropField field, const QString& text)
         toInt(r.fLvl);
         break;
     case CropField::fLvlName:
-        r.fLvlName = text.left(kLvlNameWidth);
+        r.fLvlName = text.left(kLvlNameWidth).toString();
         break;
     }
 }

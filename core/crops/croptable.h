@@ -16,7 +16,7 @@ namespace tillmark {
 enum class CropField { fID, fName, fPrice, fShPrice, fRenta, fTime, fField, fUroj, fLvl, fLvlName };
 
 /** The field's name as messages write it ("fPrice"). */
-QString cropFieldName(CropField field);
+QLatin1String cropFieldName(CropField field);
 
 /** One crop. Every field may be empty: an empty number is std::nullopt, an empty text "". */
 struct CropRow {
@@ -87,7 +87,7 @@ public:
     /** Field assignment from text, with the conversion rules and messages of the table:
      *  integers must be decimal, decimals read with the system separator, texts are cut to
      *  their width, empty text empties the field. Assigning fPrice runs the price hook. */
-    void setFieldText(CropField field, const QString& text);
+    void setFieldText(CropField field, QStringView text);
     /** Assigns fPrice of the current row (nullopt empties it) and runs mdMainfPriceChange.
      *  The price stays assigned also when the hook raises an error. */
     void setPrice(std::optional<double> price);

@@ -63,8 +63,9 @@ double GrowHours(int id, double hours, const Settings& s)
 
 double baseGrowHours(const QString& time, const FormatSettings& fs)
 {
-    const long double h = strToFloat(copyText(time, 1, 3), fs);
-    const long double m = strToFloat(copyText(time, 5, 2), fs);
+    const QStringView view(time);
+    const long double h = strToFloat(view.left(3), fs);
+    const long double m = strToFloat(view.size() > 4 ? view.mid(4, 2) : QStringView(), fs);
     return static_cast<double>(h + m / 60.0L);
 }
 

@@ -82,11 +82,11 @@ private Q_SLOTS:
             return QString();
         };
         QCOMPARE(message([] { strToInt(u"1x"_qs); }), u"'1x' is not a valid integer value"_qs);
-        QCOMPARE(message([] { strToIntField(u"a"_qs, u"fLvl"_qs); }),
+        QCOMPARE(message([] { strToIntField(u"a"_qs, QLatin1String("fLvl")); }),
                  u"'a' is not a valid integer value for field 'fLvl'"_qs);
         QCOMPARE(message([&] { strToFloat(u"1.5"_qs, fs); }),
                  u"'1.5' is not a valid floating point value"_qs);
-        QCOMPARE(message([&] { strToFloatField(u"x"_qs, u"fPrice"_qs, fs); }),
+        QCOMPARE(message([&] { strToFloatField(u"x"_qs, QLatin1String("fPrice"), fs); }),
                  u"'x' is not a valid floating point value for field 'fPrice'"_qs);
     }
 
