@@ -1,0 +1,11 @@
+#include "reminders/localclock.h"
+
+#include <QDateTime>
+
+namespace tillmark {
+
+DateTimeValue SystemLocalClock::now() const {
+    return toDateTimeValue(QDateTime::currentDateTime());
+}
+
+} // namespace tillmark

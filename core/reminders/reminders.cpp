@@ -1,0 +1,150 @@
+#include "reminders/reminders.h"
+
+#include <QPointer>
+#include <cmath>
+#include <limits>
+
+namespace tillmark {
+
+namespace {
+
+constexpr long double kMsPerDay = 86'400'000.0L;
+
+} // namespace
+
+Reminders::Reminders(FormatSettings fs, LocalClock& clock, SoundPlayer& sound, TimerList& tlTimers,
+                     QObject* parent)
+    : QObject(parent), m_fs(std::move(fs)), m_clock(clock), m_sound(sound), m_timers(tlTimers) {
+    connect(&m_timers, &TimerList::timers, this, &Reminders::tlTimersTimers);
+}
+
+Reminders::~Reminders() {
+    // The timers' callbacks point back here.
+    for (int i = 0; i < m_table.rowCount(); ++i)
+        m_timers.deleteTimer(m_table.row(i).fHandle);
+}
+
+DateTimeValue Reminders::composeDueMoment(const QDate& date, const QTime& time) const {
+    return composeDateTime(date, time, m_fs);
+}
+
+ReminderDialogValues Reminders::addDialog() const {
+    const QDateTime now = fromDateTimeValue(m_clock.now());
+    return ReminderDialogValues{QStringLiteral("Добавить новую заметку"), now.date(), now.time(),
+                                QString()};
+}
+
+bool Reminders::addReminder(const std::optional<ReminderInput>& result) {
+    bool added = false;
+    if (result) {
+        const DateTimeValue due = composeDueMoment(result->date, result->time);
+        const DateTimeValue now = m_clock.now();
+        if (now < due) {
+            const int id = m_nextNoteId;
+            // Wraps like the original 32-bit counter instead of overflowing.
+            m_nextNoteId =
+                id == std::numeric_limits<int>::max() ? std::numeric_limits<int>::min() : id + 1;
+            const int handle = armTimer(due, now);
+            m_timers.setActive(true);
+            m_table.append(id, due, result->text, handle);
+            added = true;
+        }
+    }
+    m_table.sortByDate();
+    updateButtons();
+    return added;
+}
+
+std::optional<ReminderEdit> Reminders::beginEdit() {
+    if (!m_table.hasCurrent() || m_table.current().fid <= 0) {
+        updateButtons();
+        return std::nullopt;
+    }
+    const ReminderRow& r = m_table.current();
+    const QDateTime due = fromDateTimeValue(r.fDate);
+    return ReminderEdit{r.fid, r.fHandle,
+                        ReminderDialogValues{r.fNote, due.date(), due.time(), r.fNote}};
+}
+
+EditOutcome Reminders::finishEdit(const ReminderEdit& edit,
+                                  const std::optional<ReminderInput>& result) {
+    EditOutcome outcome = EditOutcome::Cancelled;
+    if (result) {
+        const DateTimeValue due = composeDueMoment(result->date, result->time);
+        const int index = m_table.indexOfHandle(edit.fHandle);
+        if (index < 0 || m_table.row(index).fid != edit.fid) {
+            // It fired or was deleted while the dialog was open; the rows that remain belong
+            // to other reminders.
+            outcome = EditOutcome::Dropped;
+        } else {
+            m_table.setCurrentIndex(index);
+            const DateTimeValue now = m_clock.now();
+            const ReminderRow& row = m_table.row(index);
+            if (now >= due) {
+                m_timers.deleteTimer(row.fHandle);
+                m_table.removeAt(index);
+                outcome = EditOutcome::Deleted;
+            } else {
+                int handle = row.fHandle;
+                if (row.fDate != due) {
+                    m_timers.deleteTimer(handle);
+                    handle = armTimer(due, now);
+                    m_timers.setActive(true);
+                }
+                m_table.post(index, due, result->text, handle);
+                outcome = EditOutcome::Changed;
+            }
+        }
+    }
+    updateButtons();
+    return outcome;
+}
+
+bool Reminders::deleteCurrent() {
+    const bool hadRow = m_table.hasCurrent();
+    if (hadRow) {
+        m_timers.deleteTimer(m_table.current().fHandle);
+        m_table.removeAt(m_table.currentIndex());
+    }
+    updateButtons();
+    return hadRow;
+}
+
+int Reminders::armTimer(DateTimeValue due, DateTimeValue now) {
+    // Extended precision and the default rounding mode: to nearest, halves to even.
+    const long double ms =
+        std::nearbyint((static_cast<long double>(due) - static_cast<long double>(now)) * kMsPerDay);
+    return m_timers.addTimer([this](int) { xontimer(); }, static_cast<qint64>(ms));
+}
+
+void Reminders::xontimer() {
+    m_sound.play();
+}
+
+void Reminders::tlTimersTimers(int handle) {
+    if (!m_table.locateHandle(handle)) {
+        updateButtons();
+        return;
+    }
+    const QString text = m_table.current().fNote;
+    m_table.removeAt(m_table.currentIndex());
+    if (m_presenter) {
+        // The box may run a nested event loop in which other reminders fire and change the
+        // table, or in which the program ends; nothing of the table is held across it.
+        const QPointer<Reminders> alive(this);
+        m_presenter->showReminder(text);
+        if (!alive)
+            return;
+    }
+    updateButtons();
+}
+
+void Reminders::updateButtons() {
+    const bool enabled = provbuttons();
+    if (m_shownButtons == enabled)
+        return;
+    m_shownButtons = enabled;
+    Q_EMIT provbuttonsChanged(enabled);
+}
+
+} // namespace tillmark

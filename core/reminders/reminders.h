@@ -1,0 +1,166 @@
+// The reminders of the notepad page: commands, arming, firing, and the notes folder.
+#pragma once
+
+#include "base/datetime.h"
+#include "base/formatsettings.h"
+#include "reminders/localclock.h"
+#include "reminders/notesfiles.h"
+#include "reminders/reminderpresenter.h"
+#include "reminders/remindertable.h"
+#include "reminders/soundplayer.h"
+#include "reminders/timerlist.h"
+
+#include <QDate>
+#include <QObject>
+#include <QString>
+#include <QTime>
+#include <optional>
+
+namespace tillmark {
+
+/** What the reminder dialog returns on OK. */
+struct ReminderInput {
+    QDate date;
+    QTime time;
+    QString text;
+};
+
+/** What the reminder dialog is preset with before it is shown. */
+struct ReminderDialogValues {
+    QString caption;
+    QDate date;
+    QTime time;
+    QString text;
+};
+
+/** Captured when the edit dialog opens; identifies the reminder being edited. */
+struct ReminderEdit {
+    int fid = 0;
+    /** Handles are never reused in a run, so this names exactly one reminder. */
+    int fHandle = 0;
+    ReminderDialogValues dialog;
+};
+
+/** How finishEdit ended. */
+enum class EditOutcome {
+    /** The dialog was cancelled: nothing changed. */
+    Cancelled,
+    /** Text and/or due moment stored; a new due moment got a new timer and handle. */
+    Changed,
+    /** The new due moment was not after now: the reminder was deleted without a word. */
+    Deleted,
+    /** The reminder fired (or was deleted) while the dialog was open: the edit is dropped and
+     *  no other reminder is touched. */
+    Dropped,
+};
+
+/** The pending reminders: the table mdDzin, one timer per row in tlTimers, the id counter
+ *  NextNoteID, the add / edit / delete commands, the firing sequence, and LoadNotes /
+ *  SaveNotes. The window shows the dialogs and boxes; everything else happens here.
+ *
+ *  Time comes from the injected clock; the due moments are read and written with the given
+ *  format settings (the system's short date and long time formats). */
+class Reminders : public QObject {
+    Q_OBJECT
+public:
+    /** The clock, the sound and the timer list must outlive this object. */
+    Reminders(FormatSettings fs, LocalClock& clock, SoundPlayer& sound, TimerList& tlTimers,
+              QObject* parent = nullptr);
+    ~Reminders() override;
+
+    /** The UI's box for fired reminders; without one a reminder fires silently. */
+    void setPresenter(ReminderPresenter* presenter) { m_presenter = presenter; }
+
+    ReminderTable& mdDzin() { return m_table; }
+    const ReminderTable& mdDzin() const { return m_table; }
+    TimerList& tlTimers() { return m_timers; }
+    const FormatSettings& formatSettings() const { return m_fs; }
+
+    /** The id the next added reminder receives. */
+    int NextNoteID() const { return m_nextNoteId; }
+
+    /** Whether the edit and delete buttons are enabled: the table has rows. */
+    bool provbuttons() const { return !m_table.isEmpty(); }
+
+    /** The due moment from a dialog's date and time of day, joined as texts and read back:
+     *  whole seconds, the milliseconds of the pickers dropped. */
+    DateTimeValue composeDueMoment(const QDate& date, const QTime& time) const;
+
+    /** Add command. addDialog() gives the dialog's preset (caption "Добавить новую заметку",
+     *  now's date and time, empty text); addReminder() takes its result (nullopt: cancelled).
+     *  A due moment not after now adds nothing and uses no id. Whatever happened, the table
+     *  is sorted by due moment and the buttons are updated. Returns whether a reminder was
+     *  added; it is then the current row. */
+    ReminderDialogValues addDialog() const;
+    bool addReminder(const std::optional<ReminderInput>& result);
+
+    /** Edit command, first half: for the current row, when its id is positive, the values to
+     *  preset the dialog with (caption and text the reminder's text, its date and time) and
+     *  the reminder's identity. Otherwise updates the buttons and returns nothing: the command
+     *  ends without a dialog. */
+    std::optional<ReminderEdit> beginEdit();
+    /** Edit command, second half, with the dialog's result (nullopt: cancelled). Acts on the
+     *  reminder of the token, whichever row is current now, and makes it current. A due moment
+     *  not after now deletes it; a new due moment replaces its timer; only a new text keeps the
+     *  timer and handle. The row keeps its place. Ends by updating the buttons. */
+    EditOutcome finishEdit(const ReminderEdit& edit, const std::optional<ReminderInput>& result);
+
+    /** Delete command: removes the current row and its timer, without confirmation, and
+     *  updates the buttons. Returns whether there was a row. */
+    bool deleteCurrent();
+
+    /** The start-up load of the notes folder under programDir. NextNoteID := 1; the memo is
+     *  read into out.memo (CR LF line breaks) before anything can fail; a missing memo file
+     *  starts empty and the folder is created. Every "*.zmt" file then gives a row and an armed
+     *  timer, unless already due; the table is sorted and the buttons updated.
+     *
+     *  Raises Error for a reminder file that cannot be read ("Cannot open file …"), whose
+     *  first line is not a date and time ("'…' is not a valid date and time") or, when not
+     *  yet due, whose name does not begin with a whole number ("'…' is not a valid integer
+     *  value"). The rest of the load is then skipped, no row is made for that file, and
+     *  SaveNotes will write nothing in this run. Call once, on an empty table. */
+    void LoadNotes(const QString& programDir, NotesLoad& out);
+
+    /** The close-time save into the notes folder under programDir: one "<fid>.zmt" per row
+     *  (due moment, text, each line ended by CR LF) and the memo (memo's line breaks become
+     *  CR LF, none added at the end) to "note.not", every file replaced whole; then the other
+     *  "*.zmt" files are deleted (failures passed over). A write that fails raises Error and
+     *  deletes nothing, so no stored reminder is lost; a failure before the memo leaves the
+     *  memo unsaved in that attempt. Skips the memo when LoadNotes could not read it.
+     *  Returns false, writing and deleting nothing, when LoadNotes has not completed in this
+     *  run. */
+    bool SaveNotes(const QString& programDir, const QString& memo);
+
+    /** Arms a timer for the due moment: interval (due − now) × 86,400,000 ms rounded to the
+     *  nearest, halves to even; the timer's callback is xontimer. Returns the handle. Does
+     *  not set the timer list active. */
+    int armTimer(DateTimeValue due, DateTimeValue now);
+
+    /** A reminder timer's own callback: starts the sound. */
+    void xontimer();
+    /** The timer list's event: the row with this handle leaves the table and its text is
+     *  shown; then the buttons are updated. A handle without a row removes and shows nothing. */
+    void tlTimersTimers(int handle);
+
+Q_SIGNALS:
+    /** The edit and delete buttons' enabled state, emitted when the commands, a firing or the
+     *  load update the buttons and the state differs from the one last emitted (the first
+     *  update always emits). */
+    void provbuttonsChanged(bool enabled);
+
+private:
+    void updateButtons();
+
+    FormatSettings m_fs;
+    LocalClock& m_clock;
+    SoundPlayer& m_sound;
+    TimerList& m_timers;
+    ReminderTable m_table;
+    ReminderPresenter* m_presenter = nullptr;
+    int m_nextNoteId = 1;
+    std::optional<bool> m_shownButtons;
+    bool m_notesLoaded = false;
+    bool m_keepMemoFile = false;
+};
+
+} // namespace tillmark

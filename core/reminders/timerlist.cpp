@@ -1,0 +1,113 @@
+#include "reminders/timerlist.h"
+
+#include <QPointer>
+#include <algorithm>
+#include <limits>
+
+namespace tillmark {
+
+namespace {
+
+constexpr qint64 kNsPerMs = 1'000'000;
+
+// Far enough that deadline arithmetic cannot overflow, yet beyond any real wait.
+constexpr qint64 kMaxIntervalMs = std::numeric_limits<qint64>::max() / kNsPerMs / 4;
+
+} // namespace
+
+TimerList::TimerList(QObject* parent)
+    : QObject(parent), m_ownClock(std::make_unique<BootTimeClock>()),
+      m_ownWake(std::make_unique<QtWakeTimer>()), m_clock(*m_ownClock), m_wake(*m_ownWake) {
+    m_wake.setHandler([this] { onWake(); });
+}
+
+TimerList::TimerList(ElapsedClock& clock, WakeTimer& wake, QObject* parent)
+    : QObject(parent), m_clock(clock), m_wake(wake) {
+    m_wake.setHandler([this] { onWake(); });
+}
+
+TimerList::~TimerList() {
+    m_wake.stop();
+    m_wake.setHandler({});
+}
+
+int TimerList::addTimer(Callback callback, qint64 intervalMs) {
+    Q_ASSERT(m_lastHandle < std::numeric_limits<int>::max());
+    const int handle = ++m_lastHandle;
+    const qint64 deadline =
+        m_clock.nowNs() + std::clamp<qint64>(intervalMs, 0, kMaxIntervalMs) * kNsPerMs;
+    m_pending.emplace(Key{deadline, handle}, std::move(callback));
+    m_deadlines.emplace(handle, deadline);
+    reschedule();
+    return handle;
+}
+
+void TimerList::deleteTimer(int handle) {
+    const auto it = m_deadlines.find(handle);
+    if (it == m_deadlines.end())
+        return;
+    m_pending.erase(Key{it->second, handle});
+    m_deadlines.erase(it);
+    if (m_pending.empty())
+        m_active = false;
+    reschedule();
+}
+
+void TimerList::setActive(bool active) {
+    if (active == m_active)
+        return;
+    m_active = active;
+    reschedule();
+}
+
+void TimerList::setMaxStepMs(int ms) {
+    m_stepMs = std::max(ms, 1);
+    // A wake-up armed for a longer step would overshoot the new bound.
+    m_wake.stop();
+    reschedule();
+}
+
+void TimerList::onWake() {
+    const QPointer<TimerList> alive(this);
+    while (m_active && !m_pending.empty()) {
+        const auto first = m_pending.begin();
+        if (first->first.deadlineNs > m_clock.nowNs())
+            break;
+        const int handle = first->first.handle;
+        const Callback callback = std::move(first->second);
+        m_pending.erase(first);
+        m_deadlines.erase(handle);
+        if (m_pending.empty())
+            m_active = false;
+        // Armed before calling out: a handler may sit in a nested event loop for minutes.
+        reschedule();
+        if (callback)
+            callback(handle);
+        if (!alive)
+            return;
+        Q_EMIT timers(handle);
+        if (!alive)
+            return;
+    }
+    reschedule();
+}
+
+void TimerList::reschedule() {
+    if (!m_active || m_pending.empty()) {
+        m_wake.stop();
+        return;
+    }
+    const qint64 now = m_clock.nowNs();
+    const qint64 wakeAt =
+        std::min(m_pending.begin()->first.deadlineNs, now + qint64{m_stepMs} * kNsPerMs);
+    // An earlier wake-up than needed only re-checks and re-arms, so it may stay.
+    if (m_wake.isActive() && m_wakeAtNs <= wakeAt)
+        return;
+    const qint64 waitNs = std::max<qint64>(0, wakeAt - now);
+    // Rounded up, so that the wake-up never comes before the deadline.
+    const int ms = static_cast<int>((waitNs + kNsPerMs - 1) / kNsPerMs);
+    m_wakeAtNs = wakeAt;
+    m_wake.start(ms);
+}
+
+} // namespace tillmark

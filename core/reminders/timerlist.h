@@ -1,0 +1,93 @@
+// The timer list tlTimers: one-shot timers with handles, fired through the event loop.
+#pragma once
+
+#include "reminders/elapsedclock.h"
+#include "reminders/waketimer.h"
+
+#include <QObject>
+#include <functional>
+#include <map>
+#include <memory>
+#include <unordered_map>
+
+namespace tillmark {
+
+/** One-shot timers identified by handles 1, 2, 3 … (never reused during the run).
+ *
+ *  Deadlines are measured on an elapsed-time clock (boot time by default), so a change of the
+ *  system clock does not move a timer and a suspended machine fires what came due as soon as it
+ *  wakes. Waits of any length are allowed: the list never asks its one wake-up timer for more
+ *  than a step (60 s unless set otherwise), and re-checks the deadlines each time it wakes, so a
+ *  timer never fires before its deadline. No wake-up is pending while nothing is pending.
+ *
+ *  Firing a timer first takes it out of the list (it never fires again, also while its handlers
+ *  are still running), then calls its own callback, then emits timers(handle). The next wake-up
+ *  is armed before the handlers run, so timers keep firing inside nested event loops that the
+ *  handlers open (message boxes, dialogs). Timers with the same deadline fire in the order in
+ *  which they were added. Handlers must not throw. */
+class TimerList : public QObject {
+    Q_OBJECT
+public:
+    /** A timer's own callback; receives the timer's handle. */
+    using Callback = std::function<void(int handle)>;
+
+    static constexpr int kDefaultStepMs = 60'000;
+
+    /** A list on the boot-time clock with its own QTimer. Active from the start. */
+    explicit TimerList(QObject* parent = nullptr);
+    /** A list on the given clock and wake-up timer, which must outlive it (tests). */
+    TimerList(ElapsedClock& clock, WakeTimer& wake, QObject* parent = nullptr);
+    ~TimerList() override;
+
+    /** Adds a one-shot timer that runs out intervalMs milliseconds from now (0 or less: at
+     *  the next wake-up) and calls callback when it does. A timer added to a switched-off list
+     *  runs once the list is active again; its interval still counts from now. */
+    int addTimer(Callback callback, qint64 intervalMs);
+    /** Removes a pending timer, which will then not fire. A handle that is not pending (never
+     *  handed out, already fired or deleted) is ignored. */
+    void deleteTimer(int handle);
+
+    /** Whether the list runs its timers. It switches itself off when a firing or a deletion
+     *  leaves no timer pending; setting it while it already has the value changes nothing. */
+    bool isActive() const { return m_active; }
+    void setActive(bool active);
+
+    bool isPending(int handle) const { return m_deadlines.count(handle) != 0; }
+    int pendingCount() const { return static_cast<int>(m_pending.size()); }
+
+    /** The longest single wait of the wake-up timer, in milliseconds (at least 1). It also
+     *  bounds how late a timer can fire after the machine was suspended. */
+    int maxStepMs() const { return m_stepMs; }
+    void setMaxStepMs(int ms);
+
+Q_SIGNALS:
+    /** The list-wide event, raised after the timer's own callback. */
+    void timers(int handle);
+
+private:
+    struct Key {
+        qint64 deadlineNs;
+        int handle;
+        bool operator<(const Key& other) const {
+            return deadlineNs != other.deadlineNs ? deadlineNs < other.deadlineNs
+                                                  : handle < other.handle;
+        }
+    };
+
+    void onWake();
+    void reschedule();
+
+    std::unique_ptr<ElapsedClock> m_ownClock;
+    std::unique_ptr<QtWakeTimer> m_ownWake;
+    ElapsedClock& m_clock;
+    WakeTimer& m_wake;
+
+    std::map<Key, Callback> m_pending;
+    std::unordered_map<int, qint64> m_deadlines;
+    int m_lastHandle = 0;
+    bool m_active = true;
+    int m_stepMs = kDefaultStepMs;
+    qint64 m_wakeAtNs = 0;
+};
+
+} // namespace tillmark
