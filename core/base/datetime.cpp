@@ -129,8 +129,9 @@ std::optional<DateTimeValue> parseDateTime(const QString& text, const FormatSett
         day = dm[0] == QLatin1Char('d') ? parts[0] : parts[1];
         month = dm[0] == QLatin1Char('d') ? parts[1] : parts[0];
     }
+    // Years as the text form can hold them: four digits at most.
     const QDate date(year, month, day);
-    if (!date.isValid())
+    if (year < 1 || year > 9999 || !date.isValid())
         return std::nullopt;
 
     int hour = 0, minute = 0, second = 0, msec = 0;

@@ -54,6 +54,7 @@ private Q_SLOTS:
         QTest::newRow("hour 24") << u"01.02.2025 24:00:00"_qs << false << QDateTime();
         QTest::newRow("trailing rubbish") << u"01.02.2025 7:00:00 x"_qs << false << QDateTime();
         QTest::newRow("empty") << QString() << false << QDateTime();
+        QTest::newRow("a year beyond four digits") << u"2.06.66666666 2"_qs << false << QDateTime();
         QTest::newRow("american order in russian settings")
             << u"12/31/2025"_qs << false << QDateTime();
     }
