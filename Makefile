@@ -8,7 +8,7 @@ endif
 
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps configure build run test test-asan fuzz bench clean
+.PHONY: all deps configure build run test test-asan fuzz bench package install-user clean
 
 all: build
 
@@ -44,6 +44,14 @@ bench: deps
 	@cmake -S . -B $(BUILD)-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTILLMARK_BUILD_TESTS=OFF -DTILLMARK_BUILD_BENCH=ON >/dev/null
 	@cmake --build $(BUILD)-bench -j $(JOBS)
 	@for b in $(BUILD)-bench/bench/bench_*; do [ -x "$$b" ] && "$$b" || exit 1; done
+
+# A portable archive: build/package/tillmark-<version>-linux-x86_64.tar.gz
+package: build
+	@cd $(BUILD) && cpack >/dev/null && ls package/*.tar.gz
+
+# The archive unpacked into ~/.local/share/tillmark with a menu entry and an icon.
+install-user: package
+	@scripts/install-user.sh $$(ls $(BUILD)/package/tillmark-*-linux-x86_64.tar.gz | tail -n 1)
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-asan $(BUILD)-fuzz

@@ -1,0 +1,17 @@
+# `make package`: a portable archive of the program directory. The program keeps its files beside
+# its executable, so the archive unpacks into one folder that runs from wherever it lies.
+install(TARGETS tillmark RUNTIME DESTINATION .)
+install(FILES ${CMAKE_SOURCE_DIR}/assets/Data.kvt ${CMAKE_SOURCE_DIR}/assets/Prices.old DESTINATION .)
+if(EXISTS ${CMAKE_SOURCE_DIR}/assets/Beep.wav)
+    install(FILES ${CMAKE_SOURCE_DIR}/assets/Beep.wav DESTINATION .)
+endif()
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets/icons DESTINATION . FILES_MATCHING PATTERN "*.png")
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/tillmark.desktop.in DESTINATION .)
+
+set(CPACK_GENERATOR TGZ)
+set(CPACK_PACKAGE_NAME tillmark)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_FILE_NAME tillmark-${PROJECT_VERSION}-linux-x86_64)
+set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/package)
+include(CPack)
