@@ -1,0 +1,16 @@
+// The start-up baseline: a bare Qt 6 main window with an empty table view.
+#include <QApplication>
+#include <QMainWindow>
+#include <QTableView>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QMainWindow window;
+    window.setWindowTitle(QStringLiteral("Baseline"));
+    window.setCentralWidget(new QTableView(&window));
+    window.resize(720, 539);
+    window.show();
+    window.activateWindow();
+    return app.exec();
+}
