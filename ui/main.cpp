@@ -1,10 +1,19 @@
-#include <QApplication>
-#include <QMainWindow>
+// Program entry: creates the windows in their order, shows the main window and runs the loop.
+#include "base/formatsettings.h"
+#include "umain/program.h"
+#include "umain/shutdownsignals.h"
 
-int main(int argc, char** argv)
-{
+#include <QApplication>
+
+int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QMainWindow w;
-    w.show();
+    tillmark::ShutdownSignals stopSignals;
+    tillmark::Program program(QCoreApplication::applicationDirPath(),
+                              tillmark::FormatSettings::fromSystem());
+    tillmark::connectShutdown(program.fmMain, stopSignals);
+    program.fmMain.show();
+    // Without a window manager a shown window is not activated by itself, and the start-up load
+    // waits for the first activation.
+    program.fmMain.activateWindow();
     return app.exec();
 }

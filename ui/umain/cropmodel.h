@@ -1,0 +1,48 @@
+// The crop grid's model: the visible rows of mdMain in table order, eight columns.
+#pragma once
+
+#include "crops/croptable.h"
+
+#include <QAbstractTableModel>
+#include <array>
+
+namespace tillmark {
+
+class CropModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    static constexpr int kColumnCount = 8;
+    /** The field shown by each column, in the grid's design order. */
+    static constexpr std::array<CropField, kColumnCount> kFields = {
+        CropField::fName, CropField::fPrice, CropField::fShPrice, CropField::fRenta,
+        CropField::fTime, CropField::fField, CropField::fUroj,    CropField::fLvlName};
+    static constexpr int kPriceColumn = 1;
+    static constexpr int kShopPriceColumn = 2;
+
+    explicit CropModel(CropTable& table, QObject* parent = nullptr);
+
+    CropTable& table() const { return m_table; }
+    static CropField fieldOfColumn(int column) { return kFields[static_cast<size_t>(column)]; }
+    static QString title(int column);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    /** Stores an edited price or shop price (text in the system's format) into its row: the row
+     *  becomes the table's current row, the field is assigned (a price runs the profitability
+     *  hook) and the row posted. Raises Error like the table's assignment does; the row is
+     *  shown as it stands also then. */
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+
+    /** The cell's text as the grid shows it. */
+    QString cellText(int row, int column) const;
+
+private:
+    void onRowChanged(int listIndex);
+
+    CropTable& m_table;
+};
+
+} // namespace tillmark

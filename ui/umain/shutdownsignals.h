@@ -1,0 +1,38 @@
+// Ends the program through the main window's close sequence when the process is asked to stop:
+// SIGTERM, SIGINT or SIGHUP, or the desktop session ending.
+#pragma once
+
+#include <QObject>
+
+class QSocketNotifier;
+
+namespace tillmark {
+
+class TfmMain;
+
+/** Turns SIGTERM, SIGINT and SIGHUP into a signal of the event loop: the handler only writes the
+ *  signal number into a pipe; the loop reads it and emits requested(). One per process. */
+class ShutdownSignals : public QObject {
+    Q_OBJECT
+public:
+    /** Installs the handlers; false (and nothing installed) when the pipe cannot be made. */
+    explicit ShutdownSignals(QObject* parent = nullptr);
+    ~ShutdownSignals() override;
+
+    bool isActive() const { return m_notifier != nullptr; }
+
+Q_SIGNALS:
+    void requested(int signalNumber);
+
+private:
+    void onReadable();
+
+    QSocketNotifier* m_notifier = nullptr;
+};
+
+/** Connects the ways a run can end without the close box to the main window: a stop signal
+ *  closes the window as the close box does (and ends the program when the close succeeds), and
+ *  the session's commit-data request and the application's quit write what the close writes. */
+void connectShutdown(TfmMain& fmMain, ShutdownSignals& signals);
+
+} // namespace tillmark

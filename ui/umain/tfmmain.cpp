@@ -1,0 +1,378 @@
+#include "umain/tfmmain.h"
+
+#include "crops/catalogue.h"
+#include "crops/pricefile.h"
+#include "crops/profit.h"
+#include "errorguard.h"
+#include "messagebox.h"
+#include "umain/cropgrid.h"
+#include "umain/cropheader.h"
+#include "umain/cropmodel.h"
+#include "umain/linklabel.h"
+#include "umain/linksettings.h"
+#include "umain/uifonts.h"
+#include "upref/tfmpref.h"
+
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace tillmark {
+
+namespace {
+
+constexpr int kClientWidth = 712;
+constexpr int kClientHeight = 512;
+constexpr int kToolBarHeight = 35;
+constexpr int kLinkStripHeight = 32;
+// Grid position whose title click sorts by crop id rather than by the column's own field.
+constexpr int kIdSortPosition = 7;
+// Start-up sort state: the first click sorts ascending whichever column it hits.
+constexpr int kStartSortCol = 6;
+
+const QColor kLinkColour(240, 200, 36);
+const QColor kLinkHoverColour(0, 0, 255); // clBlue
+const QColor kGreen(0, 128, 0);           // clGreen
+const QColor kYellow(255, 255, 0);        // clYellow
+
+QLabel* placedLabel(QWidget* parent, const QString& name, int x, int y, const QFont& font,
+                    const QString& text = QString()) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setFont(font);
+    label->move(x, y);
+    label->adjustSize();
+    return label;
+}
+
+void setTextColour(QWidget* w, const QColor& colour) {
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::WindowText, colour);
+    w->setPalette(pal);
+}
+
+} // namespace
+
+TfmMain::TfmMain(QString programDir, FormatSettings fs, QWidget* parent)
+    : QMainWindow(parent), m_programDir(std::move(programDir)), m_fs(std::move(fs)),
+      m_mdMain(m_settings, m_fs) {
+    setObjectName(QStringLiteral("fmMain"));
+    setWindowTitle(QStringLiteral("Грядия - Рентабельность поля"));
+    setFont(msSansSerif(11));
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, pal.color(QPalette::Button));
+    setPalette(pal);
+
+    auto* central = new QWidget(this);
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto* toolBar = new QWidget(central);
+    toolBar->setObjectName(QStringLiteral("ToolBar1"));
+    toolBar->setFixedHeight(kToolBarHeight);
+    buildToolBar(toolBar);
+    column->addWidget(toolBar);
+
+    m_pageControl = new QTabWidget(central);
+    m_pageControl->setObjectName(QStringLiteral("PageControl1"));
+    const QString captions[4] = {QStringLiteral("Данные"), QStringLiteral("Блокнот"),
+                                 QStringLiteral("Покупки симов"), QStringLiteral("Время роста")};
+    for (int i = 0; i < 4; ++i) {
+        m_pages[static_cast<size_t>(i)] = new QWidget(m_pageControl);
+        m_pages[static_cast<size_t>(i)]->setObjectName(QStringLiteral("TabSheet%1").arg(i + 1));
+        m_pageControl->addTab(m_pages[static_cast<size_t>(i)], captions[i]);
+    }
+    auto* cropLayout = new QVBoxLayout(m_pages[CropPage]);
+    cropLayout->setContentsMargins(0, 0, 0, 0);
+    m_dbgMain = new CropGrid(m_mdMain, m_pages[CropPage]);
+    m_dbgMain->setObjectName(QStringLiteral("dbgMain"));
+    cropLayout->addWidget(m_dbgMain);
+    m_pageControl->setCurrentIndex(CropPage);
+    connect(m_pageControl, &QTabWidget::currentChanged, this, &TfmMain::PageControl1Change);
+    connect(m_dbgMain->titles(), &QHeaderView::sectionClicked, this, &TfmMain::onTitleClicked);
+    column->addWidget(m_pageControl, 1);
+
+    auto* linkStrip = new QWidget(central);
+    linkStrip->setObjectName(QStringLiteral("pnLink"));
+    linkStrip->setFixedHeight(kLinkStripHeight);
+    buildLinkStrip(linkStrip);
+    column->addWidget(linkStrip);
+
+    setCentralWidget(central);
+    resize(kClientWidth, kClientHeight);
+}
+
+TfmMain::~TfmMain() = default;
+
+void TfmMain::buildToolBar(QWidget* bar) {
+    m_btPref = new QToolButton(bar);
+    m_btPref->setObjectName(QStringLiteral("btPref"));
+    m_btPref->setText(QStringLiteral("Настройки"));
+    m_btPref->setIcon(QIcon(QStringLiteral(":/buttons/pref.png")));
+    m_btPref->setIconSize(QSize(26, 26));
+    m_btPref->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_btPref->setAutoRaise(true);
+    m_btPref->setFont(msSansSerif(11, true));
+    m_btPref->setGeometry(0, 2, 105, 31);
+    connect(m_btPref, &QToolButton::clicked, this, &TfmMain::btPrefClick);
+
+    // 40 pixels of gap after the button.
+    auto* pntop = new QWidget(bar);
+    pntop->setObjectName(QStringLiteral("pntop"));
+    pntop->setGeometry(145, 2, 384, 31);
+    const QFont bold16 = msSansSerif(16, true);
+    m_lbPoliv =
+        placedLabel(pntop, QStringLiteral("lbPoliv"), 8, 6, bold16, QStringLiteral("Полив: 5%"));
+    const int pictureX[3] = {143, 223, 295};
+    const int labelX[3] = {177, 257, 329};
+    for (int i = 0; i < 3; ++i) {
+        auto* im = new QLabel(pntop);
+        im->setObjectName(QStringLiteral("imR%1").arg(i + 1));
+        im->setGeometry(pictureX[i], 0, CropPictures::kSize, CropPictures::kSize);
+        m_imR[static_cast<size_t>(i)] = im;
+        m_lbR[static_cast<size_t>(i)] =
+            placedLabel(pntop, QStringLiteral("lbR%1").arg(i + 1), labelX[i], 6, bold16);
+    }
+}
+
+void TfmMain::buildLinkStrip(QWidget* strip) {
+    strip->setAutoFillBackground(true);
+    QPalette pal = strip->palette();
+    pal.setColor(QPalette::Window, kGreen);
+    strip->setPalette(pal);
+
+    const QFont linkFont = arial(19);
+    m_label2 = new LinkLabel(QString::fromUtf16(link::kHostName), strip);
+    m_label2->setObjectName(QStringLiteral("Label2"));
+    m_label2->setFont(linkFont);
+    m_label2->move(149, 4);
+    m_label2->adjustSize();
+    setTextColour(m_label2, kLinkColour);
+    connect(m_label2, &LinkLabel::mouseEntered, this, &TfmMain::Label2MouseEnter);
+    connect(m_label2, &LinkLabel::mouseLeft, this, &TfmMain::Label2MouseLeave);
+    connect(m_label2, &LinkLabel::clicked, this, &TfmMain::Label2Click);
+
+    QLabel* label3 = placedLabel(strip, QStringLiteral("Label3"), 304, 4, linkFont,
+                                 QStringLiteral("- сайт о Грядии"));
+    setTextColour(label3, kLinkColour);
+    QLabel* label1 =
+        placedLabel(strip, QStringLiteral("Label1"), 673, 8, arial(13), QStringLiteral("v 0.5"));
+    setTextColour(label1, kYellow);
+}
+
+QWidget* TfmMain::page(Page p) const {
+    return m_pages[static_cast<size_t>(p)];
+}
+
+bool TfmMain::event(QEvent* event) {
+    const bool handled = QMainWindow::event(event);
+    if (event->type() == QEvent::WindowActivate && m_state == StartupState::Created)
+        FormActivate();
+    return handled;
+}
+
+void TfmMain::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (m_shownOnce)
+        return;
+    m_shownOnce = true;
+    if (QScreen* s = screen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(s->availableGeometry().center());
+        move(frame.topLeft());
+    }
+    // A window that is shown but never activated (no window manager gives it the focus) still
+    // gets its start-up load, once.
+    QTimer::singleShot(0, this, [this] {
+        if (m_state == StartupState::Created && isVisible())
+            FormActivate();
+    });
+}
+
+void TfmMain::FormActivate() {
+    if (m_state != StartupState::Created)
+        return;
+    m_state = StartupState::Loading;
+    bool completed = false;
+    bool fileMissing = false;
+    guarded(this, [&] {
+        activateKeyboardLayout(); // 1
+        m_sortDesc = false;       // 2
+        m_sortCol = kStartSortCol;
+        if (LoadCatalogue(m_mdMain, m_programDir) == LoadOutcome::FileMissing) { // 3
+            fileMissing = true;
+            MessageBox::error(QString::fromUtf16(kCatalogueMissingMessage), this);
+            return;
+        }
+        if (LoadPrices(m_mdMain, m_settings, m_programDir) == LoadOutcome::FileMissing) { // 4
+            fileMissing = true;
+            MessageBox::error(QString::fromUtf16(kPricesMissingMessage), this);
+            return;
+        }
+        PanelRefresh();        // 5
+        startupOrderPage();    // 6
+        startupSchedulePage(); // 7
+        LoadNotes();           // 8
+        completed = true;
+    });
+    // A close during the load (from a signal while one of its boxes was open) has already ended
+    // the run.
+    if (m_state == StartupState::Loading)
+        m_state = completed ? StartupState::Running : StartupState::Failed;
+    if (fileMissing)
+        endProgram();
+}
+
+void TfmMain::endProgram() {
+    // The load did not complete, so the close writes nothing; the last window closing ends the
+    // event loop.
+    close();
+}
+
+bool TfmMain::FormClose() {
+    switch (m_state) {
+    case StartupState::Running:
+        break;
+    case StartupState::Loading:
+        m_state = StartupState::Closed;
+        return true;
+    case StartupState::Created:
+    case StartupState::Failed:
+    case StartupState::Closed:
+        return true;
+    }
+    const bool written = writeBack();
+    if (written)
+        m_state = StartupState::Closed;
+    return written;
+}
+
+bool TfmMain::writeBack() {
+    // Stored data is only ever replaced by a run whose start-up load completed.
+    if (m_state != StartupState::Running)
+        return true;
+    return guarded(this, [&] {
+        SavePrices(m_mdMain, m_settings, m_programDir); // 1
+        SaveNotes();                                    // 2
+    });
+}
+
+void TfmMain::closeEvent(QCloseEvent* event) {
+    if (FormClose())
+        event->accept();
+    else
+        event->ignore();
+}
+
+void TfmMain::saveOnQuit() {
+    if (m_state == StartupState::Running)
+        FormClose();
+}
+
+void TfmMain::PanelRefresh() {
+    const int ids[3] = {m_settings.ResID1, m_settings.ResID2, m_settings.ResID3};
+    const int percents[3] = {m_settings.ResProc1, m_settings.ResProc2, m_settings.ResProc3};
+    for (size_t i = 0; i < 3; ++i) {
+        if (ids[i] == 0) {
+            m_imR[i]->clear();
+            m_lbR[i]->clear();
+        } else {
+            const QPixmap picture = m_ilMain.forCrop(ids[i]);
+            if (picture.isNull())
+                m_imR[i]->clear();
+            else
+                m_imR[i]->setPixmap(picture);
+            m_lbR[i]->setText(QString::number(percents[i]) + QLatin1Char('%'));
+        }
+        m_lbR[i]->adjustSize();
+    }
+    // Wider than int: a hand-edited bonus near the integer limit must not overflow.
+    m_lbPoliv->setText(QStringLiteral("Полив: ") +
+                       QString::number(static_cast<qint64>(m_settings.Poliv) + 5) +
+                       QLatin1Char('%'));
+    m_lbPoliv->adjustSize();
+}
+
+void TfmMain::RecalcRefresh() {
+    tillmark::RecalcRefresh(m_mdMain);
+}
+
+void TfmMain::btPrefClick() {
+    guarded(this, [&] {
+        if (!m_fmPref)
+            return;
+        if (m_fmPref->run(m_settings) != QDialog::Accepted) // 1
+            return;
+        m_settings.LvlLimit = m_fmPref->levelIndex() + 1;   // 2
+        m_mdMain.first();                                   // 3
+        m_settings.ResProc1 = m_fmPref->researchPercent(0); // 4
+        m_settings.ResProc2 = m_fmPref->researchPercent(1);
+        m_settings.ResProc3 = m_fmPref->researchPercent(2);
+        m_settings.Poliv = m_fmPref->poliv();
+        int* ids[3] = {&m_settings.ResID1, &m_settings.ResID2, &m_settings.ResID3}; // 5
+        int* percents[3] = {&m_settings.ResProc1, &m_settings.ResProc2, &m_settings.ResProc3};
+        for (int slot = 0; slot < 3; ++slot) {
+            const int index = m_fmPref->researchIndex(slot);
+            if (index < 0) {
+                *ids[slot] = 0;
+                *percents[slot] = 0;
+            } else {
+                *ids[slot] = index + TfmPref::kFirstResearchId;
+            }
+        }
+        PanelRefresh();  // 6
+        RecalcRefresh(); // 7
+    });
+}
+
+void TfmMain::onTitleClicked(int logicalIndex) {
+    guarded(this, [&] {
+        // A price edit is posted to its own row before the rows move.
+        if (!m_dbgMain->finishEdit())
+            return;
+        dbgMainTitleBtnClick(m_dbgMain->titles()->visualIndex(logicalIndex),
+                             CropModel::fieldOfColumn(logicalIndex));
+    });
+}
+
+void TfmMain::dbgMainTitleBtnClick(int position, CropField field) {
+    if (position != m_sortCol)
+        m_sortDesc = false;
+    const CropField sortField = position == kIdSortPosition ? CropField::fID : field;
+    m_mdMain.sort(sortField, m_sortDesc);
+    m_mdMain.first();
+    m_sortDesc = !m_sortDesc;
+    m_sortCol = position;
+}
+
+void TfmMain::Label2MouseEnter() {
+    QFont f = m_label2->font();
+    f.setUnderline(true);
+    m_label2->setFont(f);
+    setTextColour(m_label2, kLinkHoverColour);
+    m_label2->setCursor(Qt::PointingHandCursor);
+}
+
+void TfmMain::Label2MouseLeave() {
+    QFont f = m_label2->font();
+    f.setUnderline(false);
+    m_label2->setFont(f);
+    setTextColour(m_label2, kLinkColour);
+    m_label2->setCursor(Qt::ArrowCursor);
+}
+
+void TfmMain::Label2Click() {
+    // The outcome is of no interest: a failure to open the site is ignored.
+    QDesktopServices::openUrl(QUrl(QString::fromLatin1(link::kAddress)));
+}
+
+void TfmMain::PageControl1Change(int) {}
+
+} // namespace tillmark

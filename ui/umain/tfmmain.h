@@ -1,0 +1,137 @@
+// TfmMain: the program's main window. Toolbar with the settings button and the watering/research
+// strip, the page control with its four pages, the link strip; owns the settings record, the crop
+// table mdMain, the crop pictures ilMain and the crop grid's sort state. Runs the start-up load on
+// its first activation and the close sequence when it closes.
+#pragma once
+
+#include "base/formatsettings.h"
+#include "crops/croptable.h"
+#include "crops/settings.h"
+#include "umain/croppictures.h"
+
+#include <QMainWindow>
+#include <array>
+
+class QLabel;
+class QTabWidget;
+class QToolButton;
+
+namespace tillmark {
+
+class CropGrid;
+class LinkLabel;
+class TfmPref;
+
+class TfmMain : public QMainWindow {
+    Q_OBJECT
+public:
+    /** Where the run stands: the close writes files only after a completed load. */
+    enum class StartupState {
+        Created, ///< not yet activated; nothing read
+        Loading, ///< the start-up load is running
+        Running, ///< the load completed
+        Failed,  ///< a step of the load failed; nothing will be written
+        Closed,  ///< the close sequence ran (or the run ended without it)
+    };
+    Q_ENUM(StartupState)
+
+    /** Page indices of PageControl1. */
+    enum Page { CropPage = 0, NotepadPage = 1, OrderPage = 2, SchedulePage = 3 };
+
+    /** programDir: where every file of the program lies; fs: number and date formats. */
+    explicit TfmMain(QString programDir, FormatSettings fs = FormatSettings::fromSystem(),
+                     QWidget* parent = nullptr);
+    ~TfmMain() override;
+
+    /** The settings dialog that btPrefClick runs; created after this window. */
+    void setPrefDialog(TfmPref* dialog) { m_fmPref = dialog; }
+
+    const QString& programDir() const { return m_programDir; }
+    const FormatSettings& formatSettings() const { return m_fs; }
+    Settings& settings() { return m_settings; }
+    CropTable& mdMain() { return m_mdMain; }
+    const CropPictures& ilMain() const { return m_ilMain; }
+    StartupState startupState() const { return m_state; }
+    bool SortDesc() const { return m_sortDesc; }
+    int SortCol() const { return m_sortCol; }
+
+    QTabWidget* PageControl1() const { return m_pageControl; }
+    /** The four pages, in order: "Данные", "Блокнот", "Покупки симов", "Время роста". */
+    QWidget* page(Page p) const;
+    CropGrid* dbgMain() const { return m_dbgMain; }
+
+    /** Refreshes the toolbar strip (watering bonus, research pictures and percents) from the
+     *  settings. */
+    void PanelRefresh();
+    /** Recomputes the profitability of every visible crop. */
+    void RecalcRefresh();
+    /** Runs the settings dialog and applies what it returns. */
+    void btPrefClick();
+    /** Sorts the crop table for a title click at a grid position (0 = leftmost) whose column
+     *  shows `field`. */
+    void dbgMainTitleBtnClick(int position, CropField field);
+    void Label2MouseEnter();
+    void Label2MouseLeave();
+    void Label2Click();
+    void PageControl1Change(int index);
+    /** Published and never called. */
+    void cbNameChange() {}
+
+    /** The close sequence without closing the window: true when everything was written (or
+     *  nothing had to be). A failure has been shown; the window and the data stay as they are. */
+    bool FormClose();
+    /** Writes what the close writes, without closing and without ending the run (the session's
+     *  commit-data request). True when written or when nothing is to be written. */
+    bool writeBack();
+    /** For a quit that does not come through the close box: runs the close sequence unless a
+     *  close already did. */
+    void saveOnQuit();
+
+protected:
+    bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+    // Start-up and close steps that other pages contribute; each is called at its position in
+    // the fixed order and may raise Error, which stops the sequence.
+
+    /** Start-up step 1. Activating a keyboard layout has no Linux equivalent: nothing to do. */
+    virtual void activateKeyboardLayout() {}
+    /** Start-up step 6: the order page's result header. */
+    virtual void startupOrderPage() {}
+    /** Start-up step 7: the schedule page's pickers. */
+    virtual void startupSchedulePage() {}
+    /** Start-up step 8: the memo and the reminders (NextNoteID, timers, provbuttons). */
+    virtual void LoadNotes() {}
+    /** Close step 2: the reminder files and the memo. */
+    virtual void SaveNotes() {}
+
+private:
+    void FormActivate();
+    void buildToolBar(QWidget* bar);
+    void buildLinkStrip(QWidget* strip);
+    void onTitleClicked(int logicalIndex);
+    void endProgram();
+
+    QString m_programDir;
+    FormatSettings m_fs;
+    Settings m_settings;
+    CropTable m_mdMain;
+    CropPictures m_ilMain;
+    bool m_sortDesc = false;
+    int m_sortCol = 0;
+    StartupState m_state = StartupState::Created;
+    bool m_shownOnce = false;
+    TfmPref* m_fmPref = nullptr;
+
+    QToolButton* m_btPref = nullptr;
+    QLabel* m_lbPoliv = nullptr;
+    std::array<QLabel*, 3> m_imR{};
+    std::array<QLabel*, 3> m_lbR{};
+    QTabWidget* m_pageControl = nullptr;
+    std::array<QWidget*, 4> m_pages{};
+    CropGrid* m_dbgMain = nullptr;
+    LinkLabel* m_label2 = nullptr;
+};
+
+} // namespace tillmark

@@ -1,0 +1,13 @@
+// The window fonts by name, with Linux fallbacks for the Windows families that may be missing.
+#pragma once
+
+#include <QFont>
+
+namespace tillmark {
+
+/** "MS Sans Serif" at a pixel height, falling back to similar sans-serif families. */
+QFont msSansSerif(int pixelSize, bool bold = false);
+/** "Arial" at a pixel height, falling back to its metric-compatible look-alikes. */
+QFont arial(int pixelSize, bool bold = false);
+
+} // namespace tillmark

@@ -1,0 +1,266 @@
+#include "upref/tfmpref.h"
+
+#include "umain/croppictures.h"
+#include "umain/uifonts.h"
+#include "upref/rangespinedit.h"
+#include "upref/researchcombo.h"
+
+#include <QBitmap>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+
+namespace tillmark {
+
+namespace {
+
+constexpr int kPictureMargin = 2;
+constexpr int kTextGap = 8;
+
+QLabel* placedLabel(QWidget* parent, const QString& name, const QString& text, int x, int y,
+                    const QFont& font) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setFont(font);
+    label->move(x, y);
+    label->adjustSize();
+    return label;
+}
+
+} // namespace
+
+QStringList TfmPref::levelNames() {
+    return {QStringLiteral("01 - Салатомешатель"),   QStringLiteral("02 - Горошиносчитатель"),
+            QStringLiteral("03 - Помидорный дилер"), QStringLiteral("04 - Лукометатель"),
+            QStringLiteral("05 - Урожайнакопитель"), QStringLiteral("06 - Картофелецционер"),
+            QStringLiteral("07 - Зелёный продавец"), QStringLiteral("08 - Кротоохотник"),
+            QStringLiteral("09 - Мелкий огородник"), QStringLiteral("10 - Черничный барон"),
+            QStringLiteral("11 - Дачник-садовод"),   QStringLiteral("12 - Кавалер ордена роз"),
+            QStringLiteral("13 - Овощной гуру"),     QStringLiteral("14 - Рыцарь вишнёвой кости"),
+            QStringLiteral("15 - Синьор Забор"),     QStringLiteral("16 - Грецкий страж"),
+            QStringLiteral("17 - Рассадчик Лилий"),  QStringLiteral("18 - Король Орхидей"),
+            QStringLiteral("19 - Крокуспокус"),      QStringLiteral("20 - Гроза сорняков"),
+            QStringLiteral("21 - Корневед"),         QStringLiteral("22 - Грядиарх")};
+}
+
+QStringList TfmPref::cropNames() {
+    return {QStringLiteral("Морковь"),
+            QStringLiteral("Салат"),
+            QStringLiteral("Огурец"),
+            QStringLiteral("Редиска"),
+            QStringLiteral("Клубника"),
+            QStringLiteral("Помидор"),
+            QStringLiteral("Лук"),
+            QStringLiteral("Шпинат"),
+            QStringLiteral("Календула"),
+            QStringLiteral("Цветная капуста"),
+            QStringLiteral("Картофель"),
+            QStringLiteral("Чеснок"),
+            QStringLiteral("Брокколи"),
+            QStringLiteral("Болгарский перец"),
+            QStringLiteral("Подсолнух"),
+            QStringLiteral("Спаржа"),
+            QStringLiteral("Баклажан"),
+            QStringLiteral("Кабачок"),
+            QStringLiteral("Черника"),
+            QStringLiteral("Малина"),
+            QStringLiteral("Смородина"),
+            QStringLiteral("Ежевика"),
+            QStringLiteral("Розы"),
+            QStringLiteral("Мирабель"),
+            QStringLiteral("Яблоко"),
+            QStringLiteral("Тыква"),
+            QStringLiteral("Груша"),
+            QStringLiteral("Вишня"),
+            QStringLiteral("Слива"),
+            QStringLiteral("Грецкий орех"),
+            QStringLiteral("Лилии"),
+            QStringLiteral("Орхидеи"),
+            QStringLiteral("Васильки"),
+            QStringLiteral("Крокусы"),
+            QStringLiteral("Оливки"),
+            QStringLiteral("Тюльпан"),
+            QStringLiteral("Красн. капуста"),
+            QStringLiteral("Гербера"),
+            QStringLiteral("Лаванда"),
+            QStringLiteral("Кофе")};
+}
+
+TfmPref::TfmPref(const CropPictures& ilMain, QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("fmPref"));
+    setWindowTitle(QStringLiteral("Настройки"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setFixedSize(410, 280);
+    setFont(msSansSerif(11));
+
+    const QFont bold13 = msSansSerif(13, true);
+    const QFont spinFont = msSansSerif(25);
+    placedLabel(this, QStringLiteral("Label1"), QStringLiteral("Ограничить уровнем:"), 8, 6,
+                bold13);
+    m_cbName = new QComboBox(this);
+    m_cbName->setObjectName(QStringLiteral("cbName"));
+    m_cbName->setEditable(true);
+    // Typed text picks a level or none; it never becomes a new item.
+    m_cbName->setInsertPolicy(QComboBox::NoInsert);
+    m_cbName->addItems(levelNames());
+    m_cbName->setGeometry(178, 4, 232, m_cbName->sizeHint().height());
+
+    placedLabel(this, QStringLiteral("Label2"), QStringLiteral("Уровень удобрений:"), 16, 46,
+                bold13);
+    m_edPoliv = new RangeSpinEdit(0, kPolivMax, this);
+    m_edPoliv->setObjectName(QStringLiteral("edPoliv"));
+    m_edPoliv->setFont(spinFont);
+    m_edPoliv->setGeometry(178, 32, 60, 37);
+
+    m_meRast = new QPlainTextEdit(this);
+    m_meRast->setObjectName(QStringLiteral("meRast"));
+    m_meRast->setGeometry(280, 32, 121, 41);
+    m_meRast->setPlainText(cropNames().join(QLatin1Char('\n')));
+    m_meRast->hide();
+
+    auto* group = new QGroupBox(QStringLiteral("Исследованные растения:"), this);
+    group->setObjectName(QStringLiteral("GroupBox1"));
+    group->setFont(bold13);
+    group->setGeometry(0, 80, 410, 150);
+    const QFont listFont = msSansSerif(19);
+    const ResearchItemPainter painter = [this](QPainter* p, const QRect& r, int index,
+                                               bool selected) {
+        cbR1DrawItem(p, r, index, selected);
+    };
+    for (int i = 0; i < 3; ++i) {
+        const int y = 25 + 40 * i;
+        auto* cb = new ResearchCombo(group);
+        cb->setObjectName(QStringLiteral("cbR%1").arg(i + 1));
+        cb->setFont(listFont);
+        cb->setGeometry(8, y, 330, 38);
+        cb->setPainter(painter);
+        m_cbR[static_cast<size_t>(i)] = cb;
+        auto* ed = new RangeSpinEdit(0, kResearchPercentMax, group);
+        ed->setObjectName(QStringLiteral("edR%1").arg(i + 1));
+        ed->setFont(spinFont);
+        ed->setGeometry(343, y, 60, 37);
+        m_edR[static_cast<size_t>(i)] = ed;
+    }
+
+    const QFont buttonFont = msSansSerif(16, true);
+    m_ok = new QPushButton(QIcon(QStringLiteral(":/buttons/ok.png")), QStringLiteral("Ok"), this);
+    m_ok->setObjectName(QStringLiteral("BitBtn2"));
+    m_ok->setFont(buttonFont);
+    m_ok->setGeometry(48, 239, 113, 35);
+    m_ok->setDefault(true);
+    m_ok->setAutoDefault(true);
+    connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
+    m_cancel = new QPushButton(QIcon(QStringLiteral(":/buttons/cancel.png")),
+                               QStringLiteral("Отмена"), this);
+    m_cancel->setObjectName(QStringLiteral("BitBtn1"));
+    m_cancel->setFont(buttonFont);
+    m_cancel->setGeometry(240, 239, 113, 35);
+    m_cancel->setAutoDefault(false);
+    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    QWidget* order[] = {m_cbName, m_edPoliv, m_cbR[0], m_cbR[1], m_cbR[2],
+                        m_edR[0], m_edR[1],  m_edR[2], m_ok,     m_cancel};
+    for (size_t i = 0; i + 1 < std::size(order); ++i)
+        setTabOrder(order[i], order[i + 1]);
+
+    FormCreate(ilMain);
+}
+
+TfmPref::~TfmPref() = default;
+
+void TfmPref::FormCreate(const CropPictures& ilMain) {
+    const QStringList names = m_meRast->toPlainText().split(QLatin1Char('\n'));
+    for (int id = kFirstResearchId; id <= kLastResearchId; ++id) {
+        // A copy on pure red, which the drawing treats as transparent.
+        QPixmap copy(CropPictures::kSize, CropPictures::kSize);
+        copy.fill(Qt::red);
+        {
+            QPainter p(&copy);
+            p.drawPixmap(0, 0, ilMain.forCrop(id));
+        }
+        m_pictures.append(copy);
+        const QString name = id - 1 < names.size() ? names[id - 1] : QString();
+        for (ResearchCombo* cb : m_cbR)
+            cb->addItem(name, static_cast<int>(m_pictures.size() - 1));
+    }
+}
+
+void TfmPref::cbR1DrawItem(QPainter* painter, const QRect& rect, int index, bool selected) const {
+    const QPalette& pal = m_cbR[0]->palette();
+    painter->save();
+    painter->fillRect(rect, pal.color(selected ? QPalette::Highlight : QPalette::Base));
+    if (index >= 0 && index < m_cbR[0]->count()) {
+        const int pictureIndex = m_cbR[0]->itemData(index).toInt();
+        QPixmap picture = m_pictures.value(pictureIndex);
+        if (!picture.isNull()) {
+            picture.setMask(picture.createMaskFromColor(QColor(255, 0, 0), Qt::MaskInColor));
+            painter->drawPixmap(rect.left() + kPictureMargin, rect.top() + kPictureMargin, picture);
+        }
+        const int x = rect.left() + (picture.isNull() ? 0 : picture.width()) + kTextGap;
+        painter->setFont(m_cbR[0]->font());
+        painter->setPen(pal.color(selected ? QPalette::HighlightedText : QPalette::Text));
+        painter->drawText(QRect(x, rect.top(), rect.right() - x + 1, rect.height()),
+                          Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                          m_cbR[0]->itemText(index));
+    }
+    painter->restore();
+}
+
+void TfmPref::FormActivate(const Settings& settings) {
+    const int ids[3] = {settings.ResID1, settings.ResID2, settings.ResID3};
+    for (size_t i = 0; i < 3; ++i) {
+        const int j = ids[i] - kFirstResearchId;
+        m_cbR[i]->setCurrentIndex(ids[i] != 0 && j >= 0 && j < m_cbR[i]->count() ? j : -1);
+    }
+    // The spin edits show a stored value outside their range as the nearer bound.
+    m_edPoliv->setValue(settings.Poliv);
+    m_edR[0]->setValue(settings.ResProc1);
+    m_edR[1]->setValue(settings.ResProc2);
+    m_edR[2]->setValue(settings.ResProc3);
+    const int level = settings.LvlLimit;
+    if (level >= 1 && level <= kLevelCount) {
+        m_cbName->setCurrentIndex(level - 1);
+    } else {
+        m_cbName->setCurrentIndex(-1);
+        m_cbName->clearEditText();
+    }
+}
+
+int TfmPref::run(const Settings& settings) {
+    FormActivate(settings);
+    return exec();
+}
+
+void TfmPref::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (QScreen* s = screen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(s->availableGeometry().center());
+        move(frame.topLeft());
+    }
+}
+
+int TfmPref::levelIndex() const {
+    // The level is the item whose text the box shows; a typed text that names none is none.
+    return m_cbName->findText(m_cbName->currentText(), Qt::MatchFixedString);
+}
+
+int TfmPref::poliv() const {
+    return m_edPoliv->deliveredValue();
+}
+
+int TfmPref::researchIndex(int slot) const {
+    return m_cbR[static_cast<size_t>(slot)]->currentIndex();
+}
+
+int TfmPref::researchPercent(int slot) const {
+    return m_edR[static_cast<size_t>(slot)]->deliveredValue();
+}
+
+} // namespace tillmark
