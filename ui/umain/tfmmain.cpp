@@ -109,7 +109,10 @@ TfmMain::TfmMain(QString programDir, FormatSettings fs, QWidget* parent)
     resize(kClientWidth, kClientHeight);
 }
 
-TfmMain::~TfmMain() = default;
+TfmMain::~TfmMain() {
+    // The grid reads mdMain, which dies before the base class deletes the children.
+    delete m_dbgMain;
+}
 
 void TfmMain::buildToolBar(QWidget* bar) {
     m_btPref = new QToolButton(bar);

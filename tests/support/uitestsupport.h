@@ -1,0 +1,78 @@
+// Helpers for the window tests: a temporary program directory with fixture files, starting the
+// main window, and running the settings dialog from inside its modal loop. Header-only, as the
+// support library links no widgets.
+#pragma once
+
+#include "testsupport.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+namespace tillmark::test {
+
+/** A temporary program directory. */
+class ProgramDir {
+public:
+    ProgramDir() { QVERIFY(m_dir.isValid()); }
+
+    QString path() const { return m_dir.path(); }
+    QString file(const QString& name) const { return QDir(m_dir.path()).filePath(name); }
+
+    /** Writes lines in Windows-1251, each ended by CR LF. */
+    void writeLines(const QString& name, const QStringList& lines) const {
+        QString text;
+        for (const QString& l : lines)
+            text += l + QStringLiteral("\r\n");
+        writeFile(file(name), cp1251(text));
+    }
+    QByteArray read(const QString& name) const { return readFile(file(name)); }
+    bool exists(const QString& name) const { return QFile::exists(file(name)); }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+/** Windows-1251 bytes of lines ended by CR LF, to compare a written file with. */
+inline QByteArray crlfBytes(const QStringList& lines) {
+    QString text;
+    for (const QString& l : lines)
+        text += l + QStringLiteral("\r\n");
+    return cp1251(text);
+}
+
+/** Shows a window, activates it and waits until `done` holds (at most 5 s). */
+template <typename Window, typename Done> bool showAndWait(Window& w, Done done) {
+    w.show();
+    w.activateWindow();
+    return QTest::qWaitFor(done, 5000);
+}
+
+/** Runs `open` (which enters a modal loop) and, once the dialog is visible inside that loop,
+ *  `act` on it. `act` must close the dialog; when it does not, the dialog is rejected so that the
+ *  test cannot hang, and false is returned. */
+template <typename Dialog>
+bool withModal(Dialog& dialog, const std::function<void()>& open,
+               const std::function<void(Dialog&)>& act) {
+    bool acted = false;
+    bool leftOpen = false;
+    QTimer::singleShot(0, &dialog, [&] {
+        if (!QTest::qWaitFor([&] { return dialog.isVisible(); }, 5000))
+            return;
+        acted = true;
+        act(dialog);
+        if (dialog.isVisible()) {
+            leftOpen = true;
+            dialog.reject();
+        }
+    });
+    open();
+    return acted && !leftOpen;
+}
+
+} // namespace tillmark::test
