@@ -1,0 +1,39 @@
+// The date-time text of many values in a row, as dateTimeToText writes it, without building a
+// local QDateTime for each (the schedule labels every long-growing crop).
+#pragma once
+
+#include "base/datetime.h"
+#include "base/formatsettings.h"
+
+#include <QString>
+#include <vector>
+
+namespace tillmark {
+
+/** Writes a value as the short date, then, unless the time of day is exactly 00:00:00, one blank
+ *  and the long time. Formats made of day, month, year, hour, minute and second numbers with
+ *  non-letter separators are written directly from the value's fields; any other format (names
+ *  of days or months, AM/PM, quoted text, milliseconds) goes through Qt's formatting. The value
+ *  is wall-clock time: a moment that a daylight-saving change skips is written as it stands. */
+class DateTimeTextFormatter {
+public:
+    explicit DateTimeTextFormatter(const FormatSettings& fs);
+
+    QString text(DateTimeValue value) const;
+
+private:
+    struct Token {
+        char field = 0; // 'd', 'M', 'y', 'h', 'm', 's', or 0 for a literal
+        int width = 0;  // digits at least (2 for "dd"), or 4 / 2 for the year
+        QChar literal;
+    };
+    static bool compile(const QString& format, bool date, std::vector<Token>& out);
+
+    QString m_dateFormat;
+    QString m_timeFormat;
+    std::vector<Token> m_date;
+    std::vector<Token> m_time;
+    bool m_direct = false;
+};
+
+} // namespace tillmark

@@ -1,0 +1,252 @@
+#include "orders/ordercalc.h"
+
+#include "base/convert.h"
+#include "base/error.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace tillmark {
+
+static_assert(std::numeric_limits<long double>::digits == 64,
+              "the points and the percentage need the 80-bit extended format");
+
+namespace {
+
+const QString kOfferMark = QStringLiteral("Сумма:");
+constexpr qsizetype kAmountWindow = 12;
+
+// The extended value nearest to 0.002 (slightly below it): the points scale.
+constexpr long double kPointsScale = 0.002L;
+constexpr long double kInt64Limit = 9223372036854775808.0L; // 2^63
+
+QStringView readPart(const QString& line) {
+    return QStringView(line).left(kOrderLineLimit);
+}
+
+// The amount text: up to just before the first blank among the first 12 characters, empty when
+// there is no blank there or the blank comes first.
+QStringView amountText(QStringView from) {
+    const QStringView window = from.left(kAmountWindow);
+    const qsizetype blank = window.indexOf(QLatin1Char(' '));
+    return blank > 0 ? window.left(blank) : QStringView();
+}
+
+std::optional<double> convertAmount(QStringView text, const FormatSettings& fs) {
+    QString t = text.toString();
+    t.remove(QLatin1Char('.'));
+    if (fs.decimalSeparator == QLatin1Char('.'))
+        t.replace(QLatin1Char(','), QLatin1Char('.'));
+    const auto v = parseFloat(t, fs.decimalSeparator);
+    if (!v)
+        return std::nullopt;
+    const double d = static_cast<double>(*v);
+    if (!std::isfinite(d))
+        return std::nullopt;
+    return d;
+}
+
+// Rounds to the nearest whole number, ties to even; nothing when it does not fit 64 bits.
+std::optional<qint64> roundToInt64(long double v) {
+    const long double r = std::nearbyintl(v);
+    if (!(std::fabs(r) < kInt64Limit))
+        return std::nullopt;
+    return static_cast<qint64>(r);
+}
+
+bool finite(long double v) {
+    return std::isfinite(static_cast<double>(v));
+}
+
+// A priced line, with what its points need.
+struct LineOutcome {
+    OrderRow row;
+    double u = 0;
+    int area = 0;
+};
+
+// Nothing when the line fails. Leaves the table's cursor where the locate left it.
+std::optional<LineOutcome> readLine(CropTable& table, QStringView line, const FormatSettings& fs) {
+    const qsizetype x = line.indexOf(QLatin1Char('x')); // 0-based: position p - 1
+    if (x < 0)
+        return std::nullopt;
+    const auto count = parseInt(line.left(x));
+    if (!count)
+        return std::nullopt;
+    // The character right after the "x" is passed over whatever it is.
+    const QStringView key = x + 2 < line.size() ? line.mid(x + 2, 3) : QStringView();
+    if (!table.locateName(key.toString()))
+        return std::nullopt;
+    const CropRow& crop = table.current();
+    const QStringView time(crop.fTime);
+    const auto hours = parseFloat(time.left(3), fs.decimalSeparator);
+    const auto minutes =
+        parseFloat(time.size() > 4 ? time.mid(4, 2) : QStringView(), fs.decimalSeparator);
+    if (!hours || !minutes)
+        return std::nullopt;
+
+    LineOutcome out;
+    out.row.name = crop.fName;
+    out.row.count = *count;
+    out.row.price = crop.fPrice.value_or(0.0);
+    out.row.rowSum = static_cast<double>(static_cast<long double>(*count) * out.row.price);
+    out.u = static_cast<double>(*hours * 6.0L + *minutes / 10.0L);
+    out.area = crop.fField.value_or(0);
+    return out;
+}
+
+void formVerdict(OrderResult& r, double offer, const FormatSettings& fs) {
+    const double v = offer;
+    const double s = r.money;
+    if (v == s) {
+        r.verdictText = QStringLiteral("0 %");
+        r.verdictColour = colours::clWindowText;
+    } else if (v < s && v == 0) {
+        r.verdictText = QStringLiteral("100 %");
+        r.verdictColour = colours::amber;
+    } else {
+        // Either way the offer is compared as a share of the money total.
+        if (s == 0) {
+            r.failure = QStringLiteral("Floating point division by zero");
+            return;
+        }
+        const bool above = v > s;
+        const auto p = above ? roundToInt64((static_cast<long double>(v) / s - 1.0L) * 100.0L)
+                             : roundToInt64((static_cast<long double>(s) - v) / s * 100.0L);
+        if (!p) {
+            r.failure = QStringLiteral("Invalid floating point operation");
+            return;
+        }
+        r.verdictText = (above ? QStringLiteral("+ ") : QStringLiteral("- ")) +
+                        formatGeneral(static_cast<double>(*p), fs) + QStringLiteral(" %");
+        r.verdictColour = above ? colours::clGreen : (*p > 10 ? colours::clRed : colours::amber);
+    }
+    r.verdictFormed = true;
+    r.sumText = formatGeneral(r.money, fs) + QStringLiteral(" сТ.");
+}
+
+} // namespace
+
+OfferScan ScanOffer(const QStringList& lines, const FormatSettings& fs) {
+    OfferScan scan;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QStringView line = readPart(lines[i]);
+        QStringView amount;
+        if (line.startsWith(kOfferMark)) {
+            amount = amountText(line.size() > 7 ? line.mid(7) : QStringView());
+        } else if (line.size() > kOfferMark.size() &&
+                   line.mid(line.size() - 1 - kOfferMark.size(), kOfferMark.size()) == kOfferMark) {
+            amount = amountText(i + 1 < lines.size() ? readPart(lines[i + 1]) : QStringView());
+        } else {
+            continue;
+        }
+        scan.seen = true;
+        if (const auto v = convertAmount(amount, fs))
+            scan.amount = v;
+    }
+    return scan;
+}
+
+void OrderResult::raiseFailure() const {
+    if (!failure.isEmpty())
+        throw Error(failure);
+}
+
+OrderResult CalcOrder(CropTable& table, const QStringList& lines, double offer) {
+    const FormatSettings& fs = table.formatSettings();
+    OrderResult r;
+    double moneySum = 0;
+    double pointsSum = 0;
+    const int startPosition = table.currentVisiblePosition();
+    int lastPricedPosition = -1;
+    {
+        // One cursor notification at the end rather than one per line.
+        CropTable::BatchUpdate batch(table);
+        for (const QString& text : lines) {
+            const auto line = readLine(table, readPart(text), fs);
+            if (!line)
+                continue;
+            const long double money = static_cast<long double>(moneySum) + line->row.rowSum;
+            const long double points = static_cast<long double>(pointsSum) +
+                                       static_cast<long double>(line->area) *
+                                           (static_cast<long double>(line->row.count) * line->u);
+            if (!finite(line->row.rowSum) || !finite(money) || !finite(points)) {
+                // A sum beyond the double range: what was priced so far is delivered, the
+                // totals are not.
+                r.totalsFormed = false;
+                r.failure = QStringLiteral("Floating point overflow");
+                return r;
+            }
+            moneySum = static_cast<double>(money);
+            pointsSum = static_cast<double>(points);
+            r.rows.push_back(line->row);
+            lastPricedPosition = table.currentVisiblePosition();
+        }
+        // A located crop whose growth time failed moved the cursor too; put it back on the crop
+        // of the last priced line (or where it was).
+        const int target = lastPricedPosition >= 0 ? lastPricedPosition : startPosition;
+        if (target >= 0 && target != table.currentVisiblePosition())
+            table.moveToVisible(target);
+    }
+
+    const auto points = roundToInt64(static_cast<long double>(pointsSum) * kPointsScale);
+    if (!points) {
+        r.totalsFormed = false;
+        r.failure = QStringLiteral("Invalid floating point operation");
+        return r;
+    }
+    r.points = *points;
+    r.money = moneySum;
+    formVerdict(r, offer, fs);
+    return r;
+}
+
+std::array<QString, 4> orderResultHeader() {
+    return {QStringLiteral("Растение"), QStringLiteral("Кол-во"), QStringLiteral("Цена"),
+            QStringLiteral("Сумма")};
+}
+
+int orderResultRowCount(const OrderResult& result) {
+    return std::max(1, static_cast<int>(result.rows.size())) + (result.totalsFormed ? 2 : 0);
+}
+
+QString orderResultCell(const OrderResult& result, int row, int column, const FormatSettings& fs) {
+    const int cropRows = std::max(1, static_cast<int>(result.rows.size()));
+    if (row < 0 || column < 0 || column > 3 || row >= orderResultRowCount(result))
+        return QString();
+    if (row < cropRows) {
+        if (result.rows.empty())
+            return QString();
+        const OrderRow& r = result.rows[static_cast<size_t>(row)];
+        switch (column) {
+        case 0:
+            return r.name;
+        case 1:
+            return QString::number(r.count);
+        case 2:
+            return formatGeneral(r.price, fs);
+        default:
+            return formatGeneral(r.rowSum, fs);
+        }
+    }
+    const bool pointsRow = row == cropRows;
+    if (column == 0)
+        return pointsRow ? QStringLiteral("Итого, очков:") : QStringLiteral("Итого, сТ:");
+    if (column == 3)
+        return pointsRow ? QString::number(result.points) : formatGeneral(result.money, fs);
+    return QString();
+}
+
+std::vector<std::array<QString, 4>> orderResultCells(const OrderResult& result,
+                                                     const FormatSettings& fs) {
+    const int n = orderResultRowCount(result);
+    std::vector<std::array<QString, 4>> cells(static_cast<size_t>(n));
+    for (int row = 0; row < n; ++row)
+        for (int col = 0; col < 4; ++col)
+            cells[static_cast<size_t>(row)][static_cast<size_t>(col)] =
+                orderResultCell(result, row, col, fs);
+    return cells;
+}
+
+} // namespace tillmark
