@@ -46,6 +46,19 @@ inline QByteArray crlfBytes(const QStringList& lines) {
     return cp1251(text);
 }
 
+/** Types text into a widget one character at a time, also characters outside Latin-1 (which
+ *  QTest::keyClicks cannot send). */
+inline void typeText(QWidget* widget, const QString& text) {
+    for (const QChar c : text) {
+        const QString one(c);
+        const auto key = c.unicode() < 128 && c.isLetterOrNumber()
+                             ? Qt::Key(QChar(c).toUpper().unicode())
+                             : Qt::Key_unknown;
+        QTest::sendKeyEvent(QTest::Press, widget, key, one, Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, widget, key, one, Qt::NoModifier);
+    }
+}
+
 /** Shows a window, activates it and waits until `done` holds (at most 5 s). */
 template <typename Window, typename Done> bool showAndWait(Window& w, Done done) {
     w.show();
@@ -64,6 +77,8 @@ bool withModal(Dialog& dialog, const std::function<void()>& open,
     QTimer::singleShot(0, &dialog, [&] {
         if (!QTest::qWaitFor([&] { return dialog.isVisible(); }, 5000))
             return;
+        // Focus moves into the dialog only once it is the active window.
+        [[maybe_unused]] const bool active = QTest::qWaitForWindowActive(&dialog, 2000);
         acted = true;
         act(dialog);
         if (dialog.isVisible()) {

@@ -5,9 +5,9 @@
 #include "upref/rangespinedit.h"
 #include "upref/researchcombo.h"
 
-#include <QBitmap>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -177,18 +177,26 @@ TfmPref::~TfmPref() = default;
 void TfmPref::FormCreate(const CropPictures& ilMain) {
     const QStringList names = m_meRast->toPlainText().split(QLatin1Char('\n'));
     for (int id = kFirstResearchId; id <= kLastResearchId; ++id) {
-        // A copy on pure red, which the drawing treats as transparent.
-        QPixmap copy(CropPictures::kSize, CropPictures::kSize);
-        copy.fill(Qt::red);
-        {
-            QPainter p(&copy);
-            p.drawPixmap(0, 0, ilMain.forCrop(id));
-        }
-        m_pictures.append(copy);
+        m_pictures.append(transparentCopy(ilMain.forCrop(id)));
         const QString name = id - 1 < names.size() ? names[id - 1] : QString();
         for (ResearchCombo* cb : m_cbR)
             cb->addItem(name, static_cast<int>(m_pictures.size() - 1));
     }
+}
+
+QPixmap TfmPref::transparentCopy(const QPixmap& picture) {
+    if (picture.isNull())
+        return QPixmap();
+    // The picture's own transparency stays; pixels of exactly pure red become transparent too.
+    QImage image = picture.toImage().convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(line[x]) != 0 && qRed(line[x]) == 255 && qGreen(line[x]) == 0 &&
+                qBlue(line[x]) == 0)
+                line[x] = qRgba(0, 0, 0, 0);
+    }
+    return QPixmap::fromImage(image);
 }
 
 void TfmPref::cbR1DrawItem(QPainter* painter, const QRect& rect, int index, bool selected) const {
@@ -197,11 +205,9 @@ void TfmPref::cbR1DrawItem(QPainter* painter, const QRect& rect, int index, bool
     painter->fillRect(rect, pal.color(selected ? QPalette::Highlight : QPalette::Base));
     if (index >= 0 && index < m_cbR[0]->count()) {
         const int pictureIndex = m_cbR[0]->itemData(index).toInt();
-        QPixmap picture = m_pictures.value(pictureIndex);
-        if (!picture.isNull()) {
-            picture.setMask(picture.createMaskFromColor(QColor(255, 0, 0), Qt::MaskInColor));
+        const QPixmap picture = m_pictures.value(pictureIndex);
+        if (!picture.isNull())
             painter->drawPixmap(rect.left() + kPictureMargin, rect.top() + kPictureMargin, picture);
-        }
         const int x = rect.left() + (picture.isNull() ? 0 : picture.width()) + kTextGap;
         painter->setFont(m_cbR[0]->font());
         painter->setPen(pal.color(selected ? QPalette::HighlightedText : QPalette::Text));

@@ -55,6 +55,10 @@ public:
     /** The 40 crop names, crop id n at index n - 1 (the lines of meRast). */
     static QStringList cropNames();
 
+    /** A copy of a crop picture for the research lists: transparent where the picture is and
+     *  where it is pure red (255, 0, 0). */
+    static QPixmap transparentCopy(const QPixmap& picture);
+
     /** Draws item `index` of the research lists (picture with pure red transparent, then the
      *  name), taking both from cbR1 whichever list asks. -1 draws the background only. */
     void cbR1DrawItem(QPainter* painter, const QRect& rect, int index, bool selected) const;
