@@ -1,0 +1,98 @@
+// The notepad page "Блокнот": the pending reminders with their add / edit / delete commands on
+// the left, the free-text memo on the right; also the box in which a fired reminder shows.
+#pragma once
+
+#include "base/formatsettings.h"
+#include "reminders/reminderpresenter.h"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+class QPlainTextEdit;
+class QSplitter;
+class QTableView;
+class QToolButton;
+
+namespace tillmark {
+
+class ReminderModel;
+class Reminders;
+class TfmNoteEdit;
+
+/** The page TabSheet2. Its commands only run the reminder dialog and pass its values to the
+ *  reminders; the grid shows the reminder table and moves its current row. From construction
+ *  to destruction the page is the reminders' presenter: a fired reminder's text is shown in a
+ *  modal information box over the page's window.
+ *
+ *  Either the reminders or the page may be destroyed first. */
+class NotepadPage final : public QWidget, public ReminderPresenter {
+    Q_OBJECT
+public:
+    static constexpr int kDesignWidth = 704;
+    static constexpr int kDesignHeight = 417;
+    static constexpr int kToolBarHeight = 29;
+    static constexpr int kGridWidth = 337;
+    /** Display widths of the grid's fields, in widths of the digit zero. */
+    static constexpr int kDateDisplayWidth = 18;
+    static constexpr int kNoteDisplayWidth = 255;
+
+    /** fs gives the text form of the due moments (grid) and the pickers' forms. The edit and
+     *  delete buttons start enabled, as designed, until the reminders first update them. */
+    NotepadPage(Reminders& reminders, const FormatSettings& fs, QWidget* parent = nullptr);
+    ~NotepadPage() override;
+
+    /** The reminder dialog the commands run; created after the main window, and must outlive
+     *  the page or be unset. Without one the commands do nothing. */
+    void setNoteEditDialog(TfmNoteEdit* dialog);
+    TfmNoteEdit* noteEditDialog() const;
+
+    /** The memo's text with its lines separated by CR LF, exactly as the memo holds it: no line
+     *  break added after the last line, a final line break kept. */
+    QString memoText() const;
+    /** Replaces the memo's text; CR LF, lone CR and lone LF each become one line break. */
+    void setMemoText(const QString& text);
+
+    /** Add command: presets the dialog from the reminders, runs it and hands its result over. */
+    void btAddClick();
+    /** Edit command on the current row: the reminder is identified before the dialog opens, so
+     *  the result goes to it even when other reminders fire meanwhile. */
+    void btEditClick();
+    /** Delete command on the current row, without confirmation. */
+    void btDeleteClick();
+    /** Enables or disables the edit and delete buttons; the add button stays enabled. */
+    void provbuttons(bool enabled);
+
+    /** Shows a fired reminder's text in a modal information box; returns after OK. */
+    void showReminder(const QString& text) override;
+
+    QWidget* ToolBar2() const { return m_toolBar; }
+    QToolButton* btAdd() const { return m_btAdd; }
+    QToolButton* btEdit() const { return m_btEdit; }
+    QToolButton* btDelete() const { return m_btDelete; }
+    QTableView* dbgDzin() const { return m_dbgDzin; }
+    QSplitter* Splitter1() const { return m_splitter; }
+    QPlainTextEdit* Memo() const { return m_memo; }
+    ReminderModel* dsDzin() const { return m_model; }
+
+private:
+    void buildToolBar();
+    void showCurrentRow(int index);
+    void gridCurrentRowChanged(int row);
+
+    QPointer<Reminders> m_reminders;
+    QPointer<TfmNoteEdit> m_fmNoteEdit;
+    ReminderModel* m_model = nullptr;
+    QWidget* m_toolBar = nullptr;
+    QToolButton* m_btAdd = nullptr;
+    QToolButton* m_btEdit = nullptr;
+    QToolButton* m_btDelete = nullptr;
+    QTableView* m_dbgDzin = nullptr;
+    QSplitter* m_splitter = nullptr;
+    QPlainTextEdit* m_memo = nullptr;
+    /** Set while the grid is moved to the table's current row, so that it is not taken for a
+     *  choice of the user. */
+    bool m_showingCurrent = false;
+};
+
+} // namespace tillmark
