@@ -1,5 +1,6 @@
 // The main window and its crop page: layout and captions, the toolbar strip, the link strip, and
 // the crop grid's sorting, price editing and cursor following.
+#include "base/textfile.h"
 #include "messagebox.h"
 #include "uitestsupport.h"
 #include "umain/cropgrid.h"
@@ -532,6 +533,19 @@ private Q_SLOTS:
         QCOMPARE(grid()->currentIndex().row(), 6); // the last visible crop
         for (int r = 0; r < 7; ++r)
             QVERIFY(cell(r, 1) != QStringLiteral("1"));
+    }
+
+    void editStillOpenAtCloseIsSaved() {
+        start();
+        QLineEdit* editor = openPriceEditor(1); // crop 2
+        QVERIFY(editor);
+        QTest::keyClicks(editor, QStringLiteral("55,5"));
+        QVERIFY(main().close());
+        const QStringList written =
+            decodeCp1251(m_dir->read(QStringLiteral("Prices.old"))).split(QStringLiteral("\r\n"));
+        QCOMPARE(written.mid(0, 4),
+                 (QStringList{QStringLiteral("5|0|0|0|0|0|0|0|"), QStringLiteral("10"),
+                              QStringLiteral("55,5"), QStringLiteral("12,5")}));
     }
 
     void gridAndTableCursorFollowEachOther() {
