@@ -17,10 +17,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const auto v = parseDateTime(text, fs);
         if (!v)
             continue;
-        // Milliseconds are not written, so compare the written forms.
-        const QString written = dateTimeToText(*v, fs);
-        const auto back = parseDateTime(written, fs);
-        if (!back || dateTimeToText(*back, fs) != written)
+        // The text form has whole seconds: what it writes of a whole-second moment reads back as
+        // exactly that moment.
+        QDateTime whole = fromDateTimeValue(*v);
+        whole.setTime(QTime(whole.time().hour(), whole.time().minute(), whole.time().second()));
+        const DateTimeValue moment = toDateTimeValue(whole);
+        const auto back = parseDateTime(dateTimeToText(moment, fs), fs);
+        if (!back || *back != moment)
             std::abort();
     }
     return 0;

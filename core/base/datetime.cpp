@@ -155,10 +155,14 @@ std::optional<DateTimeValue> parseDateTime(const QString& text, const FormatSett
                 second = *s;
                 if (!sc.atEnd() && (sc.s[sc.i] == QLatin1Char('.') || sc.s[sc.i] == QLatin1Char(','))) {
                     ++sc.i;
+                    // A fraction of a second: ".2" is 200 ms.
+                    const qsizetype from = sc.i;
                     const auto z = sc.number(3);
                     if (!z)
                         return std::nullopt;
                     msec = *z;
+                    for (qsizetype digits = sc.i - from; digits < 3; ++digits)
+                        msec *= 10;
                 }
             }
         }

@@ -49,6 +49,8 @@ private Q_SLOTS:
             << u"1.2.2025 7:00:00"_qs << true << QDateTime(QDate(2025, 2, 1), QTime(7, 0));
         QTest::newRow("hours and minutes only")
             << u"01.02.2025 7:30"_qs << true << QDateTime(QDate(2025, 2, 1), QTime(7, 30));
+        QTest::newRow("a fraction of a second") << u"01.02.2025 7:30:05.2"_qs << true
+                                                << QDateTime(QDate(2025, 2, 1), QTime(7, 30, 5, 200));
         QTest::newRow("not a date") << u"завтра"_qs << false << QDateTime();
         QTest::newRow("month 13") << u"01.13.2025"_qs << false << QDateTime();
         QTest::newRow("hour 24") << u"01.02.2025 24:00:00"_qs << false << QDateTime();
