@@ -78,8 +78,14 @@ private Q_SLOTS:
         QCOMPARE(dialog.font().pixelSize(), 11);
         QCOMPARE(dialog.font().families().value(0), QStringLiteral("MS Sans Serif"));
 
-        QCOMPARE(dialog.dtTime()->geometry(), QRect(8, 8, 81, 21));
-        QCOMPARE(dialog.dtDate()->geometry(), QRect(88, 8, 81, 21));
+        // The pickers are 81 wide as designed, or as wide as their text needs when the font
+        // that stands in for the design font is wider; the date stays right of the time.
+        QCOMPARE(dialog.dtTime()->pos(), QPoint(8, 8));
+        QCOMPARE(dialog.dtTime()->height(), 21);
+        QCOMPARE(dialog.dtTime()->width(), std::max(81, dialog.dtTime()->sizeHint().width()));
+        QCOMPARE(dialog.dtDate()->pos(), QPoint(88 + dialog.dtTime()->width() - 81, 8));
+        QCOMPARE(dialog.dtDate()->height(), 21);
+        QCOMPARE(dialog.dtDate()->width(), std::max(81, dialog.dtDate()->sizeHint().width()));
         QCOMPARE(dialog.edNote()->geometry(), QRect(8, 56, 601, 21));
         QCOMPARE(dialog.BitBtn2()->geometry(), QRect(184, 86, 113, 35));
         QCOMPARE(dialog.BitBtn1()->geometry(), QRect(312, 86, 113, 35));

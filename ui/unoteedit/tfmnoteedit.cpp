@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimeEdit>
+#include <algorithm>
 #include <limits>
 
 namespace tillmark {
@@ -16,6 +17,8 @@ namespace tillmark {
 namespace {
 
 constexpr int kButtonIconSize = 18;
+constexpr int kPickerWidth = 81;
+constexpr int kPickerHeight = 21;
 
 /** A picker on which Tab goes on to the next control, as on the classic date-time picker,
  *  instead of stepping through the picker's own sections (the arrow keys do that). */
@@ -40,13 +43,17 @@ TfmNoteEdit::TfmNoteEdit(const FormatSettings& fs, QWidget* parent) : QDialog(pa
     m_dtTime = new Picker<QTimeEdit>(this);
     m_dtTime->setObjectName(QStringLiteral("dtTime"));
     m_dtTime->setDisplayFormat(fs.longTimeFormat);
-    m_dtTime->setGeometry(8, 8, 81, 21);
 
     m_dtDate = new Picker<QDateEdit>(this);
     m_dtDate->setObjectName(QStringLiteral("dtDate"));
     m_dtDate->setDisplayFormat(fs.shortDateFormat);
     m_dtDate->setCalendarPopup(true);
-    m_dtDate->setGeometry(88, 8, 81, 21);
+    // Designed 81 wide; a wider stand-in for the design font would cut the date short, so a
+    // picker grows to fit its text, and the date picker moves along with the time picker.
+    const int timeWidth = std::max(kPickerWidth, m_dtTime->sizeHint().width());
+    m_dtTime->setGeometry(8, 8, timeWidth, kPickerHeight);
+    m_dtDate->setGeometry(88 + timeWidth - kPickerWidth, 8,
+                          std::max(kPickerWidth, m_dtDate->sizeHint().width()), kPickerHeight);
 
     m_label1 = new QLabel(QStringLiteral("Текст заметки:"), this);
     m_label1->setObjectName(QStringLiteral("Label1"));
