@@ -3,7 +3,6 @@
 #include "base/convert.h"
 #include "base/error.h"
 
-#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -208,16 +207,16 @@ std::array<QString, 4> orderResultHeader() {
 }
 
 int orderResultRowCount(const OrderResult& result) {
-    return std::max(1, static_cast<int>(result.rows.size())) + (result.totalsFormed ? 2 : 0);
+    return static_cast<int>(result.rows.size()) + 1 + (result.totalsFormed ? 2 : 0);
 }
 
 QString orderResultCell(const OrderResult& result, int row, int column, const FormatSettings& fs) {
-    const int cropRows = std::max(1, static_cast<int>(result.rows.size()));
+    const int cropRows = static_cast<int>(result.rows.size());
     if (row < 0 || column < 0 || column > 3 || row >= orderResultRowCount(result))
         return QString();
-    if (row < cropRows) {
-        if (result.rows.empty())
-            return QString();
+    if (row <= cropRows) {
+        if (row == cropRows)
+            return QString(); // the empty row below the crops
         const OrderRow& r = result.rows[static_cast<size_t>(row)];
         switch (column) {
         case 0:
@@ -230,7 +229,7 @@ QString orderResultCell(const OrderResult& result, int row, int column, const Fo
             return formatGeneral(r.rowSum, fs);
         }
     }
-    const bool pointsRow = row == cropRows;
+    const bool pointsRow = row == cropRows + 1;
     if (column == 0)
         return pointsRow ? QStringLiteral("Итого, очков:") : QStringLiteral("Итого, сТ:");
     if (column == 3)

@@ -76,8 +76,9 @@ struct OrderResult {
  *  Each line is read up to kOrderLineLimit characters. */
 OrderResult CalcOrder(CropTable& table, const QStringList& lines, double offer);
 
-/** Rows of the result grid below its header: one per OrderRow (or a single empty row when there is
- *  none), then, when the totals are formed, the points row and the money row. */
+/** Rows of the result grid below its header: one per OrderRow, then one empty row (the only crop
+ *  row when there is none), then, when the totals are formed, the points row and the money row.
+ *  Three priced lines thus fill seven grid rows with the header, none fill four. */
 int orderResultRowCount(const OrderResult& result);
 /** The text of a cell of those rows (row from 0, column 0-3): the crop's name, the count in
  *  decimal, the price and the row sum in the general number format; "Итого, очков:" with the

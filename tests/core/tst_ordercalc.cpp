@@ -67,6 +67,7 @@ private Q_SLOTS:
         const QString c = point ? u"."_s : u","_s;
         const Cells expected{{u"Огурец"_s, u"5"_s, u"12"_s + c + u"5"_s, u"62"_s + c + u"5"_s},
                              {u"Клубника"_s, u"2"_s, u"30"_s, u"60"_s},
+                             {},
                              {u"Итого, очков:"_s, QString(), QString(), u"1"_s},
                              {u"Итого, сТ:"_s, QString(), QString(), u"122"_s + c + u"5"_s}};
         QCOMPARE(orderResultCells(r, fs), expected);
@@ -244,7 +245,7 @@ private Q_SLOTS:
         QVERIFY(r.sumText.isEmpty());
         QVERIFY(r.verdictText.isEmpty());
         QCOMPARE(r.failure, u"Floating point division by zero"_s);
-        QCOMPARE(orderResultCells(r, FormatSettings::russian()).size(), size_t(3));
+        QCOMPARE(orderResultCells(r, FormatSettings::russian()).size(), size_t(lines.size() + 3));
         try {
             r.raiseFailure();
             QFAIL("no error raised");
@@ -262,7 +263,7 @@ private Q_SLOTS:
         QVERIFY(!r.totalsFormed);
         QVERIFY(!r.verdictFormed);
         QCOMPARE(r.failure, u"Invalid floating point operation"_s);
-        QCOMPARE(orderResultCells(r, FormatSettings::russian()).size(), size_t(1));
+        QCOMPARE(orderResultCells(r, FormatSettings::russian()).size(), size_t(2));
 
         // A money sum beyond the double range stops the reading at that line.
         r = CalcOrder(*f.table, {u"1x Пол"_s, u"2147483647x Дор"_s, u"1x Пол"_s}, 0);

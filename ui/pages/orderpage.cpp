@@ -1,0 +1,330 @@
+#include "pages/orderpage.h"
+
+#include "crops/croptable.h"
+#include "errorguard.h"
+#include "pages/currencyedit.h"
+
+#include <QAbstractTableModel>
+#include <QAbstractTextDocumentLayout>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMovie>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <QToolButton>
+#include <optional>
+
+namespace tillmark {
+
+namespace {
+
+QFont verdana(int pixelSize, bool bold = false) {
+    QFont font(QStringLiteral("Verdana"));
+    // DejaVu Sans descends from the same humanist design and is nearly as wide.
+    font.setFamilies({QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans"),
+                      QStringLiteral("Liberation Sans")});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    return font;
+}
+
+QLabel* label(QWidget* parent, const QString& text, int x, int y, const QFont& font) {
+    auto* l = new QLabel(text, parent);
+    l->setFont(font);
+    l->move(x, y);
+    l->adjustSize();
+    return l;
+}
+
+QLabel* animation(QWidget* parent, QMovie* movie, const QRect& geometry) {
+    auto* l = new QLabel(parent);
+    l->setGeometry(geometry);
+    l->setMovie(movie);
+    movie->setCacheMode(QMovie::CacheAll); // a frame to start from needs the frames kept
+    return l;
+}
+
+QToolButton* flatButton(QWidget* parent, const QString& icon, const QString& hint,
+                        const QRect& geometry) {
+    auto* b = new QToolButton(parent);
+    b->setAutoRaise(true);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setIcon(QIcon(icon));
+    b->setIconSize(QSize(32, 32));
+    b->setToolTip(hint);
+    b->setAccessibleName(hint);
+    b->setGeometry(geometry);
+    return b;
+}
+
+} // namespace
+
+/** The result grid's cells: the header row once set at start-up, then the last result, formatted
+ *  as the rows are drawn. */
+class OrderResultModel : public QAbstractTableModel {
+public:
+    OrderResultModel(const FormatSettings& fs, QObject* parent)
+        : QAbstractTableModel(parent), m_fs(fs) {}
+
+    void setHeader() {
+        m_header = true;
+        Q_EMIT headerDataChanged(Qt::Horizontal, 0, 3);
+    }
+    void setResult(OrderResult result) {
+        beginResetModel();
+        m_result = std::move(result);
+        endResetModel();
+    }
+
+    int rowCount(const QModelIndex& parent = {}) const override {
+        if (parent.isValid())
+            return 0;
+        return m_result ? orderResultRowCount(*m_result) : 1;
+    }
+    int columnCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : 4;
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role != Qt::DisplayRole || !m_result || !index.isValid())
+            return {};
+        return orderResultCell(*m_result, index.row(), index.column(), m_fs);
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+            return QAbstractTableModel::headerData(section, orientation, role);
+        if (!m_header || section < 0 || section > 3)
+            return QString();
+        return orderResultHeader()[static_cast<size_t>(section)];
+    }
+
+private:
+    const FormatSettings& m_fs;
+    bool m_header = false;
+    std::optional<OrderResult> m_result;
+};
+
+OrderPage::OrderPage(CropTable& table, const FormatSettings& fs, QWidget* parent)
+    : QWidget(parent), m_table(table), m_fs(fs) {
+    resize(kDesignWidth, kDesignHeight);
+
+    m_movie1 = new QMovie(QStringLiteral(":/orders/sprout.gif"), QByteArray(), this);
+    m_anim1 = animation(this, m_movie1, QRect(8, 0, 37, 51));
+    m_label4 = label(this, QStringLiteral("Введи список покупок:"), 56, 18, verdana(16, true));
+
+    m_meSell = new QPlainTextEdit(this);
+    m_meSell->setObjectName(QStringLiteral("meSell"));
+    m_meSell->setGeometry(0, 56, 300, 315);
+    m_meSell->setFont(verdana(21));
+    m_meSell->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_meSell->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_meSell->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    m_meSell->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    m_meSell->setTabChangesFocus(true);
+    QTextOption centred = m_meSell->document()->defaultTextOption();
+    centred.setAlignment(Qt::AlignHCenter);
+    m_meSell->document()->setDefaultTextOption(centred);
+    m_meSell->installEventFilter(this);
+
+    m_bitBtn1 =
+        new QPushButton(QIcon(QStringLiteral(":/orders/calc.png")), QStringLiteral("Расчет"), this);
+    m_bitBtn1->setIconSize(QSize(16, 16));
+    m_bitBtn1->setGeometry(314, 80, 75, 25);
+
+    m_movie2 = new QMovie(QStringLiteral(":/orders/coin.gif"), QByteArray(), this);
+    m_anim2 = animation(this, m_movie2, QRect(333, 141, 38, 50));
+
+    m_btPaste = flatButton(this, QStringLiteral(":/orders/paste.png"),
+                           QStringLiteral("Вставить из буфера"), QRect(336, 224, 35, 35));
+    m_btClear = flatButton(this, QStringLiteral(":/orders/clear.png"), QStringLiteral("очистить"),
+                           QRect(336, 280, 35, 35));
+
+    m_model = new OrderResultModel(m_fs, this);
+    m_sgRes = new QTableView(this);
+    m_sgRes->setObjectName(QStringLiteral("sgRes"));
+    m_sgRes->setModel(m_model);
+    m_sgRes->setGeometry(404, 56, 300, 315);
+    m_sgRes->setFont(verdana(11));
+    m_sgRes->horizontalHeader()->setFont(verdana(11));
+    m_sgRes->verticalHeader()->hide();
+    m_sgRes->setShowGrid(true);
+    m_sgRes->setWordWrap(false);
+    m_sgRes->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_sgRes->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_sgRes->setSelectionMode(QAbstractItemView::NoSelection);
+    m_sgRes->setFocusPolicy(Qt::NoFocus);
+    for (QHeaderView* h : {m_sgRes->horizontalHeader(), m_sgRes->verticalHeader()}) {
+        h->setSectionResizeMode(QHeaderView::Fixed);
+        h->setMinimumSectionSize(1);
+        h->setDefaultSectionSize(20);
+    }
+    m_sgRes->horizontalHeader()->setFixedHeight(20);
+    m_sgRes->horizontalHeader()->setHighlightSections(false);
+    m_sgRes->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    const int widths[] = {123, 52, 49, 66};
+    for (int c = 0; c < 4; ++c)
+        m_sgRes->setColumnWidth(c, widths[c]);
+    m_sgRes->setEnabled(false);
+    // Disabled only so that it takes no input: its cells read as usual.
+    QPalette gridPalette = m_sgRes->palette();
+    for (const auto role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText,
+                            QPalette::Base, QPalette::Window, QPalette::Button})
+        gridPalette.setColor(QPalette::Disabled, role, gridPalette.color(QPalette::Active, role));
+    m_sgRes->setPalette(gridPalette);
+    m_sgRes->horizontalHeader()->setPalette(gridPalette);
+
+    m_label5 = label(this, QStringLiteral("Сумма:"), 40, 385, verdana(16, true));
+    m_edSum = new CurrencyEdit(m_fs, this);
+    m_edSum->setObjectName(QStringLiteral("edSum"));
+    m_edSum->setGeometry(140, 378, 160, 33);
+    m_edSum->setFont(verdana(21));
+    m_lbSum = label(this, QStringLiteral("0,00 сТ."), 411, 379, verdana(24));
+    m_lbProc = label(this, QStringLiteral("0 %"), 584, 379, verdana(24));
+
+    setTabOrder(m_meSell, m_edSum);
+    setTabOrder(m_edSum, m_bitBtn1);
+
+    connect(m_meSell, &QPlainTextEdit::textChanged, this, &OrderPage::meSellChange);
+    connect(m_bitBtn1, &QPushButton::clicked, this, &OrderPage::BitBtn1Click);
+    connect(m_btPaste, &QToolButton::clicked, this, &OrderPage::btPasteClick);
+    connect(m_btClear, &QToolButton::clicked, this, &OrderPage::btClearClick);
+
+    m_movie1->start();
+    m_movie1->jumpToFrame(kFirstAnimationStartFrame);
+    m_movie2->start();
+}
+
+OrderPage::~OrderPage() = default;
+
+void OrderPage::initAtStartup() {
+    guarded(this, [&] {
+        m_model->setHeader();
+        m_sgRes->setCurrentIndex(QModelIndex());
+        m_sgRes->clearSelection();
+    });
+}
+
+QStringList OrderPage::orderLines() const {
+    QStringList lines;
+    const QTextDocument* doc = m_meSell->document();
+    QAbstractTextDocumentLayout* layout = doc->documentLayout();
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        const QString text = block.text();
+        if (text.isEmpty() && !block.next().isValid())
+            break; // an empty last line is no line
+        // Asking for the block's extent lays it out when the field has not done so yet.
+        layout->blockBoundingRect(block);
+        const QTextLayout* tl = block.layout();
+        const int n = tl ? tl->lineCount() : 0;
+        if (n == 0) {
+            lines << text.left(kOrderLineLimit);
+            continue;
+        }
+        for (int i = 0; i < n; ++i) {
+            const QTextLine line = tl->lineAt(i);
+            lines << text.mid(line.textStart(),
+                              std::min<qsizetype>(line.textLength(), kOrderLineLimit));
+        }
+    }
+    return lines;
+}
+
+void OrderPage::meSellChange() {
+    guarded(this, [&] {
+        const QStringList lines = orderLines();
+        const OfferScan scan = ScanOffer(lines, m_fs);
+        if (scan.amount)
+            m_edSum->setValue(*scan.amount);
+        if (scan.seen)
+            calculate();
+    });
+}
+
+void OrderPage::BitBtn1Click() {
+    guarded(this, [&] { calculate(); });
+}
+
+void OrderPage::btPasteClick() {
+    guarded(this, [&] {
+        m_meSell->clear();
+        const QString text = QGuiApplication::clipboard()->text();
+        if (!text.isEmpty())
+            m_meSell->insertPlainText(text);
+    });
+}
+
+void OrderPage::btClearClick() {
+    guarded(this, [&] { m_meSell->clear(); });
+}
+
+void OrderPage::meSellEnter() {
+    guarded(this, [&] { m_meSell->selectAll(); });
+}
+
+void OrderPage::meSellKeyPress(QChar key) {
+    guarded(this, [&] {
+        if (key.unicode() == 1)
+            m_meSell->selectAll();
+    });
+}
+
+bool OrderPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_meSell) {
+        if (event->type() == QEvent::FocusIn) {
+            const auto reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+                meSellEnter();
+        } else if (event->type() == QEvent::KeyPress) {
+            const QString text = static_cast<QKeyEvent*>(event)->text();
+            if (text.size() == 1 && text.front().unicode() == 1) {
+                meSellKeyPress(text.front());
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void OrderPage::calculate() {
+    OrderResult result = CalcOrder(m_table, orderLines(), m_edSum->value());
+    showResult(result);
+    Q_EMIT calculated();
+    result.raiseFailure();
+}
+
+void OrderPage::showResult(const OrderResult& result) {
+    m_model->setResult(result);
+    if (!result.verdictFormed)
+        return;
+    setLabelColour(m_lbSum, result.verdictColour);
+    setLabelColour(m_lbProc, result.verdictColour);
+    m_lbSum->setText(result.sumText);
+    m_lbSum->adjustSize();
+    m_lbProc->setText(result.verdictText);
+    m_lbProc->adjustSize();
+}
+
+void OrderPage::setLabelColour(QLabel* label, Rgb colour) {
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, colour.windowText ? palette().color(QPalette::WindowText)
+                                                       : QColor(colour.r, colour.g, colour.b));
+    label->setPalette(p);
+}
+
+QString OrderPage::cellText(int row, int column) const {
+    if (row == 0)
+        return m_model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+    return m_model->index(row - 1, column).data().toString();
+}
+
+int OrderPage::gridRowCount() const {
+    return m_model->rowCount() + 1;
+}
+
+} // namespace tillmark
