@@ -203,15 +203,9 @@ QString NotepadPage::memoText() const {
     // The raw text keeps every character (toPlainText would turn no-break spaces into blanks);
     // blocks are separated by U+2029, and Shift+Enter puts U+2028 inside a block.
     QString text = m_memo->document()->toRawText();
-    QString out;
-    out.reserve(text.size() + text.size() / 16);
-    for (const QChar c : std::as_const(text)) {
-        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator)
-            out += QLatin1String("\r\n");
-        else
-            out += c;
-    }
-    return out;
+    text.replace(QChar::ParagraphSeparator, QLatin1String("\r\n"));
+    text.replace(QChar::LineSeparator, QLatin1String("\r\n"));
+    return text;
 }
 
 void NotepadPage::setMemoText(const QString& text) {
