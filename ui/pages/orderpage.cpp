@@ -203,11 +203,10 @@ OrderPage::OrderPage(CropTable& table, const FormatSettings& fs, QWidget* parent
 OrderPage::~OrderPage() = default;
 
 void OrderPage::initAtStartup() {
-    guarded(this, [&] {
-        m_model->setHeader();
-        m_sgRes->setCurrentIndex(QModelIndex());
-        m_sgRes->clearSelection();
-    });
+    // A start-up step, not a handler: the start-up sequence reports what it raises.
+    m_model->setHeader();
+    m_sgRes->setCurrentIndex(QModelIndex());
+    m_sgRes->clearSelection();
 }
 
 QStringList OrderPage::orderLines() const {

@@ -124,11 +124,10 @@ void SchedulePage::setClock(const LocalClock* clock) {
 }
 
 void SchedulePage::initAtStartup() {
-    guarded(this, [&] {
-        const QDateTime now = fromDateTimeValue(m_clock->now());
-        m_dtTime->setTime(now.time());
-        m_dtDate->setDate(now.date());
-    });
+    // A start-up step, not a handler: the start-up sequence reports what it raises.
+    const QDateTime now = fromDateTimeValue(m_clock->now());
+    m_dtTime->setTime(now.time());
+    m_dtDate->setDate(now.date());
 }
 
 double SchedulePage::chartSeconds(DateTimeValue value) {
@@ -198,6 +197,13 @@ void SchedulePage::addBar(const ScheduleBar& bar, double base) {
     m_shown.push_back(bar);
     // The positions axis keeps every bar in view, as an automatic axis would.
     m_chart->yAxis->setRange(-0.5, static_cast<double>(m_shown.size()) - 0.5);
+}
+
+void SchedulePage::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // Inside a page control the page takes that control's colours.
+    if (event->type() == QEvent::PaletteChange)
+        m_chart->setBackground(palette().window());
 }
 
 void SchedulePage::resizeEvent(QResizeEvent* event) {
