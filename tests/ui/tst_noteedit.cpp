@@ -46,14 +46,6 @@ void closeBy(TfmNoteEdit& dialog, Close how) {
     }
 }
 
-/** Types any text, also letters outside Latin-1, which QTest::keyClicks cannot send. */
-void typeInto(QWidget* widget, const QString& text) {
-    for (const QChar c : text) {
-        QTest::sendKeyEvent(QTest::Press, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
-        QTest::sendKeyEvent(QTest::Release, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
-}
-
 /** The one of `candidates` that holds the keyboard focus (itself or one of its inner parts). */
 QWidget* focusedOf(const QList<QWidget*>& candidates) {
     for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
@@ -176,7 +168,7 @@ private Q_SLOTS:
         QCOMPARE(dialog.text().size(), longText.size());
         dialog.setText(QString());
         dialog.edNote()->setFocus();
-        typeInto(dialog.edNote(), QString(300, QChar(u'ж')));
+        typeText(dialog.edNote(), QString(300, QChar(u'ж')));
         QCOMPARE(dialog.text(), QString(300, QChar(u'ж')));
     }
 
@@ -219,7 +211,7 @@ private Q_SLOTS:
                 d.dtTime()->setCurrentSection(QDateTimeEdit::MinuteSection);
                 QTest::keyClick(d.dtTime(), Qt::Key_Up);
                 d.edNote()->setFocus();
-                typeInto(d.edNote(), QStringLiteral("Собрать урожай"));
+                typeText(d.edNote(), QStringLiteral("Собрать урожай"));
                 QTest::keyClick(d.edNote(), Qt::Key_Return);
             }));
         QCOMPARE(dialog.result(), int(QDialog::Accepted));

@@ -36,14 +36,6 @@ namespace {
 
 const QDateTime kStart(QDate(2030, 1, 10), QTime(12, 0));
 
-/** Types any text, also letters outside Latin-1, which QTest::keyClicks cannot send. */
-void typeInto(QWidget* widget, const QString& text) {
-    for (const QChar c : text) {
-        QTest::sendKeyEvent(QTest::Press, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
-        QTest::sendKeyEvent(QTest::Release, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
-}
-
 /** A page over reminders on fake time, with the reminder dialog. */
 struct Rig {
     Rig() : list(time.elapsed, time.driver), rem(fs, time.wall, sound, list), dialog(fs) {
@@ -92,7 +84,7 @@ void fillAndConfirm(TfmNoteEdit& d, const QDateTime& due, const QString& text) {
     d.dtTime()->setTime(due.time());
     d.edNote()->clear();
     d.edNote()->setFocus();
-    typeInto(d.edNote(), text);
+    typeText(d.edNote(), text);
     QTest::keyClick(d.edNote(), Qt::Key_Return);
 }
 
@@ -252,7 +244,7 @@ private Q_SLOTS:
         QVERIFY(rig.command(rig.page->btAdd(), [&](TfmNoteEdit& d) {
             d.dtTime()->setTime(rig.now().addSecs(30).time());
             d.edNote()->setFocus();
-            typeInto(d.edNote(), QStringLiteral("не нужно"));
+            typeText(d.edNote(), QStringLiteral("не нужно"));
             if (how == 0)
                 QTest::keyClick(d.edNote(), Qt::Key_Escape);
             else if (how == 1)
@@ -446,7 +438,7 @@ private Q_SLOTS:
         const int handle = rig.rem.mdDzin().row(0).fHandle;
         QVERIFY(rig.command(rig.page->btEdit(), [&](TfmNoteEdit& d) {
             d.edNote()->selectAll();
-            typeInto(d.edNote(), QStringLiteral("новый текст"));
+            typeText(d.edNote(), QStringLiteral("новый текст"));
             QTest::mouseClick(d.BitBtn2(), Qt::LeftButton);
         }));
         QCOMPARE(rig.notes(), QStringList{QStringLiteral("новый текст")});
@@ -481,7 +473,7 @@ private Q_SLOTS:
             // The first reminder fires while the dialog is open: rows move under the dialog.
             rig.time.advance(10'000);
             d.edNote()->selectAll();
-            typeInto(d.edNote(), QStringLiteral("изменён"));
+            typeText(d.edNote(), QStringLiteral("изменён"));
             if (confirm)
                 QTest::keyClick(d.edNote(), Qt::Key_Return);
             else
@@ -504,7 +496,7 @@ private Q_SLOTS:
         QVERIFY(rig.command(rig.page->btEdit(), [&](TfmNoteEdit& d) {
             rig.time.advance(10'000);
             d.edNote()->selectAll();
-            typeInto(d.edNote(), QStringLiteral("изменён"));
+            typeText(d.edNote(), QStringLiteral("изменён"));
             QTest::keyClick(d.edNote(), Qt::Key_Return);
         }));
         QCOMPARE(rig.notes(), QStringList{QStringLiteral("второй")});
@@ -669,11 +661,11 @@ private Q_SLOTS:
         Rig rig;
         QPlainTextEdit* memo = rig.page->Memo();
         memo->setFocus();
-        typeInto(memo, QStringLiteral("ab"));
+        typeText(memo, QStringLiteral("ab"));
         QTest::keyClick(memo, Qt::Key_Return);
-        typeInto(memo, QStringLiteral("вг"));
+        typeText(memo, QStringLiteral("вг"));
         QTest::keyClick(memo, Qt::Key_Return, Qt::ShiftModifier);
-        typeInto(memo, QStringLiteral("д"));
+        typeText(memo, QStringLiteral("д"));
         QTest::keyClick(memo, Qt::Key_Return);
         QCOMPARE(rig.page->memoText(), QStringLiteral("ab\r\nвг\r\nд\r\n"));
     }
