@@ -42,8 +42,8 @@ public:
     NotepadPage(Reminders& reminders, const FormatSettings& fs, QWidget* parent = nullptr);
     ~NotepadPage() override;
 
-    /** The reminder dialog the commands run; created after the main window, and must outlive
-     *  the page or be unset. Without one the commands do nothing. */
+    /** The reminder dialog the commands run, created after the main window. Without one (also
+     *  once it has been destroyed) the commands do nothing. */
     void setNoteEditDialog(TfmNoteEdit* dialog);
     TfmNoteEdit* noteEditDialog() const;
 
