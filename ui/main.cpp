@@ -1,5 +1,6 @@
 // Program entry: creates the windows in their order, shows the main window and runs the loop.
 #include "base/formatsettings.h"
+#include "messagebox.h"
 #include "umain/program.h"
 #include "umain/shutdownsignals.h"
 
@@ -10,6 +11,11 @@ int main(int argc, char** argv) {
     tillmark::ShutdownSignals stopSignals;
     tillmark::Program program(QCoreApplication::applicationDirPath(),
                               tillmark::FormatSettings::fromSystem());
+    if (!program.fmMain.creationError().isEmpty()) {
+        // No window can work without its sound; nothing has been read or written yet.
+        tillmark::MessageBox::error(program.fmMain.creationError());
+        return 1;
+    }
     tillmark::connectShutdown(program.fmMain, stopSignals);
     program.fmMain.show();
     // Without a window manager a shown window is not activated by itself, and the start-up load

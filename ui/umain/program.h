@@ -4,6 +4,7 @@
 
 #include "base/formatsettings.h"
 #include "umain/tfmmain.h"
+#include "unoteedit/tfmnoteedit.h"
 #include "upref/tfmpref.h"
 
 namespace tillmark {
@@ -15,7 +16,7 @@ struct Program {
     // Declaration order is creation order.
     TfmMain fmMain;
     TfmPref fmPref;
-    // The reminder dialog TfmNoteEdit comes here, third, once the notepad page exists.
+    TfmNoteEdit fmNoteEdit;
 };
 
 } // namespace tillmark

@@ -5,6 +5,9 @@
 #include "crops/profit.h"
 #include "errorguard.h"
 #include "messagebox.h"
+#include "pages/notepadpage.h"
+#include "pages/orderpage.h"
+#include "pages/schedulepage.h"
 #include "umain/cropgrid.h"
 #include "umain/cropheader.h"
 #include "umain/cropmodel.h"
@@ -61,7 +64,7 @@ void setTextColour(QWidget* w, const QColor& colour) {
 
 TfmMain::TfmMain(QString programDir, FormatSettings fs, QWidget* parent)
     : QMainWindow(parent), m_programDir(std::move(programDir)), m_fs(std::move(fs)),
-      m_mdMain(m_settings, m_fs) {
+      m_mdMain(m_settings, m_fs), m_reminders(m_fs, m_clock, m_sound, m_tlTimers) {
     setObjectName(QStringLiteral("fmMain"));
     setWindowTitle(QStringLiteral("Грядия - Рентабельность поля"));
     setFont(msSansSerif(11));
@@ -89,6 +92,24 @@ TfmMain::TfmMain(QString programDir, FormatSettings fs, QWidget* parent)
         m_pages[static_cast<size_t>(i)]->setObjectName(QStringLiteral("TabSheet%1").arg(i + 1));
         m_pageControl->addTab(m_pages[static_cast<size_t>(i)], captions[i]);
     }
+    // The sound opens while the window is created; without it the window is not usable.
+    m_creationError = m_sound.open(m_programDir);
+
+    auto* notepadLayout = new QVBoxLayout(m_pages[NotepadPage]);
+    notepadLayout->setContentsMargins(0, 0, 0, 0);
+    m_notepad = new tillmark::NotepadPage(m_reminders, m_fs, m_pages[NotepadPage]);
+    notepadLayout->addWidget(m_notepad);
+
+    auto* orderLayout = new QVBoxLayout(m_pages[OrderPage]);
+    orderLayout->setContentsMargins(0, 0, 0, 0);
+    m_orderPage = new tillmark::OrderPage(m_mdMain, m_fs, m_pages[OrderPage]);
+    orderLayout->addWidget(m_orderPage);
+
+    auto* scheduleLayout = new QVBoxLayout(m_pages[SchedulePage]);
+    scheduleLayout->setContentsMargins(0, 0, 0, 0);
+    m_schedulePage = new tillmark::SchedulePage(m_mdMain, m_fs, m_pages[SchedulePage]);
+    scheduleLayout->addWidget(m_schedulePage);
+
     auto* cropLayout = new QVBoxLayout(m_pages[CropPage]);
     cropLayout->setContentsMargins(0, 0, 0, 0);
     m_dbgMain = new CropGrid(m_mdMain, m_pages[CropPage]);
@@ -110,8 +131,42 @@ TfmMain::TfmMain(QString programDir, FormatSettings fs, QWidget* parent)
 }
 
 TfmMain::~TfmMain() {
-    // The grid reads mdMain, which dies before the base class deletes the children.
+    // The pages read members (mdMain, the reminders) that die before the base class deletes
+    // the children.
     delete m_dbgMain;
+    delete m_notepad;
+    delete m_orderPage;
+    delete m_schedulePage;
+}
+
+void TfmMain::startupOrderPage() {
+    m_orderPage->initAtStartup();
+}
+
+void TfmMain::startupSchedulePage() {
+    m_schedulePage->initAtStartup();
+}
+
+void TfmMain::setNoteEditDialog(TfmNoteEdit* dialog) {
+    m_notepad->setNoteEditDialog(dialog);
+}
+
+void TfmMain::LoadNotes() {
+    NotesLoad load;
+    try {
+        m_reminders.LoadNotes(m_programDir, load);
+    } catch (...) {
+        // The memo is read before a reminder file can fail: show what was loaded.
+        m_notepad->setMemoText(load.memo);
+        throw;
+    }
+    m_notepad->setMemoText(load.memo);
+    if (load.memoUnreadable)
+        MessageBox::information(load.memoMessage, this);
+}
+
+void TfmMain::SaveNotes() {
+    m_reminders.SaveNotes(m_programDir, m_notepad->memoText());
 }
 
 void TfmMain::buildToolBar(QWidget* bar) {

@@ -7,6 +7,10 @@
 #include "base/formatsettings.h"
 #include "crops/croptable.h"
 #include "crops/settings.h"
+#include "reminders/localclock.h"
+#include "reminders/reminders.h"
+#include "reminders/timerlist.h"
+#include "sound/soundeffectplayer.h"
 #include "umain/croppictures.h"
 
 #include <QMainWindow>
@@ -20,6 +24,10 @@ namespace tillmark {
 
 class CropGrid;
 class LinkLabel;
+class NotepadPage;
+class OrderPage;
+class SchedulePage;
+class TfmNoteEdit;
 class TfmPref;
 
 class TfmMain : public QMainWindow {
@@ -45,6 +53,12 @@ public:
 
     /** The settings dialog that btPrefClick runs; created after this window. */
     void setPrefDialog(TfmPref* dialog) { m_fmPref = dialog; }
+    /** The reminder dialog of the notepad's commands; created after the settings dialog. */
+    void setNoteEditDialog(TfmNoteEdit* dialog);
+
+    /** Why the window could not be created (the sound file "Beep.wav" does not open); empty when
+     *  it was. The program then shows it and ends before reading anything. */
+    const QString& creationError() const { return m_creationError; }
 
     const QString& programDir() const { return m_programDir; }
     const FormatSettings& formatSettings() const { return m_fs; }
@@ -59,6 +73,10 @@ public:
     /** The four pages, in order: "Данные", "Блокнот", "Покупки симов", "Время роста". */
     QWidget* page(Page p) const;
     CropGrid* dbgMain() const { return m_dbgMain; }
+    tillmark::NotepadPage* notepad() const { return m_notepad; }
+    tillmark::OrderPage* orderPage() const { return m_orderPage; }
+    tillmark::SchedulePage* schedulePage() const { return m_schedulePage; }
+    Reminders& reminders() { return m_reminders; }
 
     /** Refreshes the toolbar strip (watering bonus, research pictures and percents) from the
      *  settings. */
@@ -98,13 +116,13 @@ protected:
     /** Start-up step 1. Activating a keyboard layout has no Linux equivalent: nothing to do. */
     virtual void activateKeyboardLayout() {}
     /** Start-up step 6: the order page's result header. */
-    virtual void startupOrderPage() {}
+    virtual void startupOrderPage();
     /** Start-up step 7: the schedule page's pickers. */
-    virtual void startupSchedulePage() {}
+    virtual void startupSchedulePage();
     /** Start-up step 8: the memo and the reminders (NextNoteID, timers, provbuttons). */
-    virtual void LoadNotes() {}
+    virtual void LoadNotes();
     /** Close step 2: the reminder files and the memo. */
-    virtual void SaveNotes() {}
+    virtual void SaveNotes();
 
 private:
     void FormActivate();
@@ -123,6 +141,14 @@ private:
     StartupState m_state = StartupState::Created;
     bool m_shownOnce = false;
     TfmPref* m_fmPref = nullptr;
+    QString m_creationError;
+
+    // Reminders: the clock, the sound and the timer list outlive the reminder table that uses
+    // them (members die in reverse order).
+    SystemLocalClock m_clock;
+    SoundEffectPlayer m_sound;
+    TimerList m_tlTimers;
+    Reminders m_reminders;
 
     QToolButton* m_btPref = nullptr;
     QLabel* m_lbPoliv = nullptr;
@@ -131,6 +157,9 @@ private:
     QTabWidget* m_pageControl = nullptr;
     std::array<QWidget*, 4> m_pages{};
     CropGrid* m_dbgMain = nullptr;
+    tillmark::NotepadPage* m_notepad = nullptr;
+    tillmark::OrderPage* m_orderPage = nullptr;
+    tillmark::SchedulePage* m_schedulePage = nullptr;
     LinkLabel* m_label2 = nullptr;
 };
 
