@@ -50,6 +50,10 @@ TfmNoteEdit::TfmNoteEdit(const FormatSettings& fs, QWidget* parent) : QDialog(pa
     m_dtDate->setCalendarPopup(true);
     // Designed 81 wide; a wider stand-in for the design font would cut the date short, so a
     // picker grows to fit its text, and the date picker moves along with the time picker.
+    // Measured once the dialog and its pickers have their style and font.
+    ensurePolished();
+    m_dtTime->ensurePolished();
+    m_dtDate->ensurePolished();
     const int timeWidth = std::max(kPickerWidth, m_dtTime->sizeHint().width());
     m_dtTime->setGeometry(8, 8, timeWidth, kPickerHeight);
     m_dtDate->setGeometry(88 + timeWidth - kPickerWidth, 8,
