@@ -183,8 +183,14 @@ private Q_SLOTS:
         QCOMPARE(first->loopCount(), -1); // for ever
         QCOMPARE(second->loopCount(), -1);
         OrderPage fresh(*m_table, m_fs);
+        // Nothing runs before the page is shown; the first shows from its frame 15 on.
+        QCOMPARE(fresh.firstAnimation()->state(), QMovie::NotRunning);
+        fresh.show();
         QCOMPARE(fresh.firstAnimation()->currentFrameNumber(),
                  OrderPage::kFirstAnimationStartFrame);
+        fresh.hide();
+        QCOMPARE(fresh.firstAnimation()->state(), QMovie::Paused);
+        QCOMPARE(fresh.secondAnimation()->state(), QMovie::Paused);
         QCOMPARE(fresh.RxGIFAnimator1()->size(), QSize(37, 51));
     }
 

@@ -195,9 +195,26 @@ OrderPage::OrderPage(CropTable& table, const FormatSettings& fs, QWidget* parent
     connect(m_btPaste, &QToolButton::clicked, this, &OrderPage::btPasteClick);
     connect(m_btClear, &QToolButton::clicked, this, &OrderPage::btClearClick);
 
-    m_movie1->start();
-    m_movie1->jumpToFrame(kFirstAnimationStartFrame);
-    m_movie2->start();
+    // The animations start when the page is first shown and rest while it is hidden: the
+    // start-up and an idle program owe nothing to decoration.
+}
+
+void OrderPage::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (m_movie1->state() == QMovie::NotRunning) {
+        m_movie1->start();
+        m_movie1->jumpToFrame(kFirstAnimationStartFrame);
+        m_movie2->start();
+    } else {
+        m_movie1->setPaused(false);
+        m_movie2->setPaused(false);
+    }
+}
+
+void OrderPage::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    m_movie1->setPaused(true);
+    m_movie2->setPaused(true);
 }
 
 OrderPage::~OrderPage() = default;
