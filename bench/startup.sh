@@ -21,6 +21,19 @@ sleep 1
 
 now_ms() { date +%s%3N; }
 
+# Waits until a visible window with this name is mapped (xdotool's own --sync polls too coarsely).
+wait_mapped() {
+    until xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; do sleep 0.005; done
+}
+
+# Asks the measured program (the child of /usr/bin/time) to close, and waits for it.
+stop_child() {
+    local child
+    child=$(pgrep -P "$1" | head -n 1)
+    [ -n "$child" ] && kill -TERM "$child" 2>/dev/null
+    wait "$1" || true
+}
+
 # One run of the program in a fresh program directory; prints "mapped_ms loaded_ms peak_kb".
 program_run() {
     local dir=$work/run
@@ -32,24 +45,22 @@ program_run() {
     sleep 0.2
     local t0; t0=$(now_ms)
     /usr/bin/time -f %M -o "$work/mem" "$dir/tillmark" >/dev/null 2>&1 & local pid=$!
-    xdotool search --sync --onlyvisible --name 'Грядия' >/dev/null
+    wait_mapped 'Грядия'
     local mapped=$(( $(now_ms) - t0 ))
     wait $watch || true
     local loaded=$(( $(now_ms) - t0 ))
     sleep 0.3
-    pkill -TERM -f "$dir/tillmark" || true
-    wait $pid || true
-    echo "$mapped $loaded $(cat "$work/mem" | tail -n 1)"
+    stop_child $pid
+    echo "$mapped $loaded $(grep -E '^[0-9]+$' "$work/mem" | tail -n 1)"
 }
 
 baseline_run() {
     local t0; t0=$(now_ms)
     /usr/bin/time -f %M -o "$work/mem" "$baseline" >/dev/null 2>&1 & local pid=$!
-    xdotool search --sync --onlyvisible --name 'Baseline' >/dev/null
+    wait_mapped 'Baseline'
     local mapped=$(( $(now_ms) - t0 ))
     sleep 0.3
-    pkill -TERM -f "$baseline" || true
-    wait $pid || true
+    stop_child $pid
     echo "$mapped $(grep -E '^[0-9]+$' "$work/mem" | tail -n 1)"
 }
 

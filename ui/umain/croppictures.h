@@ -12,17 +12,19 @@ public:
     static constexpr int kCount = 40;
     static constexpr int kSize = 30;
 
-    /** Loads the compiled-in pictures. */
+    /** The compiled-in pictures, each decoded when first asked for: the first frame of the
+     *  window needs only the few the toolbar shows. */
     CropPictures();
 
-    int count() const { return static_cast<int>(m_pictures.size()); }
+    int count() const { return kCount; }
     /** The picture at an index; a null pixmap for an index without a picture. */
     QPixmap picture(int index) const;
     /** The picture of a crop id (index id - 1); null when the id has none. */
     QPixmap forCrop(int id) const { return picture(id - 1); }
 
 private:
-    QList<QPixmap> m_pictures;
+    mutable QList<QPixmap> m_pictures;
+    mutable QList<bool> m_loaded;
 };
 
 } // namespace tillmark

@@ -176,12 +176,23 @@ TfmPref::~TfmPref() = default;
 
 void TfmPref::FormCreate(const CropPictures& ilMain) {
     const QStringList names = m_meRast->toPlainText().split(QLatin1Char('\n'));
+    m_ilMain = &ilMain;
     for (int id = kFirstResearchId; id <= kLastResearchId; ++id) {
-        m_pictures.append(transparentCopy(ilMain.forCrop(id)));
+        // One picture per item, shared by the three lists; copied when first drawn.
+        m_pictures.append(QPixmap());
         const QString name = id - 1 < names.size() ? names[id - 1] : QString();
         for (ResearchCombo* cb : m_cbR)
             cb->addItem(name, static_cast<int>(m_pictures.size() - 1));
     }
+}
+
+QPixmap TfmPref::itemPicture(int pictureIndex) const {
+    if (pictureIndex < 0 || pictureIndex >= m_pictures.size())
+        return QPixmap();
+    QPixmap& picture = m_pictures[pictureIndex];
+    if (picture.isNull() && m_ilMain)
+        picture = transparentCopy(m_ilMain->forCrop(pictureIndex + kFirstResearchId));
+    return picture;
 }
 
 QPixmap TfmPref::transparentCopy(const QPixmap& picture) {
@@ -205,7 +216,7 @@ void TfmPref::cbR1DrawItem(QPainter* painter, const QRect& rect, int index, bool
     painter->fillRect(rect, pal.color(selected ? QPalette::Highlight : QPalette::Base));
     if (index >= 0 && index < m_cbR[0]->count()) {
         const int pictureIndex = m_cbR[0]->itemData(index).toInt();
-        const QPixmap picture = m_pictures.value(pictureIndex);
+        const QPixmap picture = itemPicture(pictureIndex);
         if (!picture.isNull())
             painter->drawPixmap(rect.left() + kPictureMargin, rect.top() + kPictureMargin, picture);
         const int x = rect.left() + (picture.isNull() ? 0 : picture.width()) + kTextGap;

@@ -77,7 +77,10 @@ private:
     QPushButton* m_ok = nullptr;
     QPushButton* m_cancel = nullptr;
     /** One picture per research item, shared by the three lists. */
-    QList<QPixmap> m_pictures;
+    QPixmap itemPicture(int pictureIndex) const;
+
+    mutable QList<QPixmap> m_pictures;
+    const CropPictures* m_ilMain = nullptr;
 };
 
 } // namespace tillmark
