@@ -5,9 +5,15 @@
 #include "umain/shutdownsignals.h"
 
 #include <QApplication>
+#include <QIcon>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    QApplication::setApplicationDisplayName(QStringLiteral("Tillmark"));
+    QApplication::setDesktopFileName(QStringLiteral("tillmark"));
+    QIcon icon(QStringLiteral(":/icons/tillmark-48.png"));
+    icon.addFile(QStringLiteral(":/icons/tillmark-256.png"));
+    QApplication::setWindowIcon(icon);
     tillmark::ShutdownSignals stopSignals;
     tillmark::Program program(QCoreApplication::applicationDirPath(),
                               tillmark::FormatSettings::fromSystem());

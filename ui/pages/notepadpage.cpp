@@ -120,12 +120,14 @@ NotepadPage::NotepadPage(Reminders& reminders, const FormatSettings& fs, QWidget
     m_model->setObjectName(QStringLiteral("dsDzin"));
     auto* grid = new ReminderGrid(m_splitter);
     grid->setObjectName(QStringLiteral("dbgDzin"));
+    grid->setAccessibleName(QStringLiteral("Напоминания"));
     grid->setModel(m_model);
     grid->applyMetrics();
     m_dbgDzin = grid;
 
     m_memo = new QPlainTextEdit(m_splitter);
     m_memo->setObjectName(QStringLiteral("Memo"));
+    m_memo->setAccessibleName(QStringLiteral("Блокнот"));
     m_memo->setFont(courier());
     m_memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     m_memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

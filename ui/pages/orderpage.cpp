@@ -120,6 +120,7 @@ OrderPage::OrderPage(CropTable& table, const FormatSettings& fs, QWidget* parent
 
     m_meSell = new QPlainTextEdit(this);
     m_meSell->setObjectName(QStringLiteral("meSell"));
+    m_meSell->setAccessibleName(QStringLiteral("Список покупок"));
     m_meSell->setGeometry(0, 56, 300, 315);
     m_meSell->setFont(verdana(21));
     m_meSell->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -142,12 +143,15 @@ OrderPage::OrderPage(CropTable& table, const FormatSettings& fs, QWidget* parent
 
     m_btPaste = flatButton(this, QStringLiteral(":/orders/paste.png"),
                            QStringLiteral("Вставить из буфера"), QRect(336, 224, 35, 35));
+    m_btPaste->setObjectName(QStringLiteral("btPaste"));
     m_btClear = flatButton(this, QStringLiteral(":/orders/clear.png"), QStringLiteral("очистить"),
                            QRect(336, 280, 35, 35));
+    m_btClear->setObjectName(QStringLiteral("btClear"));
 
     m_model = new OrderResultModel(m_fs, this);
     m_sgRes = new QTableView(this);
     m_sgRes->setObjectName(QStringLiteral("sgRes"));
+    m_sgRes->setAccessibleName(QStringLiteral("Результат расчета"));
     m_sgRes->setModel(m_model);
     m_sgRes->setGeometry(404, 56, 300, 315);
     m_sgRes->setFont(verdana(11));
@@ -182,6 +186,7 @@ OrderPage::OrderPage(CropTable& table, const FormatSettings& fs, QWidget* parent
     m_label5 = label(this, QStringLiteral("Сумма:"), 40, 385, verdana(16, true));
     m_edSum = new CurrencyEdit(m_fs, this);
     m_edSum->setObjectName(QStringLiteral("edSum"));
+    m_edSum->setAccessibleName(QStringLiteral("Сумма"));
     m_edSum->setGeometry(140, 378, 160, 33);
     m_edSum->setFont(verdana(21));
     m_lbSum = label(this, QStringLiteral("0,00 сТ."), 411, 379, verdana(24));

@@ -61,6 +61,7 @@ SchedulePage::SchedulePage(CropTable& table, const FormatSettings& fs, QWidget* 
 
     m_chart = new QCustomPlot(this);
     m_chart->setObjectName(QStringLiteral("Chart"));
+    m_chart->setAccessibleName(QStringLiteral("Время роста растений"));
     m_chart->setGeometry(0, 0, kDesignWidth, kDesignHeight);
     // No filled back wall: the page's own colour shows through.
     m_chart->setBackground(palette().window());
@@ -94,12 +95,14 @@ SchedulePage::SchedulePage(CropTable& table, const FormatSettings& fs, QWidget* 
 
     m_dtTime = new QTimeEdit(m_chart);
     m_dtTime->setObjectName(QStringLiteral("dtTime"));
+    m_dtTime->setAccessibleName(QStringLiteral("Время посадки"));
     m_dtTime->setDisplayFormat(m_fs.longTimeFormat);
     m_dtTime->setGeometry(32, 8, 81, 21);
     // The pickers are narrow: they keep the window's compact font whatever the page inherits.
     m_dtTime->setFont(windowFont());
     m_dtDate = new QDateEdit(m_chart);
     m_dtDate->setObjectName(QStringLiteral("dtDate"));
+    m_dtDate->setAccessibleName(QStringLiteral("Дата посадки"));
     m_dtDate->setDisplayFormat(m_fs.shortDateFormat);
     m_dtDate->setCalendarPopup(true);
     m_dtDate->setGeometry(112, 8, 81, 21);

@@ -114,6 +114,7 @@ TfmMain::TfmMain(QString programDir, FormatSettings fs, QWidget* parent)
     cropLayout->setContentsMargins(0, 0, 0, 0);
     m_dbgMain = new CropGrid(m_mdMain, m_pages[CropPage]);
     m_dbgMain->setObjectName(QStringLiteral("dbgMain"));
+    m_dbgMain->setAccessibleName(QStringLiteral("Растения"));
     cropLayout->addWidget(m_dbgMain);
     m_pageControl->setCurrentIndex(CropPage);
     connect(m_pageControl, &QTabWidget::currentChanged, this, &TfmMain::PageControl1Change);
@@ -340,9 +341,12 @@ void TfmMain::PanelRefresh() {
     for (size_t i = 0; i < 3; ++i) {
         if (ids[i] == 0) {
             m_imR[i]->clear();
+            m_imR[i]->setAccessibleName(QString());
             m_lbR[i]->clear();
         } else {
             const QPixmap picture = m_ilMain.forCrop(ids[i]);
+            // A screen reader names the researched crop the picture shows.
+            m_imR[i]->setAccessibleName(TfmPref::cropNames().value(ids[i] - 1));
             if (picture.isNull())
                 m_imR[i]->clear();
             else

@@ -42,10 +42,12 @@ TfmNoteEdit::TfmNoteEdit(const FormatSettings& fs, QWidget* parent) : QDialog(pa
 
     m_dtTime = new Picker<QTimeEdit>(this);
     m_dtTime->setObjectName(QStringLiteral("dtTime"));
+    m_dtTime->setAccessibleName(QStringLiteral("Время напоминания"));
     m_dtTime->setDisplayFormat(fs.longTimeFormat);
 
     m_dtDate = new Picker<QDateEdit>(this);
     m_dtDate->setObjectName(QStringLiteral("dtDate"));
+    m_dtDate->setAccessibleName(QStringLiteral("Дата напоминания"));
     m_dtDate->setDisplayFormat(fs.shortDateFormat);
     m_dtDate->setCalendarPopup(true);
     // Designed 81 wide; a wider stand-in for the design font would cut the date short, so a
@@ -67,6 +69,7 @@ TfmNoteEdit::TfmNoteEdit(const FormatSettings& fs, QWidget* parent) : QDialog(pa
 
     m_edNote = new QLineEdit(this);
     m_edNote->setObjectName(QStringLiteral("edNote"));
+    m_edNote->setAccessibleName(QStringLiteral("Текст заметки"));
     // The field takes any length; the reminder table keeps what fits.
     m_edNote->setMaxLength(std::numeric_limits<int>::max());
     m_edNote->setGeometry(8, 56, 601, 21);

@@ -105,6 +105,7 @@ TfmPref::TfmPref(const CropPictures& ilMain, QWidget* parent) : QDialog(parent) 
                 bold13);
     m_cbName = new QComboBox(this);
     m_cbName->setObjectName(QStringLiteral("cbName"));
+    m_cbName->setAccessibleName(QStringLiteral("Ограничить уровнем"));
     m_cbName->setEditable(true);
     // Typed text picks a level or none; it never becomes a new item.
     m_cbName->setInsertPolicy(QComboBox::NoInsert);
@@ -115,6 +116,7 @@ TfmPref::TfmPref(const CropPictures& ilMain, QWidget* parent) : QDialog(parent) 
                 bold13);
     m_edPoliv = new RangeSpinEdit(0, kPolivMax, this);
     m_edPoliv->setObjectName(QStringLiteral("edPoliv"));
+    m_edPoliv->setAccessibleName(QStringLiteral("Уровень удобрений"));
     m_edPoliv->setFont(spinFont);
     m_edPoliv->setGeometry(178, 32, 60, 37);
 
@@ -137,12 +139,14 @@ TfmPref::TfmPref(const CropPictures& ilMain, QWidget* parent) : QDialog(parent) 
         const int y = 25 + 40 * i;
         auto* cb = new ResearchCombo(group);
         cb->setObjectName(QStringLiteral("cbR%1").arg(i + 1));
+        cb->setAccessibleName(QStringLiteral("Исследованное растение %1").arg(i + 1));
         cb->setFont(listFont);
         cb->setGeometry(8, y, 330, 38);
         cb->setPainter(painter);
         m_cbR[static_cast<size_t>(i)] = cb;
         auto* ed = new RangeSpinEdit(0, kResearchPercentMax, group);
         ed->setObjectName(QStringLiteral("edR%1").arg(i + 1));
+        ed->setAccessibleName(QStringLiteral("Сокращение времени роста %1, %").arg(i + 1));
         ed->setFont(spinFont);
         ed->setGeometry(343, y, 60, 37);
         m_edR[static_cast<size_t>(i)] = ed;
