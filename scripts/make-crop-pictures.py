@@ -18,9 +18,14 @@ SS = 4  # supersampling factor per axis
 
 
 class Canvas:
-    def __init__(self, size):
-        self.size = size
-        self.px = [[(0.0, 0.0, 0.0, 0.0) for _ in range(size)] for _ in range(size)]
+    """A square picture drawn in design coordinates (0..size); scale gives more pixels for the
+    same drawing (2 for the @2x pictures of high-density screens)."""
+
+    def __init__(self, size, scale=1):
+        self.design = size
+        self.scale = scale
+        self.size = size * scale
+        self.px = [[(0.0, 0.0, 0.0, 0.0) for _ in range(self.size)] for _ in range(self.size)]
 
     def blend(self, x, y, colour, coverage):
         if coverage <= 0 or not (0 <= x < self.size and 0 <= y < self.size):
@@ -35,16 +40,17 @@ class Canvas:
         self.px[y][x] = (mix(r, dr), mix(g, dg), mix(b, db), out_a)
 
     def fill(self, inside, colour, box=None):
-        """Fills the shape given by inside(x, y) (pixel coordinates, floats)."""
-        x0, y0, x1, y1 = box or (0, 0, self.size, self.size)
-        x0, y0 = max(0, int(x0) - 1), max(0, int(y0) - 1)
-        x1, y1 = min(self.size, int(x1) + 2), min(self.size, int(y1) + 2)
+        """Fills the shape given by inside(x, y) (design coordinates, floats)."""
+        k = self.scale
+        x0, y0, x1, y1 = box or (0, 0, self.design, self.design)
+        x0, y0 = max(0, int(x0 * k) - 1), max(0, int(y0 * k) - 1)
+        x1, y1 = min(self.size, int(x1 * k) + 2), min(self.size, int(y1 * k) + 2)
         for y in range(y0, y1):
             for x in range(x0, x1):
                 hits = 0
                 for sy in range(SS):
                     for sx in range(SS):
-                        if inside(x + (sx + 0.5) / SS, y + (sy + 0.5) / SS):
+                        if inside((x + (sx + 0.5) / SS) / k, (y + (sy + 0.5) / SS) / k):
                             hits += 1
                 if hits:
                     self.blend(x, y, colour, hits / (SS * SS))
@@ -509,9 +515,11 @@ def write(path, canvas):
 def main():
     assets = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets")
     for crop_id, draw in CROPS.items():
-        c = Canvas(30)
-        draw(c)
-        write(os.path.join(assets, "crops", "%02d.png" % crop_id), c)
+        # Qt picks the @2x file by itself on a screen of scale 1.5 or more.
+        for scale, suffix in ((1, ""), (2, "@2x")):
+            c = Canvas(30, scale)
+            draw(c)
+            write(os.path.join(assets, "crops", "%02d%s.png" % (crop_id, suffix)), c)
     write(os.path.join(assets, "buttons", "pref.png"), settings_button())
     write(os.path.join(assets, "buttons", "ok.png"), ok_button())
     write(os.path.join(assets, "buttons", "cancel.png"), cancel_button())

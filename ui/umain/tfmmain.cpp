@@ -17,6 +17,8 @@
 #include "upref/tfmpref.h"
 
 #include <QCloseEvent>
+
+#include <algorithm>
 #include <QDesktopServices>
 #include <QLabel>
 #include <QScreen>
@@ -243,9 +245,11 @@ void TfmMain::showEvent(QShowEvent* event) {
         return;
     m_shownOnce = true;
     if (QScreen* s = screen()) {
+        // Centred; on a screen smaller than the window its top left corner stays visible.
+        const QRect available = s->availableGeometry();
         QRect frame = frameGeometry();
-        frame.moveCenter(s->availableGeometry().center());
-        move(frame.topLeft());
+        frame.moveCenter(available.center());
+        move(std::max(frame.left(), available.left()), std::max(frame.top(), available.top()));
     }
     // A window that is shown but never activated (no window manager gives it the focus) still
     // gets its start-up load, once.
