@@ -1,4 +1,5 @@
-// Loading, sorting and recalculating the crop table: the shipped files and a 100,000-crop catalogue.
+// Loading, sorting and recalculating the crop table: the shipped files and a 100,000-crop
+// catalogue.
 #include "base/textfile.h"
 #include "crops/catalogue.h"
 #include "crops/pricefile.h"
@@ -6,7 +7,6 @@
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
-
 #include <benchmark/benchmark.h>
 
 using namespace tillmark;
@@ -18,8 +18,7 @@ const QString kAssets = QStringLiteral(TILLMARK_SOURCE_DIR "/assets");
 // A catalogue of n crops in the shipped format, with its price file, in a temporary directory.
 class Generated {
 public:
-    explicit Generated(int n)
-    {
+    explicit Generated(int n) {
         QStringList catalogue, prices{QStringLiteral("22|10|8|25|0|30|20|0|")};
         for (int id = 1; id <= n; ++id) {
             catalogue << QStringLiteral("%1|Растение %2|%3,5|12,34|%4:%5|%6|%7|%8|Уровень %8|")
@@ -42,14 +41,12 @@ private:
     QTemporaryDir m_dir;
 };
 
-Generated& large()
-{
+Generated& large() {
     static Generated g(100000);
     return g;
 }
 
-void loadAll(benchmark::State& state, const QString& dir)
-{
+void loadAll(benchmark::State& state, const QString& dir) {
     for (auto _ : state) {
         Settings s;
         CropTable t(s, FormatSettings::russian());
@@ -59,11 +56,14 @@ void loadAll(benchmark::State& state, const QString& dir)
     }
 }
 
-void BM_LoadShipped(benchmark::State& state) { loadAll(state, kAssets); }
-void BM_Load100k(benchmark::State& state) { loadAll(state, large().path()); }
+void BM_LoadShipped(benchmark::State& state) {
+    loadAll(state, kAssets);
+}
+void BM_Load100k(benchmark::State& state) {
+    loadAll(state, large().path());
+}
 
-void BM_Sort100k(benchmark::State& state)
-{
+void BM_Sort100k(benchmark::State& state) {
     Settings s;
     CropTable t(s, FormatSettings::russian());
     LoadCatalogue(t, large().path());
@@ -76,8 +76,7 @@ void BM_Sort100k(benchmark::State& state)
     }
 }
 
-void BM_RecalcRefresh100k(benchmark::State& state)
-{
+void BM_RecalcRefresh100k(benchmark::State& state) {
     Settings s;
     CropTable t(s, FormatSettings::russian());
     LoadCatalogue(t, large().path());
@@ -97,8 +96,7 @@ BENCHMARK(BM_Sort100k)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RecalcRefresh100k)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -9,10 +9,9 @@
 
 using namespace tillmark;
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
-    const QStringList lines =
-        splitLines(decodeCp1251(QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size))));
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const QStringList lines = splitLines(decodeCp1251(
+        QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size))));
     for (const FormatSettings& fs : {FormatSettings::russian(), FormatSettings::withPoint()}) {
         Settings settings;
         CropTable table(settings, fs);

@@ -8,12 +8,12 @@
 
 using namespace tillmark;
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QString text =
         decodeCp1251(QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
-    for (const FormatSettings& fs : {FormatSettings::russian(),
-                                     FormatSettings::fromLocale(QLocale(QLocale::English, QLocale::UnitedStates))}) {
+    for (const FormatSettings& fs :
+         {FormatSettings::russian(),
+          FormatSettings::fromLocale(QLocale(QLocale::English, QLocale::UnitedStates))}) {
         const auto v = parseDateTime(text, fs);
         if (!v)
             continue;

@@ -5,7 +5,6 @@
 #include "orders/ordercalc.h"
 
 #include <QFile>
-
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -14,8 +13,7 @@ using namespace tillmark;
 
 namespace {
 
-void loadCrops(CropTable& table)
-{
+void loadCrops(CropTable& table) {
     for (const char16_t* line :
          {u"3|Огурец|12,5|0|008:30|1|4|2|Т|", u"5|Клубника|30|0|012:00|2|5|3|Т|",
           u"7|Лук|0|0|006:00|1|3|4|Т|", u"9|Огородник||0|bad|1|3|4|Т|",
@@ -25,10 +23,10 @@ void loadCrops(CropTable& table)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // The clipboard's text is Unicode already: read the bytes as UTF-8 (and so reach every script).
-    const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    const QString text =
+        QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     const QStringList lines = text.split(QLatin1Char('\n'));
     for (const FormatSettings& fs : {FormatSettings::russian(), FormatSettings::withPoint()}) {
         Settings settings;

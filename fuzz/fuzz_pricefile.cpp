@@ -5,26 +5,25 @@
 #include "crops/catalogue.h"
 #include "crops/pricefile.h"
 
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 using namespace tillmark;
 
 namespace {
 
-void loadRows(CropTable& table)
-{
+void loadRows(CropTable& table) {
     for (int id = 1; id <= 5; ++id)
-        loadCatalogueLine(table, QStringLiteral("%1|C%1|%1|1|0%2:30|1|4|%3|T|").arg(id).arg(id * 19).arg(id * 5));
+        loadCatalogueLine(
+            table, QStringLiteral("%1|C%1|%1|1|0%2:30|1|4|%3|T|").arg(id).arg(id * 19).arg(id * 5));
 }
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
-    const QStringList lines =
-        splitLines(decodeCp1251(QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size))));
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const QStringList lines = splitLines(decodeCp1251(
+        QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size))));
     const FormatSettings fs = FormatSettings::russian();
     Settings settings;
     CropTable table(settings, fs);

@@ -13,7 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-
 #include <cstdint>
 #include <cstdlib>
 
@@ -22,7 +21,9 @@ using namespace tillmark;
 namespace {
 
 struct FixedClock final : LocalClock {
-    DateTimeValue now() const override { return toDateTimeValue(QDateTime(QDate(2000, 1, 1), QTime(12, 0))); }
+    DateTimeValue now() const override {
+        return toDateTimeValue(QDateTime(QDate(2000, 1, 1), QTime(12, 0)));
+    }
 };
 struct StillClock final : ElapsedClock {
     qint64 nowNs() const override { return 0; }
@@ -43,8 +44,7 @@ struct Loaded {
     QString due, note;
 };
 
-Loaded load(const QString& dir)
-{
+Loaded load(const QString& dir) {
     static FixedClock clock;
     static StillClock elapsed;
     static NoWake wake;
@@ -75,8 +75,7 @@ Loaded load(const QString& dir)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (!QCoreApplication::instance()) {
         static int argc = 1;
         static char name[] = "fuzz";

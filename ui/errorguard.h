@@ -1,9 +1,8 @@
 // The application's default error box: every event handler runs its body through guarded().
 #pragma once
 
-#include "messagebox.h"
-
 #include "base/error.h"
+#include "messagebox.h"
 
 #include <exception>
 #include <utility>
@@ -15,8 +14,7 @@ namespace tillmark {
 /** Runs body; an Error or any other std::exception it raises is shown in the error box and the
  *  program goes on with the next event. Returns false when the body raised. An exception never
  *  crosses Qt's event loop. */
-template <typename Body> bool guarded(QWidget* parent, Body&& body)
-{
+template <typename Body> bool guarded(QWidget* parent, Body&& body) {
     try {
         std::forward<Body>(body)();
         return true;

@@ -13,12 +13,11 @@ MessageBox::WhileOpen g_whileOpen = nullptr;
 
 } // namespace
 
-void MessageBox::show(Kind kind, const QString& text, QWidget* parent)
-{
+void MessageBox::show(Kind kind, const QString& text, QWidget* parent) {
     if (g_autoAnswer) {
-        g_shown.append((kind == Kind::Error ? QStringLiteral("error: ")
-                                            : QStringLiteral("information: ")) +
-                       text);
+        g_shown.append(
+            (kind == Kind::Error ? QStringLiteral("error: ") : QStringLiteral("information: ")) +
+            text);
         if (g_whileOpen)
             g_whileOpen(kind, text);
         return;
@@ -28,15 +27,18 @@ void MessageBox::show(Kind kind, const QString& text, QWidget* parent)
     box.exec();
 }
 
-void MessageBox::setAutoAnswer(bool on) { g_autoAnswer = on; }
+void MessageBox::setAutoAnswer(bool on) {
+    g_autoAnswer = on;
+}
 
-QStringList MessageBox::takeShown()
-{
+QStringList MessageBox::takeShown() {
     QStringList shown;
     shown.swap(g_shown);
     return shown;
 }
 
-void MessageBox::setWhileOpen(WhileOpen hook) { g_whileOpen = hook; }
+void MessageBox::setWhileOpen(WhileOpen hook) {
+    g_whileOpen = hook;
+}
 
 } // namespace tillmark

@@ -16,9 +16,10 @@ public:
 
     /** Shows a modal box (a nested event loop runs until OK). */
     static void show(Kind kind, const QString& text, QWidget* parent = nullptr);
-    static void error(const QString& text, QWidget* parent = nullptr) { show(Kind::Error, text, parent); }
-    static void information(const QString& text, QWidget* parent = nullptr)
-    {
+    static void error(const QString& text, QWidget* parent = nullptr) {
+        show(Kind::Error, text, parent);
+    }
+    static void information(const QString& text, QWidget* parent = nullptr) {
         show(Kind::Information, text, parent);
     }
 

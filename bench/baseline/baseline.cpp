@@ -3,8 +3,7 @@
 #include <QMainWindow>
 #include <QTableView>
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("Baseline"));

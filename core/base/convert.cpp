@@ -11,14 +11,17 @@ namespace tillmark {
 
 namespace {
 
-bool isBlank(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); }
+bool isBlank(QChar c) {
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
+}
 
-bool isAsciiDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+bool isAsciiDigit(QChar c) {
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
 
 } // namespace
 
-std::optional<int> parseInt(QStringView text)
-{
+std::optional<int> parseInt(QStringView text) {
     qsizetype i = 0;
     const qsizetype n = text.size();
     while (i < n && isBlank(text[i]))
@@ -45,8 +48,7 @@ std::optional<int> parseInt(QStringView text)
     return static_cast<int>(value);
 }
 
-std::optional<long double> parseFloat(QStringView text, QChar decimalSeparator)
-{
+std::optional<long double> parseFloat(QStringView text, QChar decimalSeparator) {
     // Validate the shape first, then convert a plain ASCII copy locale-independently.
     qsizetype i = 0;
     qsizetype n = text.size();
@@ -121,29 +123,26 @@ std::optional<long double> parseFloat(QStringView text, QChar decimalSeparator)
     return ascii.front() == '-' ? -value : value;
 }
 
-int strToInt(QStringView text)
-{
+int strToInt(QStringView text) {
     if (const auto v = parseInt(text))
         return *v;
     throw Error(QStringLiteral("'%1' is not a valid integer value").arg(text));
 }
 
-int strToIntField(QStringView text, QLatin1String field)
-{
+int strToIntField(QStringView text, QLatin1String field) {
     if (const auto v = parseInt(text))
         return *v;
-    throw Error(QStringLiteral("'%1' is not a valid integer value for field '%2'").arg(text, field));
+    throw Error(
+        QStringLiteral("'%1' is not a valid integer value for field '%2'").arg(text, field));
 }
 
-long double strToFloat(QStringView text, const FormatSettings& fs)
-{
+long double strToFloat(QStringView text, const FormatSettings& fs) {
     if (const auto v = parseFloat(text, fs.decimalSeparator))
         return *v;
     throw Error(QStringLiteral("'%1' is not a valid floating point value").arg(text));
 }
 
-double strToFloatField(QStringView text, QLatin1String field, const FormatSettings& fs)
-{
+double strToFloatField(QStringView text, QLatin1String field, const FormatSettings& fs) {
     const auto v = parseFloat(text, fs.decimalSeparator);
     if (v && std::isfinite(static_cast<double>(*v)))
         return static_cast<double>(*v);
@@ -151,8 +150,7 @@ double strToFloatField(QStringView text, QLatin1String field, const FormatSettin
         QStringLiteral("'%1' is not a valid floating point value for field '%2'").arg(text, field));
 }
 
-QString formatGeneral(double value, const FormatSettings& fs)
-{
+QString formatGeneral(double value, const FormatSettings& fs) {
     if (std::isnan(value))
         return QStringLiteral("NAN");
     if (std::isinf(value))
@@ -203,27 +201,25 @@ QString formatGeneral(double value, const FormatSettings& fs)
     } else {
         out += QLatin1String(digits.data(), static_cast<qsizetype>(intLen));
         out += sep;
-        out += QLatin1String(digits.data() + intLen, static_cast<qsizetype>(digits.size() - intLen));
+        out +=
+            QLatin1String(digits.data() + intLen, static_cast<qsizetype>(digits.size() - intLen));
     }
     return out;
 }
 
-QString fileNumberToSystem(QString text, const FormatSettings& fs)
-{
+QString fileNumberToSystem(QString text, const FormatSettings& fs) {
     if (fs.decimalSeparator == QLatin1Char('.'))
         text.replace(QLatin1Char(','), QLatin1Char('.'));
     return text;
 }
 
-QString systemNumberToFile(QString text, const FormatSettings& fs)
-{
+QString systemNumberToFile(QString text, const FormatSettings& fs) {
     if (fs.decimalSeparator == QLatin1Char('.'))
         text.replace(QLatin1Char('.'), QLatin1Char(','));
     return text;
 }
 
-QString copyText(const QString& text, qsizetype pos, qsizetype count)
-{
+QString copyText(const QString& text, qsizetype pos, qsizetype count) {
     if (pos < 1)
         pos = 1;
     if (count <= 0 || pos > text.size())

@@ -12,11 +12,12 @@ namespace {
 constexpr qint64 kMsPerDay = 86400000;
 const QDate kEpoch(1899, 12, 30);
 
-bool isDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+bool isDigit(QChar c) {
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
 
 // Order of day, month and year in a date format: e.g. "dMy" for "dd.MM.yyyy".
-QString fieldOrder(const QString& format)
-{
+QString fieldOrder(const QString& format) {
     QString order;
     for (QChar c : format) {
         if ((c == QLatin1Char('d') || c == QLatin1Char('M') || c == QLatin1Char('y')) &&
@@ -30,14 +31,12 @@ struct Scanner {
     const QString& s;
     qsizetype i = 0;
 
-    void skipBlanks()
-    {
+    void skipBlanks() {
         while (i < s.size() && s[i] == QLatin1Char(' '))
             ++i;
     }
     bool atEnd() const { return i >= s.size(); }
-    std::optional<int> number(int maxDigits = 9)
-    {
+    std::optional<int> number(int maxDigits = 9) {
         int value = 0, n = 0;
         while (i < s.size() && isDigit(s[i]) && n < maxDigits) {
             value = value * 10 + (s[i].unicode() - '0');
@@ -52,8 +51,7 @@ struct Scanner {
 
 } // namespace
 
-DateTimeValue toDateTimeValue(const QDateTime& dt)
-{
+DateTimeValue toDateTimeValue(const QDateTime& dt) {
     const qint64 days = kEpoch.daysTo(dt.date());
     const qint64 ms = dt.time().msecsSinceStartOfDay();
     if (days >= 0)
@@ -62,8 +60,7 @@ DateTimeValue toDateTimeValue(const QDateTime& dt)
     return static_cast<double>(days) - static_cast<double>(ms) / kMsPerDay;
 }
 
-QDateTime fromDateTimeValue(DateTimeValue value)
-{
+QDateTime fromDateTimeValue(DateTimeValue value) {
     double whole = std::trunc(value);
     qint64 ms = std::llround(std::fabs(value - whole) * kMsPerDay);
     if (ms >= kMsPerDay) {
@@ -74,18 +71,15 @@ QDateTime fromDateTimeValue(DateTimeValue value)
     return QDateTime(date, QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms)));
 }
 
-QString dateToText(DateTimeValue value, const FormatSettings& fs)
-{
+QString dateToText(DateTimeValue value, const FormatSettings& fs) {
     return fromDateTimeValue(value).date().toString(fs.shortDateFormat);
 }
 
-QString timeToText(DateTimeValue value, const FormatSettings& fs)
-{
+QString timeToText(DateTimeValue value, const FormatSettings& fs) {
     return fromDateTimeValue(value).time().toString(fs.longTimeFormat);
 }
 
-QString dateTimeToText(DateTimeValue value, const FormatSettings& fs)
-{
+QString dateTimeToText(DateTimeValue value, const FormatSettings& fs) {
     const QDateTime dt = fromDateTimeValue(value);
     QString text = dt.date().toString(fs.shortDateFormat);
     if (dt.time().msecsSinceStartOfDay() != 0)
@@ -93,8 +87,7 @@ QString dateTimeToText(DateTimeValue value, const FormatSettings& fs)
     return text;
 }
 
-std::optional<DateTimeValue> parseDateTime(const QString& text, const FormatSettings& fs)
-{
+std::optional<DateTimeValue> parseDateTime(const QString& text, const FormatSettings& fs) {
     Scanner sc{text};
     sc.skipBlanks();
 
@@ -153,7 +146,8 @@ std::optional<DateTimeValue> parseDateTime(const QString& text, const FormatSett
                 if (!s)
                     return std::nullopt;
                 second = *s;
-                if (!sc.atEnd() && (sc.s[sc.i] == QLatin1Char('.') || sc.s[sc.i] == QLatin1Char(','))) {
+                if (!sc.atEnd() &&
+                    (sc.s[sc.i] == QLatin1Char('.') || sc.s[sc.i] == QLatin1Char(','))) {
                     ++sc.i;
                     // A fraction of a second: ".2" is 200 ms.
                     const qsizetype from = sc.i;
@@ -183,17 +177,15 @@ std::optional<DateTimeValue> parseDateTime(const QString& text, const FormatSett
     return toDateTimeValue(QDateTime(date, QTime(hour, minute, second, msec)));
 }
 
-DateTimeValue strToDateTime(const QString& text, const FormatSettings& fs)
-{
+DateTimeValue strToDateTime(const QString& text, const FormatSettings& fs) {
     if (const auto v = parseDateTime(text, fs))
         return *v;
     throw Error(QStringLiteral("'%1' is not a valid date and time").arg(text));
 }
 
-DateTimeValue composeDateTime(const QDate& date, const QTime& time, const FormatSettings& fs)
-{
-    const QString joined = date.toString(fs.shortDateFormat) + QLatin1Char(' ') +
-                           time.toString(fs.longTimeFormat);
+DateTimeValue composeDateTime(const QDate& date, const QTime& time, const FormatSettings& fs) {
+    const QString joined =
+        date.toString(fs.shortDateFormat) + QLatin1Char(' ') + time.toString(fs.longTimeFormat);
     return strToDateTime(joined, fs);
 }
 

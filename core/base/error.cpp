@@ -2,8 +2,12 @@
 
 namespace tillmark {
 
-void raiseDivisionByZero() { throw Error(QStringLiteral("Floating point division by zero")); }
+void raiseDivisionByZero() {
+    throw Error(QStringLiteral("Floating point division by zero"));
+}
 
-void raiseInvalidOperation() { throw Error(QStringLiteral("Invalid floating point operation")); }
+void raiseInvalidOperation() {
+    throw Error(QStringLiteral("Invalid floating point operation"));
+}
 
 } // namespace tillmark

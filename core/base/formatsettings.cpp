@@ -6,16 +6,14 @@ namespace tillmark {
 
 namespace {
 
-QString withoutTimeZone(QString format)
-{
+QString withoutTimeZone(QString format) {
     // Qt's long formats end in a zone name ("t", "tttt"); a reminder time is local wall time.
     static const QRegularExpression zone(QStringLiteral("\\s*\\(?t+\\)?\\s*"));
     format.replace(zone, QStringLiteral(" "));
     return format.trimmed();
 }
 
-QString withFourDigitYear(QString format)
-{
+QString withFourDigitYear(QString format) {
     if (format.contains(QLatin1String("yyyy")))
         return format;
     static const QRegularExpression year(QStringLiteral("y+"));
@@ -25,8 +23,7 @@ QString withFourDigitYear(QString format)
 
 } // namespace
 
-FormatSettings FormatSettings::fromLocale(const QLocale& locale)
-{
+FormatSettings FormatSettings::fromLocale(const QLocale& locale) {
     if (locale.language() == QLocale::Russian) {
         FormatSettings s = russian();
         s.locale = locale;
@@ -44,12 +41,15 @@ FormatSettings FormatSettings::fromLocale(const QLocale& locale)
     return s;
 }
 
-FormatSettings FormatSettings::fromSystem() { return fromLocale(QLocale::system()); }
+FormatSettings FormatSettings::fromSystem() {
+    return fromLocale(QLocale::system());
+}
 
-FormatSettings FormatSettings::russian() { return FormatSettings{}; }
+FormatSettings FormatSettings::russian() {
+    return FormatSettings{};
+}
 
-FormatSettings FormatSettings::withPoint()
-{
+FormatSettings FormatSettings::withPoint() {
     FormatSettings s;
     s.decimalSeparator = QLatin1Char('.');
     s.locale = QLocale(QLocale::English, QLocale::UnitedStates);

@@ -4,7 +4,6 @@
 
 #include <QFile>
 #include <QSaveFile>
-
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -17,12 +16,10 @@ namespace {
 // One iconv conversion descriptor, closed with its owner.
 class Iconv {
 public:
-    Iconv(const char* to, const char* from) : m_cd(iconv_open(to, from))
-    {
+    Iconv(const char* to, const char* from) : m_cd(iconv_open(to, from)) {
         Q_ASSERT(m_cd != reinterpret_cast<iconv_t>(-1));
     }
-    ~Iconv()
-    {
+    ~Iconv() {
         if (m_cd != reinterpret_cast<iconv_t>(-1))
             iconv_close(m_cd);
     }
@@ -32,8 +29,7 @@ public:
     /** Converts in; on an unconvertible or incomplete sequence of skipLength(...) bytes, writes
      *  replacement and goes on. */
     template <typename SkipLength>
-    QByteArray convert(const QByteArray& in, const QByteArray& replacement, SkipLength skipLength)
-    {
+    QByteArray convert(const QByteArray& in, const QByteArray& replacement, SkipLength skipLength) {
         QByteArray out;
         out.resize(in.size() * 2 + 16);
         char* src = const_cast<char*>(in.constData());
@@ -83,8 +79,7 @@ struct Cp1251Tables {
     std::array<char16_t, 256> decode{};
     std::array<unsigned char, 65536> encode{}; // 0: not in the code page (but for U+0000)
 
-    Cp1251Tables()
-    {
+    Cp1251Tables() {
         Iconv cd("UTF-16LE", "CP1251");
         for (int b = 0; b < 256; ++b) {
             const QByteArray in(1, static_cast<char>(b));
@@ -101,21 +96,18 @@ struct Cp1251Tables {
     }
 };
 
-const Cp1251Tables& tables()
-{
+const Cp1251Tables& tables() {
     static const Cp1251Tables t;
     return t;
 }
 
 } // namespace
 
-void setWriteFaultForTesting(std::function<bool(const QString& path)> predicate)
-{
+void setWriteFaultForTesting(std::function<bool(const QString& path)> predicate) {
     g_writeFault = std::move(predicate);
 }
 
-QString decodeCp1251(const QByteArray& bytes)
-{
+QString decodeCp1251(const QByteArray& bytes) {
     const auto& decode = tables().decode;
     QString text(bytes.size(), Qt::Uninitialized);
     char16_t* out = reinterpret_cast<char16_t*>(text.data());
@@ -124,8 +116,7 @@ QString decodeCp1251(const QByteArray& bytes)
     return text;
 }
 
-QByteArray encodeCp1251(const QString& text)
-{
+QByteArray encodeCp1251(const QString& text) {
     const auto& encode = tables().encode;
     QByteArray bytes;
     bytes.reserve(text.size());
@@ -140,8 +131,7 @@ QByteArray encodeCp1251(const QString& text)
     return bytes;
 }
 
-QStringList splitLines(const QString& text)
-{
+QStringList splitLines(const QString& text) {
     QStringList lines;
     qsizetype start = 0;
     const qsizetype n = text.size();
@@ -159,8 +149,7 @@ QStringList splitLines(const QString& text)
     return lines;
 }
 
-std::optional<QString> readTextFile(const QString& path, QString* errorText)
-{
+std::optional<QString> readTextFile(const QString& path, QString* errorText) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         if (errorText)
@@ -176,16 +165,14 @@ std::optional<QString> readTextFile(const QString& path, QString* errorText)
     return decodeCp1251(bytes);
 }
 
-std::optional<QStringList> readLines(const QString& path, QString* errorText)
-{
+std::optional<QStringList> readLines(const QString& path, QString* errorText) {
     const auto text = readTextFile(path, errorText);
     if (!text)
         return std::nullopt;
     return splitLines(*text);
 }
 
-void writeTextFile(const QString& path, const QString& text)
-{
+void writeTextFile(const QString& path, const QString& text) {
     QSaveFile file(path);
     // A save file writes beside the target and renames, so the target is never half-written.
     if (!file.open(QIODevice::WriteOnly))
@@ -201,8 +188,7 @@ void writeTextFile(const QString& path, const QString& text)
         throw Error(QStringLiteral("Cannot write file \"%1\". %2").arg(path, file.errorString()));
 }
 
-void writeLines(const QString& path, const QStringList& lines)
-{
+void writeLines(const QString& path, const QStringList& lines) {
     QString text;
     qsizetype total = 0;
     for (const QString& l : lines)

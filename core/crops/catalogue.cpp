@@ -4,7 +4,6 @@
 #include "base/textfile.h"
 
 #include <QDir>
-
 #include <array>
 
 namespace tillmark {
@@ -16,8 +15,7 @@ constexpr qsizetype kRestWidth = 255;
 
 } // namespace
 
-void loadCatalogueLine(CropTable& table, const QString& line)
-{
+void loadCatalogueLine(CropTable& table, const QString& line) {
     // Each field is the text before the first "|" of what remains; a missing separator leaves the
     // field and every later one empty.
     std::array<QStringView, kFieldCount> fields;
@@ -46,8 +44,7 @@ void loadCatalogueLine(CropTable& table, const QString& line)
     table.post();
 }
 
-LoadOutcome LoadCatalogue(CropTable& table, const QString& dir)
-{
+LoadOutcome LoadCatalogue(CropTable& table, const QString& dir) {
     const auto lines = readLines(QDir(dir).filePath(QLatin1String(kCatalogueFileName)));
     if (!lines)
         return LoadOutcome::FileMissing;

@@ -4,7 +4,6 @@
 #include "crops/profit.h"
 
 #include <QCollator>
-
 #include <algorithm>
 #include <numeric>
 
@@ -16,8 +15,7 @@ constexpr qsizetype kNameWidth = 20;
 constexpr qsizetype kTimeWidth = 20;
 constexpr qsizetype kLvlNameWidth = 30;
 
-template <typename T> int compareOptional(const std::optional<T>& a, const std::optional<T>& b)
-{
+template <typename T> int compareOptional(const std::optional<T>& a, const std::optional<T>& b) {
     if (!a || !b)
         return a ? 1 : (b ? -1 : 0);
     return *a < *b ? -1 : (*b < *a ? 1 : 0);
@@ -25,8 +23,7 @@ template <typename T> int compareOptional(const std::optional<T>& a, const std::
 
 } // namespace
 
-QLatin1String cropFieldName(CropField field)
-{
+QLatin1String cropFieldName(CropField field) {
     switch (field) {
     case CropField::fID:
         return QLatin1String("fID");
@@ -53,25 +50,22 @@ QLatin1String cropFieldName(CropField field)
 }
 
 CropTable::CropTable(const Settings& settings, FormatSettings fs, QObject* parent)
-    : QObject(parent), m_settings(settings), m_fs(std::move(fs))
-{
-}
+    : QObject(parent), m_settings(settings), m_fs(std::move(fs)) {}
 
-bool CropTable::mdMainFilterRecord(const CropRow& row) const
-{
+bool CropTable::mdMainFilterRecord(const CropRow& row) const {
     return row.fLvl.value_or(0) <= m_settings.LvlLimit;
 }
 
-int CropTable::currentVisiblePosition() const { return m_currentPos; }
+int CropTable::currentVisiblePosition() const {
+    return m_currentPos;
+}
 
-CropRow& CropTable::cur()
-{
+CropRow& CropTable::cur() {
     Q_ASSERT(m_current >= 0);
     return m_rows[static_cast<size_t>(m_current)];
 }
 
-void CropTable::rebuildVisible()
-{
+void CropTable::rebuildVisible() {
     m_visible.clear();
     m_visible.reserve(m_rows.size());
     for (int i = 0; i < rowCount(); ++i)
@@ -79,8 +73,7 @@ void CropTable::rebuildVisible()
             m_visible.push_back(i);
 }
 
-void CropTable::setCurrent(int index, int visiblePos)
-{
+void CropTable::setCurrent(int index, int visiblePos) {
     const bool moved = index != m_current;
     m_current = index;
     m_currentPos = visiblePos;
@@ -88,8 +81,7 @@ void CropTable::setCurrent(int index, int visiblePos)
         notifyCurrent();
 }
 
-void CropTable::first()
-{
+void CropTable::first() {
     Q_EMIT aboutToMove();
     rebuildVisible();
     notifyReset();
@@ -100,8 +92,7 @@ void CropTable::first()
         setCurrent(m_visible.front(), 0);
 }
 
-void CropTable::next()
-{
+void CropTable::next() {
     if (m_visible.empty()) {
         m_eof = true;
         return;
@@ -126,8 +117,7 @@ void CropTable::next()
     setCurrent(m_visible[static_cast<size_t>(pos + 1)], pos + 1);
 }
 
-void CropTable::moveToVisible(int position)
-{
+void CropTable::moveToVisible(int position) {
     Q_ASSERT(position >= 0 && position < visibleCount());
     if (m_visible[static_cast<size_t>(position)] == m_current)
         return;
@@ -136,8 +126,7 @@ void CropTable::moveToVisible(int position)
     setCurrent(m_visible[static_cast<size_t>(position)], position);
 }
 
-void CropTable::refresh()
-{
+void CropTable::refresh() {
     rebuildVisible();
     notifyReset();
     m_eof = false;
@@ -153,8 +142,7 @@ void CropTable::refresh()
     notifyCurrent();
 }
 
-void CropTable::append()
-{
+void CropTable::append() {
     Q_EMIT aboutToMove();
     CropRow row;
     row.seq = m_nextSeq++;
@@ -163,8 +151,7 @@ void CropTable::append()
     setCurrent(rowCount() - 1, -1);
 }
 
-void CropTable::setFieldText(CropField field, QStringView text)
-{
+void CropTable::setFieldText(CropField field, QStringView text) {
     CropRow& r = cur();
     const QLatin1String name = cropFieldName(field);
     auto toInt = [&](std::optional<int>& target) {
@@ -210,24 +197,25 @@ void CropTable::setFieldText(CropField field, QStringView text)
     }
 }
 
-void CropTable::setPrice(std::optional<double> price)
-{
+void CropTable::setPrice(std::optional<double> price) {
     cur().fPrice = price;
     mdMainfPriceChange(*this);
 }
 
-void CropTable::setShopPrice(std::optional<double> price) { cur().fShPrice = price; }
+void CropTable::setShopPrice(std::optional<double> price) {
+    cur().fShPrice = price;
+}
 
-void CropTable::setRenta(std::optional<double> renta) { cur().fRenta = renta; }
+void CropTable::setRenta(std::optional<double> renta) {
+    cur().fRenta = renta;
+}
 
-void CropTable::post()
-{
+void CropTable::post() {
     if (m_current >= 0)
         notifyRow(m_current);
 }
 
-void CropTable::sort(CropField field, bool descending)
-{
+void CropTable::sort(CropField field, bool descending) {
     Q_EMIT aboutToMove();
     const int n = rowCount();
     std::vector<int> order(static_cast<size_t>(n));
@@ -316,8 +304,7 @@ void CropTable::sort(CropField field, bool descending)
     notifyCurrent();
 }
 
-bool CropTable::locateName(const QString& key)
-{
+bool CropTable::locateName(const QString& key) {
     Q_EMIT aboutToMove();
     if (m_visible.empty())
         return false;
@@ -338,34 +325,32 @@ bool CropTable::locateName(const QString& key)
     return false;
 }
 
-void CropTable::notifyRow(int index)
-{
+void CropTable::notifyRow(int index) {
     if (m_batchDepth > 0)
         m_batchDirty = true;
     else
         Q_EMIT rowChanged(index);
 }
 
-void CropTable::notifyReset()
-{
+void CropTable::notifyReset() {
     if (m_batchDepth > 0)
         m_batchDirty = true;
     else
         Q_EMIT reset();
 }
 
-void CropTable::notifyCurrent()
-{
+void CropTable::notifyCurrent() {
     if (m_batchDepth > 0)
         m_batchMoved = true;
     else
         Q_EMIT currentChanged(m_current);
 }
 
-CropTable::BatchUpdate::BatchUpdate(CropTable& table) : m_table(table) { ++m_table.m_batchDepth; }
+CropTable::BatchUpdate::BatchUpdate(CropTable& table) : m_table(table) {
+    ++m_table.m_batchDepth;
+}
 
-CropTable::BatchUpdate::~BatchUpdate()
-{
+CropTable::BatchUpdate::~BatchUpdate() {
     if (--m_table.m_batchDepth > 0)
         return;
     if (m_table.m_batchDirty) {

@@ -13,8 +13,7 @@ constexpr int kAllLevels = 22;
 constexpr qsizetype kRestWidth = 100;
 
 // The text before the first "|" of what remains; what remains becomes the text after it.
-QString takeField(QString& rest)
-{
+QString takeField(QString& rest) {
     const qsizetype bar = rest.indexOf(QLatin1Char('|'));
     if (bar < 0)
         return QString();
@@ -27,11 +26,8 @@ QString takeField(QString& rest)
 class LevelLimitGuard {
 public:
     LevelLimitGuard(CropTable& table, Settings& settings)
-        : m_table(table), m_settings(settings), m_saved(settings.LvlLimit)
-    {
-    }
-    ~LevelLimitGuard()
-    {
+        : m_table(table), m_settings(settings), m_saved(settings.LvlLimit) {}
+    ~LevelLimitGuard() {
         m_settings.LvlLimit = m_saved;
         m_table.refresh();
     }
@@ -46,8 +42,7 @@ private:
 
 } // namespace
 
-void applyPriceLines(CropTable& table, Settings& settings, const QStringList& lines)
-{
+void applyPriceLines(CropTable& table, Settings& settings, const QStringList& lines) {
     CropTable::BatchUpdate batch(table);
     const QString first = lines.isEmpty() ? QString() : lines.front();
     int levelLimit = 10;
@@ -76,8 +71,7 @@ void applyPriceLines(CropTable& table, Settings& settings, const QStringList& li
     table.first();
 }
 
-LoadOutcome LoadPrices(CropTable& table, Settings& settings, const QString& dir)
-{
+LoadOutcome LoadPrices(CropTable& table, Settings& settings, const QString& dir) {
     const auto lines = readLines(QDir(dir).filePath(QLatin1String(kPricesFileName)));
     if (!lines)
         return LoadOutcome::FileMissing;
@@ -85,8 +79,7 @@ LoadOutcome LoadPrices(CropTable& table, Settings& settings, const QString& dir)
     return LoadOutcome::Done;
 }
 
-QStringList priceFileLines(CropTable& table, Settings& settings)
-{
+QStringList priceFileLines(CropTable& table, Settings& settings) {
     CropTable::BatchUpdate batch(table);
     QStringList lines;
     QString head;
@@ -102,14 +95,14 @@ QStringList priceFileLines(CropTable& table, Settings& settings)
     table.first();
     const FormatSettings& fs = table.formatSettings();
     while (!table.eof()) {
-        lines.append(systemNumberToFile(formatGeneral(table.current().fPrice.value_or(0.0), fs), fs));
+        lines.append(
+            systemNumberToFile(formatGeneral(table.current().fPrice.value_or(0.0), fs), fs));
         table.next();
     }
     return lines;
 }
 
-void SavePrices(CropTable& table, Settings& settings, const QString& dir)
-{
+void SavePrices(CropTable& table, Settings& settings, const QString& dir) {
     writeLines(QDir(dir).filePath(QLatin1String(kPricesFileName)), priceFileLines(table, settings));
 }
 

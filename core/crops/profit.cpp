@@ -13,8 +13,7 @@ static_assert(std::numeric_limits<long double>::digits == 64,
 
 namespace {
 
-long double checkedDivide(long double numerator, long double denominator)
-{
+long double checkedDivide(long double numerator, long double denominator) {
     if (denominator == 0) {
         if (numerator == 0 || std::isnan(numerator))
             raiseInvalidOperation();
@@ -23,8 +22,7 @@ long double checkedDivide(long double numerator, long double denominator)
     return numerator / denominator;
 }
 
-double researchCut(int id, int slotId, int slotPercent, double t)
-{
+double researchCut(int id, int slotId, int slotPercent, double t) {
     if (id != slotId)
         return t;
     return static_cast<double>(static_cast<long double>(100 - static_cast<long long>(slotPercent)) *
@@ -33,8 +31,7 @@ double researchCut(int id, int slotId, int slotPercent, double t)
 
 } // namespace
 
-double GrowHours(int id, double hours, const Settings& s)
-{
+double GrowHours(int id, double hours, const Settings& s) {
     double t = hours;
     t = researchCut(id, s.ResID1, s.ResProc1, t);
     t = researchCut(id, s.ResID2, s.ResProc2, t);
@@ -61,16 +58,14 @@ double GrowHours(int id, double hours, const Settings& s)
     return total;
 }
 
-double baseGrowHours(const QString& time, const FormatSettings& fs)
-{
+double baseGrowHours(const QString& time, const FormatSettings& fs) {
     const QStringView view(time);
     const long double h = strToFloat(view.left(3), fs);
     const long double m = strToFloat(view.size() > 4 ? view.mid(4, 2) : QStringView(), fs);
     return static_cast<double>(h + m / 60.0L);
 }
 
-double computeRenta(const CropRow& row, const Settings& settings, const FormatSettings& fs)
-{
+double computeRenta(const CropRow& row, const Settings& settings, const FormatSettings& fs) {
     const double base = baseGrowHours(row.fTime, fs);
     const double total = GrowHours(row.fID.value_or(0), base, settings);
     const long double price = row.fPrice.value_or(0.0);
@@ -85,16 +80,14 @@ double computeRenta(const CropRow& row, const Settings& settings, const FormatSe
     return static_cast<double>(r / 100.0L);
 }
 
-void mdMainfPriceChange(CropTable& table)
-{
+void mdMainfPriceChange(CropTable& table) {
     const CropRow& row = table.current();
     if (row.fTime.isEmpty())
         return;
     table.setRenta(computeRenta(row, table.settings(), table.formatSettings()));
 }
 
-void RecalcRefresh(CropTable& table)
-{
+void RecalcRefresh(CropTable& table) {
     CropTable::BatchUpdate batch(table);
     table.first();
     while (!table.eof()) {

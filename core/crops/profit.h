@@ -1,4 +1,5 @@
-// Effective growth time and profitability of crops, in the x87 extended arithmetic of the game tool.
+// Effective growth time and profitability of crops, in the x87 extended arithmetic of the game
+// tool.
 #pragma once
 
 #include "crops/croptable.h"

@@ -9,8 +9,7 @@ using namespace tillmark;
 class TestConvert : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void parseInt_data()
-    {
+    void parseInt_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("ok");
         QTest::addColumn<int>("value");
@@ -26,10 +25,10 @@ private Q_SLOTS:
         QTest::newRow("empty text") << QString() << false << 0;
         QTest::newRow("a sign alone") << u"-"_qs << false << 0;
         QTest::newRow("a decimal") << u"1,5"_qs << false << 0;
-        QTest::newRow("a huge number does not overflow") << u"99999999999999999999999"_qs << false << 0;
+        QTest::newRow("a huge number does not overflow")
+            << u"99999999999999999999999"_qs << false << 0;
     }
-    void parseInt()
-    {
+    void parseInt() {
         QFETCH(QString, text);
         QFETCH(bool, ok);
         QFETCH(int, value);
@@ -39,8 +38,7 @@ private Q_SLOTS:
             QCOMPARE(*v, value);
     }
 
-    void parseFloat_data()
-    {
+    void parseFloat_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("separator");
         QTest::addColumn<bool>("ok");
@@ -58,8 +56,7 @@ private Q_SLOTS:
         QTest::newRow("exponent without digits") << u"1e"_qs << u","_qs << false << 0.0;
         QTest::newRow("letters") << u"abc"_qs << u","_qs << false << 0.0;
     }
-    void parseFloat()
-    {
+    void parseFloat() {
         QFETCH(QString, text);
         QFETCH(QString, separator);
         QFETCH(bool, ok);
@@ -70,8 +67,7 @@ private Q_SLOTS:
             QCOMPARE(static_cast<double>(*v), value);
     }
 
-    void messages()
-    {
+    void messages() {
         const FormatSettings fs = FormatSettings::russian();
         auto message = [](auto&& f) {
             try {
@@ -90,8 +86,7 @@ private Q_SLOTS:
                  u"'x' is not a valid floating point value for field 'fPrice'"_qs);
     }
 
-    void formatGeneral_data()
-    {
+    void formatGeneral_data() {
         QTest::addColumn<double>("value");
         QTest::addColumn<QString>("comma");
         QTest::addColumn<QString>("point");
@@ -102,17 +97,16 @@ private Q_SLOTS:
         QTest::newRow("no trailing zeros") << 12.50 << u"12,5"_qs << u"12.5"_qs;
         QTest::newRow("15 significant digits") << 0.1 + 0.2 << u"0,3"_qs << u"0.3"_qs;
         QTest::newRow("large without grouping") << 1234567.0 << u"1234567"_qs << u"1234567"_qs;
-        QTest::newRow("just below 1e15") << 999999999999999.0 << u"999999999999999"_qs
-                                         << u"999999999999999"_qs;
+        QTest::newRow("just below 1e15")
+            << 999999999999999.0 << u"999999999999999"_qs << u"999999999999999"_qs;
         QTest::newRow("1e15 in exponent form") << 1e15 << u"1E15"_qs << u"1E15"_qs;
         QTest::newRow("exponent with a fraction") << 1.5e16 << u"1,5E16"_qs << u"1.5E16"_qs;
         QTest::newRow("0.0001 stays fixed") << 0.0001 << u"0,0001"_qs << u"0.0001"_qs;
         QTest::newRow("below 0.0001 in exponent form") << 0.00005 << u"5E-5"_qs << u"5E-5"_qs;
-        QTest::newRow("rounding to 15 digits") << 2.0 / 3.0 << u"0,666666666666667"_qs
-                                               << u"0.666666666666667"_qs;
+        QTest::newRow("rounding to 15 digits")
+            << 2.0 / 3.0 << u"0,666666666666667"_qs << u"0.666666666666667"_qs;
     }
-    void formatGeneral()
-    {
+    void formatGeneral() {
         QFETCH(double, value);
         QFETCH(QString, comma);
         QFETCH(QString, point);
@@ -120,8 +114,7 @@ private Q_SLOTS:
         QCOMPARE(tillmark::formatGeneral(value, FormatSettings::withPoint()), point);
     }
 
-    void copyTextStopsAtTheEnd()
-    {
+    void copyTextStopsAtTheEnd() {
         QCOMPARE(copyText(u"072:45"_qs, 1, 3), u"072"_qs);
         QCOMPARE(copyText(u"072:45"_qs, 5, 2), u"45"_qs);
         QCOMPARE(copyText(u"07"_qs, 5, 2), QString());

@@ -12,8 +12,7 @@ using namespace tillmark;
 
 namespace {
 
-QStringList names(const CropTable& t, bool visibleOnly = false)
-{
+QStringList names(const CropTable& t, bool visibleOnly = false) {
     QStringList out;
     if (visibleOnly) {
         for (int i : t.visibleRows())
@@ -25,8 +24,7 @@ QStringList names(const CropTable& t, bool visibleOnly = false)
     return out;
 }
 
-void load(CropTable& t, const QStringList& lines)
-{
+void load(CropTable& t, const QStringList& lines) {
     for (const QString& l : lines)
         loadCatalogueLine(t, l);
 }
@@ -36,8 +34,7 @@ void load(CropTable& t, const QStringList& lines)
 class TestCropTable : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void cuttingLines()
-    {
+    void cuttingLines() {
         Settings s;
         CropTable t(s, FormatSettings::russian());
         loadCatalogueLine(t, u"3|Огурец|12,5|0|008:30|1|4|2|Горошиносчитатель|"_qs);
@@ -54,8 +51,7 @@ private Q_SLOTS:
         QCOMPARE(r.fLvlName, u"Горошиносчитатель"_qs);
     }
 
-    void shortLines_data()
-    {
+    void shortLines_data() {
         QTest::addColumn<QString>("line");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("lvlName");
@@ -64,15 +60,15 @@ private Q_SLOTS:
             << u"1|A|1|0|001:00|1|2|3|Title"_qs << u"A"_qs << QString() << true;
         QTest::newRow("a missing separator empties every later field")
             << u"5|Клубника"_qs << QString() << QString() << false;
-        QTest::newRow("an empty line gives an empty row") << QString() << QString() << QString() << false;
+        QTest::newRow("an empty line gives an empty row")
+            << QString() << QString() << QString() << false;
         QTest::newRow("text after the ninth separator is ignored")
             << u"1|A|1|0|001:00|1|2|3|T|extra|"_qs << u"A"_qs << u"T"_qs << true;
         QTest::newRow("a long name is cut to 20 characters")
             << u"1|Абвгдеёжзийклмнопрстуф|1|0|001:00|1|2|3|T|"_qs << u"Абвгдеёжзийклмнопрст"_qs
             << u"T"_qs << true;
     }
-    void shortLines()
-    {
+    void shortLines() {
         QFETCH(QString, line);
         QFETCH(QString, name);
         QFETCH(QString, lvlName);
@@ -90,8 +86,7 @@ private Q_SLOTS:
         }
     }
 
-    void decimalSeparators_data()
-    {
+    void decimalSeparators_data() {
         QTest::addColumn<QString>("price");
         QTest::addColumn<bool>("pointSystem");
         QTest::addColumn<bool>("ok");
@@ -100,8 +95,7 @@ private Q_SLOTS:
         QTest::newRow("point on a point system") << u"10.5"_qs << true << true;
         QTest::newRow("point on a comma system is an error") << u"10.5"_qs << false << false;
     }
-    void decimalSeparators()
-    {
+    void decimalSeparators() {
         QFETCH(QString, price);
         QFETCH(bool, pointSystem);
         QFETCH(bool, ok);
@@ -123,8 +117,7 @@ private Q_SLOTS:
         QCOMPARE(t.current().fRenta.value(), 10.5);
     }
 
-    void integerFieldError()
-    {
+    void integerFieldError() {
         Settings s;
         CropTable t(s, FormatSettings::russian());
         try {
@@ -135,21 +128,21 @@ private Q_SLOTS:
         }
     }
 
-    void loadCatalogueOutcomes()
-    {
+    void loadCatalogueOutcomes() {
         QTemporaryDir dir;
         Settings s;
         CropTable t(s, FormatSettings::russian());
         QCOMPARE(LoadCatalogue(t, dir.path()), LoadOutcome::FileMissing);
-        test::writeFile(dir.filePath(u"Data.kvt"_qs),
-                        test::cp1251(u"1|Морковь|2|0|002:00|1|2|1|Т|\r\n2|Салат|3|0|001:30|1|2|1|Т|\r\n3|Лук|3|0|001:30|z|2|1|Т|\r\n"_qs));
+        test::writeFile(
+            dir.filePath(u"Data.kvt"_qs),
+            test::cp1251(
+                u"1|Морковь|2|0|002:00|1|2|1|Т|\r\n2|Салат|3|0|001:30|1|2|1|Т|\r\n3|Лук|3|0|001:30|z|2|1|Т|\r\n"_qs));
         QVERIFY_THROWS_EXCEPTION(Error, LoadCatalogue(t, dir.path()));
         QCOMPARE(t.rowCount(), 3); // the failing line's row exists, later lines were not read
         QCOMPARE(names(t).mid(0, 2), (QStringList{u"Морковь"_qs, u"Салат"_qs}));
     }
 
-    void levelFilter()
-    {
+    void levelFilter() {
         Settings s;
         CropTable t(s, FormatSettings::russian());
         load(t, {u"1|A|1|0|001:00|1|2|11|T|"_qs, u"2|B|1|0|001:00|1|2|12|T|"_qs});
@@ -162,8 +155,7 @@ private Q_SLOTS:
         QCOMPARE(names(t, true), (QStringList{u"A"_qs, u"B"_qs}));
     }
 
-    void cursorWalk()
-    {
+    void cursorWalk() {
         Settings s;
         s.LvlLimit = 22;
         CropTable t(s, FormatSettings::russian());
@@ -183,8 +175,7 @@ private Q_SLOTS:
         QVERIFY(!t.hasCurrent());
     }
 
-    void sort_data()
-    {
+    void sort_data() {
         QTest::addColumn<int>("field");
         QTest::addColumn<bool>("descending");
         QTest::addColumn<QStringList>("order");
@@ -201,8 +192,7 @@ private Q_SLOTS:
         QTest::newRow("id descending") << int(CropField::fID) << true
                                        << QStringList{u"E"_qs, u"D"_qs, u"C"_qs, u"B"_qs, u"A"_qs};
     }
-    void sort()
-    {
+    void sort() {
         QFETCH(int, field);
         QFETCH(bool, descending);
         QFETCH(QStringList, order);
@@ -217,8 +207,7 @@ private Q_SLOTS:
         QCOMPARE(names(t), order);
     }
 
-    void sortKeepsTheCurrentRowAndReordersHiddenRows()
-    {
+    void sortKeepsTheCurrentRowAndReordersHiddenRows() {
         Settings s;
         s.LvlLimit = 1;
         CropTable t(s, FormatSettings::russian());
@@ -233,22 +222,22 @@ private Q_SLOTS:
         QCOMPARE(names(t, true), (QStringList{u"B"_qs, u"C"_qs, u"A"_qs}));
     }
 
-    void locate_data()
-    {
+    void locate_data() {
         QTest::addColumn<QString>("key");
         QTest::addColumn<bool>("found");
         QTest::addColumn<QString>("current");
         QTest::newRow("case is ignored") << u"огу"_qs << true << u"Огурец"_qs;
-        QTest::newRow("a longer key than the name does not match") << u"Огурцы"_qs << false << u"Клубника"_qs;
+        QTest::newRow("a longer key than the name does not match")
+            << u"Огурцы"_qs << false << u"Клубника"_qs;
         QTest::newRow("a two-character key") << u"Ог"_qs << true << u"Огурец"_qs;
         QTest::newRow("the current row wins when it matches") << u"Кл"_qs << true << u"Клубника"_qs;
         QTest::newRow("first match in table order otherwise") << u"ОГО"_qs << true << u"Огород"_qs;
-        QTest::newRow("an empty key matches the current row") << QString() << true << u"Клубника"_qs;
+        QTest::newRow("an empty key matches the current row")
+            << QString() << true << u"Клубника"_qs;
         QTest::newRow("no match leaves the cursor") << u"гур"_qs << false << u"Клубника"_qs;
         QTest::newRow("hidden crops are not found") << u"Тык"_qs << false << u"Клубника"_qs;
     }
-    void locate()
-    {
+    void locate() {
         QFETCH(QString, key);
         QFETCH(bool, found);
         QFETCH(QString, current);
@@ -265,8 +254,7 @@ private Q_SLOTS:
         QVERIFY(aboutToMove.count() >= 1); // a pending edit is stored before the search
     }
 
-    void batchSendsOneReset()
-    {
+    void batchSendsOneReset() {
         Settings s;
         s.LvlLimit = 22;
         CropTable t(s, FormatSettings::russian());

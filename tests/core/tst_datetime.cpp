@@ -9,16 +9,14 @@ using namespace tillmark;
 class TestDateTime : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void valuesCountDaysFromTheEpoch()
-    {
+    void valuesCountDaysFromTheEpoch() {
         QCOMPARE(toDateTimeValue(QDateTime(QDate(1899, 12, 30), QTime(0, 0))), 0.0);
         QCOMPARE(toDateTimeValue(QDateTime(QDate(1900, 1, 1), QTime(18, 0))), 2.75);
         const QDateTime dt(QDate(2024, 12, 21), QTime(9, 5, 0));
         QCOMPARE(fromDateTimeValue(toDateTimeValue(dt)), dt);
     }
 
-    void text_data()
-    {
+    void text_data() {
         QTest::addColumn<QDateTime>("moment");
         QTest::addColumn<QString>("russian");
         QTest::newRow("one-digit hour without a leading zero")
@@ -27,11 +25,10 @@ private Q_SLOTS:
             << QDateTime(QDate(2024, 12, 22), QTime(0, 0, 0)) << u"22.12.2024"_qs;
         QTest::newRow("one second after midnight")
             << QDateTime(QDate(2024, 12, 22), QTime(0, 0, 1)) << u"22.12.2024 0:00:01"_qs;
-        QTest::newRow("afternoon") << QDateTime(QDate(2010, 1, 26), QTime(13, 30, 0))
-                                   << u"26.01.2010 13:30:00"_qs;
+        QTest::newRow("afternoon")
+            << QDateTime(QDate(2010, 1, 26), QTime(13, 30, 0)) << u"26.01.2010 13:30:00"_qs;
     }
-    void text()
-    {
+    void text() {
         QFETCH(QDateTime, moment);
         QFETCH(QString, russian);
         const FormatSettings fs = FormatSettings::russian();
@@ -40,8 +37,7 @@ private Q_SLOTS:
         QCOMPARE(strToDateTime(russian, fs), v);
     }
 
-    void parsing_data()
-    {
+    void parsing_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("ok");
         QTest::addColumn<QDateTime>("moment");
@@ -49,8 +45,9 @@ private Q_SLOTS:
             << u"1.2.2025 7:00:00"_qs << true << QDateTime(QDate(2025, 2, 1), QTime(7, 0));
         QTest::newRow("hours and minutes only")
             << u"01.02.2025 7:30"_qs << true << QDateTime(QDate(2025, 2, 1), QTime(7, 30));
-        QTest::newRow("a fraction of a second") << u"01.02.2025 7:30:05.2"_qs << true
-                                                << QDateTime(QDate(2025, 2, 1), QTime(7, 30, 5, 200));
+        QTest::newRow("a fraction of a second")
+            << u"01.02.2025 7:30:05.2"_qs << true
+            << QDateTime(QDate(2025, 2, 1), QTime(7, 30, 5, 200));
         QTest::newRow("not a date") << u"завтра"_qs << false << QDateTime();
         QTest::newRow("month 13") << u"01.13.2025"_qs << false << QDateTime();
         QTest::newRow("hour 24") << u"01.02.2025 24:00:00"_qs << false << QDateTime();
@@ -60,8 +57,7 @@ private Q_SLOTS:
         QTest::newRow("american order in russian settings")
             << u"12/31/2025"_qs << false << QDateTime();
     }
-    void parsing()
-    {
+    void parsing() {
         QFETCH(QString, text);
         QFETCH(bool, ok);
         QFETCH(QDateTime, moment);
@@ -71,8 +67,7 @@ private Q_SLOTS:
             QCOMPARE(fromDateTimeValue(*v), moment);
     }
 
-    void badTextRaisesTheSystemMessage()
-    {
+    void badTextRaisesTheSystemMessage() {
         try {
             strToDateTime(u"32.01.2025"_qs, FormatSettings::russian());
             QFAIL("no error");
@@ -81,24 +76,25 @@ private Q_SLOTS:
         }
     }
 
-    void composingDropsMilliseconds()
-    {
-        const DateTimeValue v = composeDateTime(QDate(2010, 1, 24), QTime(9, 30, 0, 999),
-                                                FormatSettings::russian());
+    void composingDropsMilliseconds() {
+        const DateTimeValue v =
+            composeDateTime(QDate(2010, 1, 24), QTime(9, 30, 0, 999), FormatSettings::russian());
         QCOMPARE(fromDateTimeValue(v), QDateTime(QDate(2010, 1, 24), QTime(9, 30, 0)));
     }
 
-    void otherLocalesReadBackWhatTheyWrite()
-    {
+    void otherLocalesReadBackWhatTheyWrite() {
         // The year is always written in four digits, so a moment reads back as itself.
-        const FormatSettings fs = FormatSettings::fromLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+        const FormatSettings fs =
+            FormatSettings::fromLocale(QLocale(QLocale::English, QLocale::UnitedStates));
         QVERIFY(fs.shortDateFormat.contains(u"yyyy"_qs));
         QVERIFY(!fs.longTimeFormat.contains(QLatin1Char('t')));
         const DateTimeValue v = toDateTimeValue(QDateTime(QDate(2031, 7, 4), QTime(15, 4, 5)));
         QCOMPARE(strToDateTime(dateTimeToText(v, fs), fs), v);
-        const FormatSettings de = FormatSettings::fromLocale(QLocale(QLocale::German, QLocale::Germany));
+        const FormatSettings de =
+            FormatSettings::fromLocale(QLocale(QLocale::German, QLocale::Germany));
         QCOMPARE(strToDateTime(dateTimeToText(v, de), de), v);
-        const FormatSettings ru = FormatSettings::fromLocale(QLocale(QLocale::Russian, QLocale::Russia));
+        const FormatSettings ru =
+            FormatSettings::fromLocale(QLocale(QLocale::Russian, QLocale::Russia));
         QCOMPARE(ru.decimalSeparator, QLatin1Char(','));
         QCOMPARE(ru.shortDateFormat, u"dd.MM.yyyy"_qs);
         QCOMPARE(ru.longTimeFormat, u"H:mm:ss"_qs);

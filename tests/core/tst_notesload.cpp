@@ -8,7 +8,6 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
-
 #include <algorithm>
 
 using namespace tillmark;
@@ -19,11 +18,13 @@ namespace {
 const QDateTime kStart(QDate(2030, 1, 10), QTime(12, 0));
 
 struct Rig {
-    Rig() : list(time.elapsed, time.driver), rem(FormatSettings::russian(), time.wall, sound, list)
-    {
+    Rig()
+        : list(time.elapsed, time.driver), rem(FormatSettings::russian(), time.wall, sound, list) {
         rem.setPresenter(&boxes);
     }
-    QString notes(const QString& name) const { return program.filePath(QStringLiteral("notes/") + name); }
+    QString notes(const QString& name) const {
+        return program.filePath(QStringLiteral("notes/") + name);
+    }
 
     QTemporaryDir program;
     FakeTime time{kStart};
@@ -38,8 +39,7 @@ struct Rig {
 class TestNotesLoad : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void tenThousandLoadedAndTheFirstThousandFireInOrderOnce()
-    {
+    void tenThousandLoadedAndTheFirstThousandFireInOrderOnce() {
         Rig rig;
         // 1,000 reminders due within the next 5 seconds, at 5 ms steps, written in shuffled
         // order under shuffled ids; 9,000 more due days later.
@@ -52,9 +52,11 @@ private Q_SLOTS:
             const int i = order[k];
             // Whole seconds only: the file form has no milliseconds, so 1,000 reminders fall
             // due within 5 seconds in groups of 200 sharing a second.
-            const QDateTime due = i < 1000 ? kStart.addSecs(1 + i / 200) : kStart.addDays(3).addSecs(i);
+            const QDateTime due =
+                i < 1000 ? kStart.addSecs(1 + i / 200) : kStart.addDays(3).addSecs(i);
             writeFile(rig.notes(QStringLiteral("%1.zmt").arg(k + 1)),
-                      cp1251(dateTimeToText(toDateTimeValue(due), fs) + QStringLiteral("\r\nR%1\r\n").arg(i, 5, 10, QLatin1Char('0'))));
+                      cp1251(dateTimeToText(toDateTimeValue(due), fs) +
+                             QStringLiteral("\r\nR%1\r\n").arg(i, 5, 10, QLatin1Char('0'))));
         }
         NotesLoad out;
         rig.rem.LoadNotes(rig.program.path(), out);
@@ -82,8 +84,7 @@ private Q_SLOTS:
         QVERIFY(rig.time.driver.longestIntervalMs() <= 60000);
     }
 
-    void aTenMegabyteMemoComesBackByteForByte()
-    {
+    void aTenMegabyteMemoComesBackByteForByte() {
         Rig rig;
         NotesLoad first;
         rig.rem.LoadNotes(rig.program.path(), first);
@@ -97,7 +98,8 @@ private Q_SLOTS:
         QCOMPARE(bytes, cp1251(memo));
 
         Rig again;
-        QDir().rename(rig.program.filePath(QStringLiteral("notes")), again.program.filePath(QStringLiteral("notes")));
+        QDir().rename(rig.program.filePath(QStringLiteral("notes")),
+                      again.program.filePath(QStringLiteral("notes")));
         NotesLoad second;
         again.rem.LoadNotes(again.program.path(), second);
         QCOMPARE(second.memo.size(), memo.size());

@@ -14,14 +14,12 @@ using namespace tillmark;
 namespace {
 
 // Rows 1..n, levels 1..n (capped at 22 only by the caller), shop price = id, renta 1.
-void loadRows(CropTable& t, int n, int level = 1)
-{
+void loadRows(CropTable& t, int n, int level = 1) {
     for (int id = 1; id <= n; ++id)
         loadCatalogueLine(t, QStringLiteral("%1|C%1|%1|1|010:00|1|5|%2|T|").arg(id).arg(level));
 }
 
-QStringList prices(const CropTable& t)
-{
+QStringList prices(const CropTable& t) {
     QStringList out;
     for (int i = 0; i < t.rowCount(); ++i)
         out << (t.row(i).fPrice ? QString::number(*t.row(i).fPrice) : u"empty"_qs);
@@ -33,8 +31,7 @@ QStringList prices(const CropTable& t)
 class TestPriceFile : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void settingsLine_data()
-    {
+    void settingsLine_data() {
         QTest::addColumn<QString>("line");
         QTest::addColumn<QString>("error");
         QTest::addColumn<QList<int>>("values");
@@ -44,15 +41,14 @@ private Q_SLOTS:
             << u"15,5"_qs << QString() << QList<int>{10, 0, 0, 0, 0, 0, 0, 0};
         QTest::newRow("text after the eighth separator is ignored")
             << u"3|1|2|3|4|5|6|7|junk"_qs << QString() << QList<int>{3, 1, 2, 3, 4, 5, 6, 7};
-        QTest::newRow("an empty second value") << u"10|"_qs << u"'' is not a valid integer value"_qs
-                                               << QList<int>{};
+        QTest::newRow("an empty second value")
+            << u"10|"_qs << u"'' is not a valid integer value"_qs << QList<int>{};
         QTest::newRow("the final separator missing")
             << u"10|0|0|0|0|0|0|0"_qs << u"'' is not a valid integer value"_qs << QList<int>{};
         QTest::newRow("a letter in the level")
             << u"1a|0|0|0|0|0|0|0|"_qs << u"'1a' is not a valid integer value"_qs << QList<int>{};
     }
-    void settingsLine()
-    {
+    void settingsLine() {
         QFETCH(QString, line);
         QFETCH(QString, error);
         QFETCH(QList<int>, values);
@@ -72,8 +68,7 @@ private Q_SLOTS:
         QCOMPARE(prices(t).front(), u"7"_qs); // price lines start with line 2
     }
 
-    void emptyFileGivesDefaultsAndNoPrice()
-    {
+    void emptyFileGivesDefaultsAndNoPrice() {
         Settings s;
         CropTable t(s, FormatSettings::russian());
         loadRows(t, 2);
@@ -82,14 +77,12 @@ private Q_SLOTS:
         QCOMPARE(prices(t), (QStringList{u"1"_qs, u"2"_qs}));
     }
 
-    void moreAndFewerLinesThanRows_data()
-    {
+    void moreAndFewerLinesThanRows_data() {
         QTest::addColumn<int>("lines");
         QTest::newRow("45 lines for 40 rows") << 45;
         QTest::newRow("30 lines for 40 rows") << 30;
     }
-    void moreAndFewerLinesThanRows()
-    {
+    void moreAndFewerLinesThanRows() {
         QFETCH(int, lines);
         Settings s;
         CropTable t(s, FormatSettings::russian());
@@ -106,8 +99,7 @@ private Q_SLOTS:
         QCOMPARE(t.row(39).fRenta.value(), lines >= 40 ? t.row(39).fRenta.value() : 1.0);
     }
 
-    void pricesReachRowsAboveTheLevelLimit()
-    {
+    void pricesReachRowsAboveTheLevelLimit() {
         Settings s;
         CropTable t(s, FormatSettings::russian());
         loadRows(t, 2, 15);
@@ -117,8 +109,7 @@ private Q_SLOTS:
         QCOMPARE(t.visibleCount(), 0);
     }
 
-    void emptyPriceLineEmptiesThePrice()
-    {
+    void emptyPriceLineEmptiesThePrice() {
         Settings s;
         CropTable t(s, FormatSettings::russian());
         loadRows(t, 1);
@@ -128,8 +119,7 @@ private Q_SLOTS:
         QCOMPARE(priceFileLines(t, s).at(1), u"0"_qs);
     }
 
-    void badPriceLine()
-    {
+    void badPriceLine() {
         Settings s;
         CropTable t(s, FormatSettings::russian());
         loadRows(t, 2);
@@ -137,20 +127,20 @@ private Q_SLOTS:
             applyPriceLines(t, s, {u"10|0|0|0|0|0|0|0|"_qs, u"1"_qs, u"abc"_qs});
             QFAIL("no error");
         } catch (const Error& e) {
-            QCOMPARE(e.message(), u"'abc' is not a valid floating point value for field 'fPrice'"_qs);
+            QCOMPARE(e.message(),
+                     u"'abc' is not a valid floating point value for field 'fPrice'"_qs);
         }
     }
 
-    void roundTrip_data()
-    {
+    void roundTrip_data() {
         QTest::addColumn<bool>("pointSystem");
         QTest::newRow("comma system") << false;
         QTest::newRow("point system") << true;
     }
-    void roundTrip()
-    {
+    void roundTrip() {
         QFETCH(bool, pointSystem);
-        const FormatSettings fs = pointSystem ? FormatSettings::withPoint() : FormatSettings::russian();
+        const FormatSettings fs =
+            pointSystem ? FormatSettings::withPoint() : FormatSettings::russian();
         QTemporaryDir dir;
         const QByteArray original = "12|10|8|25|0|30|20|0|\r\n12,50\r\n7\r\n0,25\r\n";
         test::writeFile(dir.filePath(u"Prices.old"_qs), original);
@@ -168,16 +158,14 @@ private Q_SLOTS:
         QCOMPARE(t.row(0).fID.value(), 1); // the table stays sorted by id
     }
 
-    void missingFile()
-    {
+    void missingFile() {
         QTemporaryDir dir;
         Settings s;
         CropTable t(s, FormatSettings::russian());
         QCOMPARE(LoadPrices(t, s, dir.path()), LoadOutcome::FileMissing);
     }
 
-    void failedSaveKeepsTheOldFileAndTheLevelLimit()
-    {
+    void failedSaveKeepsTheOldFileAndTheLevelLimit() {
         QTemporaryDir dir;
         const QByteArray original = "5|0|0|0|0|0|0|0|\r\n1\r\n";
         test::writeFile(dir.filePath(u"Prices.old"_qs), original);
@@ -192,11 +180,11 @@ private Q_SLOTS:
         QCOMPARE(test::readFile(dir.filePath(u"Prices.old"_qs)), original);
         QCOMPARE(s.LvlLimit, 5);
         SavePrices(t, s, dir.path());
-        QCOMPARE(test::readFile(dir.filePath(u"Prices.old"_qs)), QByteArray("5|0|0|0|0|0|0|0|\r\n99\r\n"));
+        QCOMPARE(test::readFile(dir.filePath(u"Prices.old"_qs)),
+                 QByteArray("5|0|0|0|0|0|0|0|\r\n99\r\n"));
     }
 
-    void shippedFilesLoad()
-    {
+    void shippedFilesLoad() {
         const QString assets = QStringLiteral(TILLMARK_SOURCE_DIR "/assets");
         Settings s;
         CropTable t(s, FormatSettings::russian());
@@ -215,7 +203,8 @@ private Q_SLOTS:
         int over72 = 0;
         for (int id : {24, 25, 26, 27, 28, 29, 30, 32, 35, 37, 39, 40}) {
             const CropRow& r = t.row(id - 1);
-            const double e = GrowHours(id, baseGrowHours(r.fTime, FormatSettings::russian()), plain);
+            const double e =
+                GrowHours(id, baseGrowHours(r.fTime, FormatSettings::russian()), plain);
             QVERIFY2(e > 48, qPrintable(r.fName));
             over72 += e > 72;
         }

@@ -9,8 +9,7 @@ using namespace tillmark;
 
 namespace {
 
-Settings withResearch(int poliv, int id1 = 0, int p1 = 0, int id2 = 0, int p2 = 0)
-{
+Settings withResearch(int poliv, int id1 = 0, int p1 = 0, int id2 = 0, int p2 = 0) {
     Settings s;
     s.Poliv = poliv;
     s.ResID1 = id1;
@@ -26,8 +25,7 @@ Settings withResearch(int poliv, int id1 = 0, int p1 = 0, int id2 = 0, int p2 = 
 class TestProfit : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void growHours_data()
-    {
+    void growHours_data() {
         QTest::addColumn<double>("base");
         QTest::addColumn<int>("poliv");
         QTest::addColumn<int>("res1");
@@ -41,8 +39,7 @@ private Q_SLOTS:
         QTest::newRow("research 50 then watering 20") << 10.0 << 20 << 50 << 0 << 3.75;
         QTest::newRow("two slots apply one after the other") << 10.0 << 20 << 50 << 20 << 3.0;
     }
-    void growHours()
-    {
+    void growHours() {
         QFETCH(double, base);
         QFETCH(int, poliv);
         QFETCH(int, res1);
@@ -53,13 +50,11 @@ private Q_SLOTS:
                  qPrintable(QString::number(GrowHours(7, base, s), 'g', 17)));
     }
 
-    void researchOnAnotherCropChangesNothing()
-    {
+    void researchOnAnotherCropChangesNothing() {
         QCOMPARE(GrowHours(8, 10.0, withResearch(0, 7, 50)), GrowHours(8, 10.0, withResearch(0)));
     }
 
-    void outOfRangeWateringAlwaysEnds()
-    {
+    void outOfRangeWateringAlwaysEnds() {
         // A factor of exactly 1 takes whole days until the rest completes the crop.
         QCOMPARE(GrowHours(1, 999.0, withResearch(-5)), 999.0);
         // 95 and above cuts the time to nothing or less in the first pass.
@@ -70,8 +65,7 @@ private Q_SLOTS:
         QVERIFY(GrowHours(1, 10.0, withResearch(std::numeric_limits<int>::min())) >= 10.0);
     }
 
-    void renta_data()
-    {
+    void renta_data() {
         QTest::addColumn<QString>("time");
         QTest::addColumn<QString>("price");
         QTest::addColumn<QString>("yield");
@@ -79,25 +73,24 @@ private Q_SLOTS:
         QTest::addColumn<int>("poliv");
         QTest::addColumn<int>("research");
         QTest::addColumn<double>("renta");
-        QTest::newRow("72 h, price 10, yield 5, area 2") << u"072:00"_qs << u"10"_qs << u"5"_qs
-                                                         << u"2"_qs << 0 << 0 << 7.35;
-        QTest::newRow("the same with watering 20") << u"072:00"_qs << u"10"_qs << u"5"_qs
-                                                   << u"2"_qs << 20 << 0 << 10.32;
+        QTest::newRow("72 h, price 10, yield 5, area 2")
+            << u"072:00"_qs << u"10"_qs << u"5"_qs << u"2"_qs << 0 << 0 << 7.35;
+        QTest::newRow("the same with watering 20")
+            << u"072:00"_qs << u"10"_qs << u"5"_qs << u"2"_qs << 20 << 0 << 10.32;
         QTest::newRow("10 h researched by half, watering 20")
             << u"010:00"_qs << u"10"_qs << u"5"_qs << u"1"_qs << 20 << 50 << 253.97;
-        QTest::newRow("zero time stays finite") << u"000:00"_qs << u"7"_qs << u"4"_qs << u"1"_qs
-                                                << 0 << 0 << 16800.0;
-        QTest::newRow("yield 1 earns nothing") << u"010:00"_qs << u"10"_qs << u"1"_qs << u"1"_qs
-                                               << 0 << 0 << 0.0;
-        QTest::newRow("empty yield goes negative") << u"010:00"_qs << u"10"_qs << QString()
-                                                   << u"1"_qs << 0 << 0 << -25.18;
-        QTest::newRow("empty price earns nothing") << u"010:00"_qs << QString() << u"5"_qs
-                                                   << u"1"_qs << 0 << 0 << 0.0;
+        QTest::newRow("zero time stays finite")
+            << u"000:00"_qs << u"7"_qs << u"4"_qs << u"1"_qs << 0 << 0 << 16800.0;
+        QTest::newRow("yield 1 earns nothing")
+            << u"010:00"_qs << u"10"_qs << u"1"_qs << u"1"_qs << 0 << 0 << 0.0;
+        QTest::newRow("empty yield goes negative")
+            << u"010:00"_qs << u"10"_qs << QString() << u"1"_qs << 0 << 0 << -25.18;
+        QTest::newRow("empty price earns nothing")
+            << u"010:00"_qs << QString() << u"5"_qs << u"1"_qs << 0 << 0 << 0.0;
         QTest::newRow("minutes count for the profitability")
             << u"072:45"_qs << u"10"_qs << u"5"_qs << u"2"_qs << 0 << 0 << 7.28;
     }
-    void renta()
-    {
+    void renta() {
         QFETCH(QString, time);
         QFETCH(QString, price);
         QFETCH(QString, yield);
@@ -113,8 +106,7 @@ private Q_SLOTS:
         QCOMPARE(table.current().fRenta.value_or(-1), renta);
     }
 
-    void arithmeticErrors_data()
-    {
+    void arithmeticErrors_data() {
         QTest::addColumn<QString>("line");
         QTest::addColumn<QString>("price");
         QTest::addColumn<QString>("message");
@@ -131,8 +123,7 @@ private Q_SLOTS:
             << u"1|A|0|3|072:|1|5|1|x|"_qs << u"10"_qs
             << u"'' is not a valid floating point value"_qs;
     }
-    void arithmeticErrors()
-    {
+    void arithmeticErrors() {
         QFETCH(QString, line);
         QFETCH(QString, price);
         QFETCH(QString, message);
@@ -150,8 +141,7 @@ private Q_SLOTS:
         QCOMPARE(table.current().fRenta.value_or(-1), 3.0);
     }
 
-    void emptyTimeLeavesRentaAlone()
-    {
+    void emptyTimeLeavesRentaAlone() {
         const Settings s = withResearch(0);
         CropTable table(s, FormatSettings::russian());
         loadCatalogueLine(table, u"1|A|5|12,5||1|5|1|x|"_qs);
@@ -159,8 +149,7 @@ private Q_SLOTS:
         QCOMPARE(table.current().fRenta.value_or(-1), 12.5);
     }
 
-    void recalcRefreshTouchesVisibleRowsOnly()
-    {
+    void recalcRefreshTouchesVisibleRowsOnly() {
         Settings s = withResearch(0);
         CropTable table(s, FormatSettings::russian());
         loadCatalogueLine(table, u"1|A|10|1|072:00|2|5|5|x|"_qs);
@@ -174,8 +163,7 @@ private Q_SLOTS:
         QVERIFY(table.eof());
     }
 
-    void recalcRefreshWithNothingVisibleChangesNothing()
-    {
+    void recalcRefreshWithNothingVisibleChangesNothing() {
         Settings s = withResearch(20);
         s.LvlLimit = 0;
         CropTable table(s, FormatSettings::russian());

@@ -12,8 +12,7 @@ using namespace tillmark;
 class TestTextFile : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void cyrillicRoundTrip()
-    {
+    void cyrillicRoundTrip() {
         const QString text = u"Огурец Ёё №"_qs;
         const QByteArray bytes = encodeCp1251(text);
         QCOMPARE(bytes.size(), text.size());
@@ -21,33 +20,30 @@ private Q_SLOTS:
         QCOMPARE(decodeCp1251(bytes), text);
     }
 
-    void unrepresentableCharactersBecomeQuestionMarks()
-    {
+    void unrepresentableCharactersBecomeQuestionMarks() {
         QCOMPARE(encodeCp1251(u"a漢b😀c"_qs), QByteArray("a?b?c"));
     }
 
-    void splitLines_data()
-    {
+    void splitLines_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("lines");
         QTest::newRow("CR LF") << u"a\r\nb\r\n"_qs << QStringList{u"a"_qs, u"b"_qs};
         QTest::newRow("last line without an end") << u"a\r\nb"_qs << QStringList{u"a"_qs, u"b"_qs};
-        QTest::newRow("lone LF and lone CR") << u"a\nb\rc"_qs
-                                             << QStringList{u"a"_qs, u"b"_qs, u"c"_qs};
-        QTest::newRow("empty lines count") << u"a\r\n\r\nb"_qs
-                                           << QStringList{u"a"_qs, QString(), u"b"_qs};
+        QTest::newRow("lone LF and lone CR")
+            << u"a\nb\rc"_qs << QStringList{u"a"_qs, u"b"_qs, u"c"_qs};
+        QTest::newRow("empty lines count")
+            << u"a\r\n\r\nb"_qs << QStringList{u"a"_qs, QString(), u"b"_qs};
         QTest::newRow("empty text has no lines") << QString() << QStringList{};
-        QTest::newRow("a single line end is one empty line") << u"\r\n"_qs << QStringList{QString()};
+        QTest::newRow("a single line end is one empty line")
+            << u"\r\n"_qs << QStringList{QString()};
     }
-    void splitLines()
-    {
+    void splitLines() {
         QFETCH(QString, text);
         QFETCH(QStringList, lines);
         QCOMPARE(tillmark::splitLines(text), lines);
     }
 
-    void writeAndReadBack()
-    {
+    void writeAndReadBack() {
         QTemporaryDir dir;
         const QString path = dir.filePath(u"f.txt"_qs);
         writeLines(path, {u"Салат"_qs, u"2"_qs});
@@ -57,8 +53,7 @@ private Q_SLOTS:
 
     void missingFileReadsAsNothing() { QVERIFY(!readLines(u"/nonexistent/x"_qs).has_value()); }
 
-    void failedWriteKeepsTheOldFile()
-    {
+    void failedWriteKeepsTheOldFile() {
         QTemporaryDir dir;
         const QString path = dir.filePath(u"f.txt"_qs);
         test::writeFile(path, "old\r\n");
@@ -69,8 +64,7 @@ private Q_SLOTS:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{u"f.txt"_qs});
     }
 
-    void directoryInTheWayIsAnError()
-    {
+    void directoryInTheWayIsAnError() {
         // Permission bits do not stop root; a directory standing where the file goes does.
         QTemporaryDir dir;
         const QString path = dir.filePath(u"f.txt"_qs);

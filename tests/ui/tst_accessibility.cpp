@@ -15,8 +15,7 @@ using namespace tillmark;
 
 namespace {
 
-QStringList unnamed(const QWidget& window)
-{
+QStringList unnamed(const QWidget& window) {
     QStringList out;
     for (QWidget* w : window.findChildren<QWidget*>()) {
         // A control that is never shown (the dialog's hidden name list) needs no name.
@@ -28,7 +27,8 @@ QStringList unnamed(const QWidget& window)
         const bool field = qobject_cast<const QAbstractItemView*>(w) ||
                            qobject_cast<const QPlainTextEdit*>(w) ||
                            qobject_cast<const QAbstractSpinBox*>(w) ||
-                           (qobject_cast<const QLineEdit*>(w) && !qobject_cast<QAbstractSpinBox*>(w->parentWidget()) &&
+                           (qobject_cast<const QLineEdit*>(w) &&
+                            !qobject_cast<QAbstractSpinBox*>(w->parentWidget()) &&
                             !w->parentWidget()->inherits("QComboBox"));
         // Views and edits that Qt builds inside other controls (popups, spin box editors) are
         // named through their owners.
@@ -45,8 +45,7 @@ class TestAccessibility : public QObject {
 private Q_SLOTS:
     void initTestCase() { MessageBox::setAutoAnswer(true); }
 
-    void everyPictureButtonGridAndFieldHasAName()
-    {
+    void everyPictureButtonGridAndFieldHasAName() {
         QTemporaryDir dir;
         Program program(dir.path(), FormatSettings::russian());
         QCOMPARE(unnamed(program.fmMain), QStringList());

@@ -7,7 +7,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-
 #include <csignal>
 #include <sys/types.h>
 #include <unistd.h>
@@ -20,8 +19,9 @@ const QString kDist = QStringLiteral(TILLMARK_DIST_DIR);
 const QString kAssets = QStringLiteral(TILLMARK_SOURCE_DIR "/assets");
 
 // Old files as a player left them; the close rewrites each in the program's own form.
-const QByteArray kCatalogue = cp1251(QStringLiteral("1|Морковь|10|0|072:00|2|5|1|Салатомешатель|\r\n"
-                                                    "2|Салат|5|0|010:00|1|5|1|Салатомешатель|\r\n"));
+const QByteArray kCatalogue =
+    cp1251(QStringLiteral("1|Морковь|10|0|072:00|2|5|1|Салатомешатель|\r\n"
+                          "2|Салат|5|0|010:00|1|5|1|Салатомешатель|\r\n"));
 const QByteArray kPricesOld = "5|0|0|0|0|0|0|0|\r\n12,50\r\n";
 const QByteArray kPricesNew = "5|0|0|0|0|0|0|0|\r\n12,5\r\n5\r\n";
 const QByteArray kReminderOld = cp1251(QStringLiteral("1.2.2031 7:00:00\r\nПолить тыкву\r\n"));
@@ -40,14 +40,14 @@ class TestKillDuringSave : public QObject {
 
     // Starts the program in a fresh program directory, lets it load, asks it to close and kills
     // it delayUs microseconds later (a negative delay lets it finish). Checks every file.
-    Outcome runOnce(int delayUs)
-    {
+    Outcome runOnce(int delayUs) {
         QTemporaryDir dir;
         const QString program = dir.filePath(QStringLiteral("tillmark"));
         [&] {
             QVERIFY(QFile::copy(QDir(kDist).filePath(QStringLiteral("tillmark")), program));
             QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-            QVERIFY(QFile::copy(kAssets + QStringLiteral("/Beep.wav"), dir.filePath(QStringLiteral("Beep.wav"))));
+            QVERIFY(QFile::copy(kAssets + QStringLiteral("/Beep.wav"),
+                                dir.filePath(QStringLiteral("Beep.wav"))));
         }();
         writeFile(dir.filePath(QStringLiteral("Data.kvt")), kCatalogue);
         writeFile(dir.filePath(QStringLiteral("Prices.old")), kPricesOld);
@@ -93,24 +93,24 @@ class TestKillDuringSave : public QObject {
 
         const QString context = QStringLiteral("kill after %1 us").arg(delayUs);
         [&] {
-            QVERIFY2(pricesOk, qPrintable(context + QStringLiteral(": Prices.old ") + QString::fromLatin1(prices.toHex())));
+            QVERIFY2(pricesOk, qPrintable(context + QStringLiteral(": Prices.old ") +
+                                          QString::fromLatin1(prices.toHex())));
             QVERIFY2(reminderOk, qPrintable(context + QStringLiteral(": reminder file")));
-            QVERIFY2(memoOk, qPrintable(context + QStringLiteral(": note.not ") + QString::fromLatin1(memo.toHex())));
+            QVERIFY2(memoOk, qPrintable(context + QStringLiteral(": note.not ") +
+                                        QString::fromLatin1(memo.toHex())));
         }();
         return out;
     }
 
 private Q_SLOTS:
-    void aCloseThatFinishesWritesEverythingNew()
-    {
+    void aCloseThatFinishesWritesEverythingNew() {
         const Outcome o = runOnce(-1);
         QVERIFY(o.pricesNew);
         QVERIFY(o.reminderNew);
         QVERIFY(o.memoNew);
     }
 
-    void killedAtVariedMomentsEveryFileIsOldOrNew()
-    {
+    void killedAtVariedMomentsEveryFileIsOldOrNew() {
         int kills = 0, pricesNew = 0, remindersNew = 0, memosNew = 0;
         // From at once to well after the save, densely where the writes happen.
         for (int delayUs = 0; delayUs <= 6000; delayUs += 200) {

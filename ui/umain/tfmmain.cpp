@@ -17,8 +17,6 @@
 #include "upref/tfmpref.h"
 
 #include <QCloseEvent>
-
-#include <algorithm>
 #include <QDesktopServices>
 #include <QLabel>
 #include <QScreen>
@@ -27,6 +25,7 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace tillmark {
 
