@@ -30,16 +30,7 @@ namespace {
 using State = TfmMain::StartupState;
 
 // Level names chosen so that their text order differs from the crop-id order.
-const QStringList kCatalogue = {
-    QStringLiteral("1|Морковь|10|1|072:00|2|5|1|Салатомешатель|"),
-    QStringLiteral("2|Салат|5|2|010:00|1|5|1|Салатомешатель|"),
-    QStringLiteral("3|Огурец|12,5|3|008:30|1|4|2|Горошиносчитатель|"),
-    QStringLiteral("4|Редиска|5|4|004:00|2|3|2|Горошиносчитатель|"),
-    QStringLiteral("5|Клубника|30|5|012:00|2|5|3|Помидорный дилер|"),
-    QStringLiteral("6|Помидор|18|6|010:00|1|4|3|Помидорный дилер|"),
-    QStringLiteral("7|Лук|9,5|7|006:00|1|3|4|Лукометатель|"),
-    QStringLiteral("8|Шпинат|8|8|005:00|2|3|6|Картофелецционер|"),
-};
+const QStringList kCatalogue = eightCrops();
 
 /** Receives the addresses QDesktopServices is asked to open. */
 class UrlCatcher : public QObject {

@@ -2,6 +2,7 @@
 #include "crops/catalogue.h"
 #include "crops/croptable.h"
 #include "messagebox.h"
+#include "pages/chartlib.h"
 #include "pages/schedulepage.h"
 
 #include <QDateEdit>
@@ -9,17 +10,6 @@
 #include <QTimeEdit>
 #include <QtTest>
 #include <memory>
-
-// The chart library's header uses Qt's keyword macros, which the project switches off.
-#define signals Q_SIGNALS
-#define slots Q_SLOTS
-#define emit Q_EMIT
-#define foreach Q_FOREACH
-#include <qcustomplot.h>
-#undef signals
-#undef slots
-#undef emit
-#undef foreach
 
 using namespace tillmark;
 using namespace Qt::StringLiterals;

@@ -2,20 +2,11 @@
 
 #include "crops/croptable.h"
 #include "errorguard.h"
+#include "pages/chartlib.h"
 
 #include <QDateEdit>
 #include <QPushButton>
 #include <QTimeEdit>
-// The chart library's header uses Qt's keyword macros, which the project switches off.
-#define signals Q_SIGNALS
-#define slots Q_SLOTS
-#define emit Q_EMIT
-#define foreach Q_FOREACH
-#include <qcustomplot.h>
-#undef signals
-#undef slots
-#undef emit
-#undef foreach
 
 namespace tillmark {
 
