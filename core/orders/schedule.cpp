@@ -2,7 +2,7 @@
 
 #include "base/convert.h"
 #include "crops/profit.h"
-#include "orders/datetimetext.h"
+#include "base/datetimetext.h"
 
 namespace tillmark {
 

@@ -4,7 +4,7 @@
 #include "crops/catalogue.h"
 #include "crops/croptable.h"
 #include "crops/profit.h"
-#include "orders/datetimetext.h"
+#include "base/datetimetext.h"
 #include "orders/schedule.h"
 
 #include <QTest>

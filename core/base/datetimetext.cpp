@@ -1,4 +1,4 @@
-#include "orders/datetimetext.h"
+#include "base/datetimetext.h"
 
 #include <QVarLengthArray>
 #include <cmath>
