@@ -147,6 +147,7 @@ void CropTable::append() {
     CropRow row;
     row.seq = m_nextSeq++;
     m_rows.push_back(std::move(row));
+    m_rankValid = {};
     m_eof = false;
     setCurrent(rowCount() - 1, -1);
 }
@@ -169,6 +170,7 @@ void CropTable::setFieldText(CropField field, QStringView text) {
     case CropField::fName:
         r.fName = text.left(kNameWidth).toString();
         r.foldedName = r.fName.toCaseFolded();
+        m_rankValid[0] = false;
         break;
     case CropField::fPrice:
         setPrice(toDouble());
@@ -181,6 +183,7 @@ void CropTable::setFieldText(CropField field, QStringView text) {
         break;
     case CropField::fTime:
         r.fTime = text.left(kTimeWidth).toString();
+        m_rankValid[1] = false;
         break;
     case CropField::fField:
         toInt(r.fField);
@@ -193,6 +196,7 @@ void CropTable::setFieldText(CropField field, QStringView text) {
         break;
     case CropField::fLvlName:
         r.fLvlName = text.left(kLvlNameWidth).toString();
+        m_rankValid[2] = false;
         break;
     }
 }
@@ -231,22 +235,38 @@ void CropTable::sort(CropField field, bool descending) {
             return c != 0 ? c < 0 : bySeq(a, b);
         });
     };
-    auto byText = [&](QString CropRow::*member) {
-        QCollator collator(m_fs.locale);
-        collator.setCaseSensitivity(Qt::CaseSensitive);
-        std::vector<QCollatorSortKey> keys;
-        keys.reserve(static_cast<size_t>(n));
-        for (const CropRow& r : m_rows)
-            keys.push_back(collator.sortKey(r.*member));
+    auto byText = [&](QString CropRow::*member, size_t slot) {
+        if (!m_rankValid[slot]) {
+            // Collation keys are costly; the texts do not change after loading, so their order
+            // is worked out once and kept as a rank per row.
+            QCollator collator(m_fs.locale);
+            collator.setCaseSensitivity(Qt::CaseSensitive);
+            std::vector<QCollatorSortKey> keys;
+            keys.reserve(static_cast<size_t>(n));
+            for (const CropRow& r : m_rows)
+                keys.push_back(collator.sortKey(r.*member));
+            auto compare = [&](int a, int b) {
+                const QString& ta = m_rows[static_cast<size_t>(a)].*member;
+                const QString& tb = m_rows[static_cast<size_t>(b)].*member;
+                if (ta.isEmpty() || tb.isEmpty())
+                    return ta.isEmpty() ? (tb.isEmpty() ? 0 : -1) : 1;
+                return keys[static_cast<size_t>(a)].compare(keys[static_cast<size_t>(b)]);
+            };
+            std::vector<int> byKey(static_cast<size_t>(n));
+            std::iota(byKey.begin(), byKey.end(), 0);
+            std::sort(byKey.begin(), byKey.end(), [&](int a, int b) { return compare(a, b) < 0; });
+            int rank = 0;
+            for (size_t i = 0; i < byKey.size(); ++i) {
+                if (i > 0 && compare(byKey[i - 1], byKey[i]) != 0)
+                    ++rank;
+                m_rows[static_cast<size_t>(byKey[i])].textRank[slot] = rank;
+            }
+            m_rankValid[slot] = true;
+        }
         std::sort(order.begin(), order.end(), [&](int a, int b) {
-            const QString& ta = m_rows[static_cast<size_t>(a)].*member;
-            const QString& tb = m_rows[static_cast<size_t>(b)].*member;
-            int c;
-            if (ta.isEmpty() || tb.isEmpty())
-                c = ta.isEmpty() ? (tb.isEmpty() ? 0 : -1) : 1;
-            else
-                c = keys[static_cast<size_t>(a)].compare(keys[static_cast<size_t>(b)]);
-            return c != 0 ? c < 0 : bySeq(a, b);
+            const int ra = m_rows[static_cast<size_t>(a)].textRank[slot];
+            const int rb = m_rows[static_cast<size_t>(b)].textRank[slot];
+            return ra != rb ? ra < rb : bySeq(a, b);
         });
     };
     switch (field) {
@@ -254,7 +274,7 @@ void CropTable::sort(CropField field, bool descending) {
         byNumber(&CropRow::fID);
         break;
     case CropField::fName:
-        byText(&CropRow::fName);
+        byText(&CropRow::fName, 0);
         break;
     case CropField::fPrice:
         byNumber(&CropRow::fPrice);
@@ -266,7 +286,7 @@ void CropTable::sort(CropField field, bool descending) {
         byNumber(&CropRow::fRenta);
         break;
     case CropField::fTime:
-        byText(&CropRow::fTime);
+        byText(&CropRow::fTime, 1);
         break;
     case CropField::fField:
         byNumber(&CropRow::fField);
@@ -278,7 +298,7 @@ void CropTable::sort(CropField field, bool descending) {
         byNumber(&CropRow::fLvl);
         break;
     case CropField::fLvlName:
-        byText(&CropRow::fLvlName);
+        byText(&CropRow::fLvlName, 2);
         break;
     }
     if (descending)

@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QString>
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -34,6 +35,9 @@ struct CropRow {
     qint64 seq = 0;
     /** fName case-folded, for the case-insensitive locate. */
     QString foldedName;
+    /** Place of fName, fTime and fLvlName in collation order among all rows (equal texts share
+     *  one), so that later sorts by a text compare numbers. */
+    std::array<int, 3> textRank{};
 };
 
 /** The in-memory crop table. Rows form one ordered list; the filter mdMainFilterRecord
@@ -145,6 +149,8 @@ private:
     int m_currentPos = -1;
     bool m_eof = true;
     qint64 m_nextSeq = 0;
+    /** Whether textRank of each text field still matches the texts. */
+    std::array<bool, 3> m_rankValid{};
     int m_batchDepth = 0;
     bool m_batchDirty = false;
     bool m_batchMoved = false;

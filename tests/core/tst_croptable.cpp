@@ -207,6 +207,21 @@ private Q_SLOTS:
         QCOMPARE(names(t), order);
     }
 
+    void aSortAfterMoreRowsStillFollowsTheTexts() {
+        // The collation order is kept between sorts; rows added later must take their place.
+        Settings s;
+        s.LvlLimit = 22;
+        CropTable t(s, FormatSettings::russian());
+        load(t, {u"1|Яблоко|1|0|001:00|1|2|1|T|"_qs, u"2|Вишня|1|0|001:00|1|2|1|T|"_qs});
+        t.sort(CropField::fName, false);
+        QCOMPARE(names(t), (QStringList{u"Вишня"_qs, u"Яблоко"_qs}));
+        load(t, {u"3|Арбуз|1|0|001:00|1|2|1|T|"_qs, u"4|Груша|1|0|001:00|1|2|1|T|"_qs});
+        t.sort(CropField::fName, false);
+        QCOMPARE(names(t), (QStringList{u"Арбуз"_qs, u"Вишня"_qs, u"Груша"_qs, u"Яблоко"_qs}));
+        t.sort(CropField::fName, true);
+        QCOMPARE(names(t), (QStringList{u"Яблоко"_qs, u"Груша"_qs, u"Вишня"_qs, u"Арбуз"_qs}));
+    }
+
     void sortKeepsTheCurrentRowAndReordersHiddenRows() {
         Settings s;
         s.LvlLimit = 1;
