@@ -73,6 +73,18 @@ void BM_CalcOrder100k(benchmark::State& state) {
     }
 }
 
+// The whole pasted text of a million lines: what one recalculation of the order page costs in the
+// core.
+void BM_ScanAndCalcOrder1M(benchmark::State& state) {
+    Table t(catalogueLines(), 1);
+    const QStringList lines = orderLines(*t.table, 1000000);
+    for (auto _ : state) {
+        const OfferScan s = ScanOffer(lines, FormatSettings::russian());
+        const OrderResult r = CalcOrder(*t.table, lines, s.amount.value_or(0));
+        benchmark::DoNotOptimize(r.points);
+    }
+}
+
 void BM_ScanOffer100k(benchmark::State& state) {
     Table t(catalogueLines(), 1);
     const QStringList lines = orderLines(*t.table, 100000);
@@ -114,6 +126,7 @@ void BM_CalcSchedule100k(benchmark::State& state) {
 
 BENCHMARK(BM_CalcOrder100k)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScanOffer100k)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScanAndCalcOrder1M)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OrderCells100k)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CalcSchedule100k)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
