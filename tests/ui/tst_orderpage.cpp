@@ -375,6 +375,22 @@ private Q_SLOTS:
         QCOMPARE(m_page->orderLines().last(), u"5x Огурец"_s);
     }
 
+    void lineCountsAgreeWithTheLayoutNearTheEdge() {
+        // A line the field has not laid out yet (as in a long paste) and that is narrow enough
+        // is taken whole without a layout; around the field's width the count must still be the
+        // one the field shows.
+        for (int k = 1; k <= 40; ++k) {
+            const QString text = u"5x "_s + QString(k, u'Ш');
+            setOrderText(text);
+            QTextDocument* doc = m_page->meSell()->document();
+            doc->firstBlock().layout()->clearLayout();
+            const QStringList lines = m_page->orderLines();
+            doc->documentLayout()->blockBoundingRect(doc->firstBlock());
+            QCOMPARE(lines.size(), doc->firstBlock().layout()->lineCount());
+            QCOMPARE(lines.join(QString()), text);
+        }
+    }
+
     void manyPastedLines() {
         QStringList lines;
         for (int i = 0; i < 3000; ++i)

@@ -7,7 +7,9 @@
 #include <QAbstractTableModel>
 #include <QAbstractTextDocumentLayout>
 #include <QClipboard>
+#include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -18,11 +20,15 @@
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QToolButton>
+#include <algorithm>
 #include <optional>
 
 namespace tillmark {
 
 namespace {
+
+// Pixels of room a line must leave to be taken as one line without laying it out.
+constexpr qreal kWrapSafetyMargin = 4;
 
 QFont verdana(int pixelSize, bool bold = false) {
     QFont font(QStringLiteral("Verdana"));
@@ -235,10 +241,37 @@ QStringList OrderPage::orderLines() const {
     QStringList lines;
     const QTextDocument* doc = m_meSell->document();
     QAbstractTextDocumentLayout* layout = doc->documentLayout();
+    // Laying out every line of a long paste is what costs; a line that is clearly narrower than
+    // the field cannot wrap and is taken whole without a layout. Texts repeat in long orders.
+    // The field lays its text out at its viewport's width once it is on screen.
+    const qreal roomy =
+        m_meSell->isVisible() && m_meSell->lineWrapMode() == QPlainTextEdit::WidgetWidth
+            ? m_meSell->viewport()->width() - 2 * doc->documentMargin() - m_meSell->cursorWidth() -
+                  kWrapSafetyMargin
+            : 0;
+    const QFontMetricsF metrics(m_meSell->font());
+    QHash<QString, bool> narrow;
+    auto fitsWhole = [&](const QString& text) {
+        if (roomy <= 0 || text.size() > kOrderLineLimit)
+            return false;
+        const auto known = narrow.constFind(text);
+        if (known != narrow.constEnd())
+            return *known;
+        // Tabs and other control characters lay out differently from their plain advance.
+        const bool plain =
+            std::none_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x20; });
+        const bool fits = plain && metrics.horizontalAdvance(text) < roomy;
+        narrow.insert(text, fits);
+        return fits;
+    };
     for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
         const QString text = block.text();
         if (text.isEmpty() && !block.next().isValid())
             break; // an empty last line is no line
+        if ((!block.layout() || block.layout()->lineCount() == 0) && fitsWhole(text)) {
+            lines << text;
+            continue;
+        }
         // Asking for the block's extent lays it out when the field has not done so yet.
         layout->blockBoundingRect(block);
         const QTextLayout* tl = block.layout();
