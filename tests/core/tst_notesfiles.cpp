@@ -57,11 +57,7 @@ QByteArray text300() {
 }
 
 // A program directory with a notes folder, fake time and the reminders on it.
-struct Rig {
-    Rig()
-        : list(time.elapsed, time.driver), rem(FormatSettings::russian(), time.wall, sound, list) {
-        rem.setPresenter(&boxes);
-    }
+struct Rig : ReminderRig {
     QString dir() const { return program.path(); }
     QString notes(const QString& name = QString()) const {
         return name.isEmpty() ? program.filePath(QStringLiteral("notes"))
@@ -87,11 +83,6 @@ struct Rig {
     }
 
     QTemporaryDir program;
-    FakeTime time{kStart};
-    FakeSoundPlayer sound;
-    RecordingPresenter boxes;
-    TimerList list;
-    Reminders rem;
 };
 
 } // namespace

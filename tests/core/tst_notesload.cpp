@@ -17,21 +17,12 @@ namespace {
 
 const QDateTime kStart(QDate(2030, 1, 10), QTime(12, 0));
 
-struct Rig {
-    Rig()
-        : list(time.elapsed, time.driver), rem(FormatSettings::russian(), time.wall, sound, list) {
-        rem.setPresenter(&boxes);
-    }
+struct Rig : ReminderRig {
     QString notes(const QString& name) const {
         return program.filePath(QStringLiteral("notes/") + name);
     }
 
     QTemporaryDir program;
-    FakeTime time{kStart};
-    FakeSoundPlayer sound;
-    RecordingPresenter boxes;
-    TimerList list;
-    Reminders rem;
 };
 
 } // namespace

@@ -32,21 +32,11 @@ QStringList notes(const Reminders& r) {
 }
 
 // Everything one test drives: fake time, sound, boxes, the timer list and the reminders.
-struct Rig {
-    Rig()
-        : list(time.elapsed, time.driver), rem(FormatSettings::russian(), time.wall, sound, list) {
-        rem.setPresenter(&boxes);
-    }
+struct Rig : ReminderRig {
     QDateTime now() const { return time.wall.dateTime(); }
     bool add(int secondsAhead, const QString& text) {
         return rem.addReminder(input(now().addSecs(secondsAhead), text));
     }
-
-    FakeTime time{kStart};
-    FakeSoundPlayer sound;
-    RecordingPresenter boxes;
-    TimerList list;
-    Reminders rem;
 };
 
 } // namespace

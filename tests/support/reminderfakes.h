@@ -5,7 +5,9 @@
 #include "reminders/elapsedclock.h"
 #include "reminders/localclock.h"
 #include "reminders/reminderpresenter.h"
+#include "reminders/reminders.h"
 #include "reminders/soundplayer.h"
+#include "reminders/timerlist.h"
 #include "reminders/waketimer.h"
 
 #include <QDateTime>
@@ -112,6 +114,23 @@ public:
     int open = 0;
     int deepest = 0;
     std::function<void(const QString&)> whileShown;
+};
+
+/** Everything one reminder test drives: fake time, sound, boxes, the timer list and the reminders
+ *  on them, in Russian settings, starting at 10 January 2030 12:00. */
+struct ReminderRig {
+    ReminderRig()
+        : list(time.elapsed, time.driver), rem(FormatSettings::russian(), time.wall, sound, list) {
+        rem.setPresenter(&boxes);
+    }
+    ReminderRig(const ReminderRig&) = delete;
+    ReminderRig& operator=(const ReminderRig&) = delete;
+
+    FakeTime time{QDateTime(QDate(2030, 1, 10), QTime(12, 0))};
+    FakeSoundPlayer sound;
+    RecordingPresenter boxes;
+    TimerList list;
+    Reminders rem;
 };
 
 } // namespace tillmark::test
