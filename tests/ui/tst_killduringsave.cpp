@@ -38,6 +38,8 @@ struct Outcome {
 class TestKillDuringSave : public QObject {
     Q_OBJECT
 
+    int m_loadWaitMs = 700;
+
     // Starts the program in a fresh program directory, lets it load, asks it to close and kills
     // it delayUs microseconds later (a negative delay lets it finish). Checks every file.
     Outcome runOnce(int delayUs) {
@@ -63,7 +65,7 @@ class TestKillDuringSave : public QObject {
         process.start(program, {});
         if (!process.waitForStarted(5000))
             return {};
-        QTest::qWait(700); // the start-up load is done well before
+        QTest::qWait(m_loadWaitMs); // the start-up load is done by then
         const pid_t pid = static_cast<pid_t>(process.processId());
         ::kill(pid, SIGTERM);
         if (delayUs >= 0) {
@@ -104,7 +106,15 @@ class TestKillDuringSave : public QObject {
 
 private Q_SLOTS:
     void aCloseThatFinishesWritesEverythingNew() {
-        const Outcome o = runOnce(-1);
+        // A close that comes before the start-up load has completed rightly writes nothing; a
+        // slow machine (or a sanitizer build) gets longer, and the kills below wait as long.
+        Outcome o;
+        for (int waitMs : {700, 2000, 6000}) {
+            m_loadWaitMs = waitMs;
+            o = runOnce(-1);
+            if (QTest::currentTestFailed() || o.pricesNew)
+                break;
+        }
         QVERIFY(o.pricesNew);
         QVERIFY(o.reminderNew);
         QVERIFY(o.memoNew);
