@@ -3,7 +3,7 @@
 the Ok / Cancel button pictures (18 x 18), as RGBA PNG files under assets/.
 
 Python standard library only: shapes are rasterised with 4 x 4 supersampling and the PNG is written
-with zlib and struct. Run from anywhere: python3 scripts/make-crop-pictures.py
+by pngfile.py. Run from anywhere: python3 scripts/make-crop-pictures.py
 
 Pure red (255, 0, 0) is the transparent colour of the settings dialog's research lists, so no
 opaque pixel may come out exactly that colour; put_pixel() nudges it.
@@ -11,8 +11,8 @@ opaque pixel may come out exactly that colour; put_pixel() nudges it.
 
 import math
 import os
-import struct
-import zlib
+
+from pngfile import encode_rgba
 
 SS = 4  # supersampling factor per axis
 
@@ -101,16 +101,8 @@ class Canvas:
     # Output -----------------------------------------------------------------------------------
 
     def png(self):
-        raw = bytearray()
-        for row in self.px:
-            raw.append(0)
-            for r, g, b, a in row:
-                raw += bytes(put_pixel(r, g, b, a))
-        chunk = lambda tag, data: (struct.pack(">I", len(data)) + tag + data +
-                                   struct.pack(">I", zlib.crc32(tag + data) & 0xFFFFFFFF))
-        header = struct.pack(">IIBBBBB", self.size, self.size, 8, 6, 0, 0, 0)
-        return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
-                chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b""))
+        rows = (b"".join(bytes(put_pixel(*p)) for p in row) for row in self.px)
+        return encode_rgba(self.size, self.size, rows)
 
 
 def put_pixel(r, g, b, a):

@@ -1,20 +1,14 @@
 #!/usr/bin/env python3
 """Draws the program icon (a green sprout on a soil bed) as PNG files in assets/icons/."""
 import math
-import struct
 import sys
-import zlib
 from pathlib import Path
+
+from pngfile import encode_rgba
 
 
 def png(width, height, pixels):
-    raw = b"".join(b"\x00" + bytes(pixels[y * width * 4:(y + 1) * width * 4]) for y in range(height))
-
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
-            + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+    return encode_rgba(width, height, (pixels[y * width * 4:(y + 1) * width * 4] for y in range(height)))
 
 
 def draw(size):

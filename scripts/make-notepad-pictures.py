@@ -4,14 +4,14 @@ add, edit and delete, each with a disabled variant in the classic embossed grey 
 silhouette over a white copy shifted one pixel down and right).
 
 Python standard library only: shapes are rasterised with 4 x 4 supersampling and the PNG is
-written with zlib and struct. Deterministic; run from anywhere:
+written by pngfile.py. Deterministic; run from anywhere:
 python3 scripts/make-notepad-pictures.py
 """
 
 import math
 import os
-import struct
-import zlib
+
+from pngfile import encode_rgba
 
 SIZE = 16
 SS = 4  # supersampling factor per axis
@@ -157,30 +157,14 @@ def disabled(c):
 
 
 def png_bytes(c):
-    raw = bytearray()
-    for y in range(SIZE):
-        raw.append(0)  # filter: none
-        for x in range(SIZE):
-            r, g, b, a = c.px[y][x]
-            raw += bytes(
-                max(0, min(255, int(round(v)))) for v in (r, g, b, a * 255)
-            )
-
-    def chunk(kind, data):
-        return (
-            struct.pack(">I", len(data))
-            + kind
-            + data
-            + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+    rows = (
+        b"".join(
+            bytes(max(0, min(255, int(round(v)))) for v in (r, g, b, a * 255))
+            for r, g, b, a in (c.px[y][x] for x in range(SIZE))
         )
-
-    header = struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0)
-    return (
-        b"\x89PNG\r\n\x1a\n"
-        + chunk(b"IHDR", header)
-        + chunk(b"IDAT", zlib.compress(bytes(raw), 9))
-        + chunk(b"IEND", b"")
+        for y in range(SIZE)
     )
+    return encode_rgba(SIZE, SIZE, rows)
 
 
 def main():

@@ -13,7 +13,8 @@ for ever). Run from anywhere: python3 scripts/make-order-assets.py
 import math
 import os
 import struct
-import zlib
+
+from pngfile import encode_rgba
 
 SS = 4  # supersampling factor per axis
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "orders")
@@ -95,17 +96,9 @@ def rgb(r, g, b):
 # Files ------------------------------------------------------------------------------------------
 
 def write_png(path, canvas):
-    raw = bytearray()
-    for row in canvas.rgba():
-        raw.append(0)
-        for p in row:
-            raw.extend(p)
-    chunk = lambda tag, data: (struct.pack(">I", len(data)) + tag + data +
-                               struct.pack(">I", zlib.crc32(tag + data) & 0xFFFFFFFF))
-    header = struct.pack(">IIBBBBB", canvas.w, canvas.h, 8, 6, 0, 0, 0)
+    rows = (b"".join(bytes(p) for p in row) for row in canvas.rgba())
     with open(path, "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
-                chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b""))
+        f.write(encode_rgba(canvas.w, canvas.h, rows))
 
 
 # The page's button-face grey, under the half-covered edge pixels of a GIF frame.

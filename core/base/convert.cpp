@@ -219,12 +219,4 @@ QString systemNumberToFile(QString text, const FormatSettings& fs) {
     return text;
 }
 
-QString copyText(const QString& text, qsizetype pos, qsizetype count) {
-    if (pos < 1)
-        pos = 1;
-    if (count <= 0 || pos > text.size())
-        return QString();
-    return text.mid(pos - 1, count);
-}
-
 } // namespace tillmark

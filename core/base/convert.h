@@ -37,7 +37,4 @@ QString fileNumberToSystem(QString text, const FormatSettings& fs);
 /** And points become commas when a number is written. */
 QString systemNumberToFile(QString text, const FormatSettings& fs);
 
-/** Up to count characters of text from the 1-based position pos; stops at the text's end. */
-QString copyText(const QString& text, qsizetype pos, qsizetype count);
-
 } // namespace tillmark

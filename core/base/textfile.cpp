@@ -4,10 +4,9 @@
 
 #include <QFile>
 #include <QSaveFile>
-#include <algorithm>
 #include <array>
-#include <cerrno>
 #include <iconv.h>
+#include <optional>
 
 namespace tillmark {
 
@@ -26,44 +25,17 @@ public:
     Iconv(const Iconv&) = delete;
     Iconv& operator=(const Iconv&) = delete;
 
-    /** Converts in; on an unconvertible or incomplete sequence of skipLength(...) bytes, writes
-     *  replacement and goes on. */
-    template <typename SkipLength>
-    QByteArray convert(const QByteArray& in, const QByteArray& replacement, SkipLength skipLength) {
-        QByteArray out;
-        out.resize(in.size() * 2 + 16);
-        char* src = const_cast<char*>(in.constData());
-        size_t srcLeft = static_cast<size_t>(in.size());
-        char* dst = out.data();
-        size_t dstLeft = static_cast<size_t>(out.size());
+    /** The UTF-16 character of one code-page byte; nothing when the code page leaves the byte
+     *  undefined. */
+    std::optional<char16_t> decodeByte(unsigned char byte) {
+        char in = static_cast<char>(byte);
+        char16_t out = 0;
+        char* src = &in;
+        char* dst = reinterpret_cast<char*>(&out);
+        size_t srcLeft = 1, dstLeft = sizeof out;
         iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
-        while (srcLeft > 0) {
-            const size_t r = iconv(m_cd, &src, &srcLeft, &dst, &dstLeft);
-            if (r != static_cast<size_t>(-1))
-                break;
-            if (errno == E2BIG) {
-                const qsizetype used = dst - out.data();
-                out.resize(out.size() * 2);
-                dst = out.data() + used;
-                dstLeft = static_cast<size_t>(out.size() - used);
-                continue;
-            }
-            // EILSEQ or EINVAL: replace one character and go on.
-            const size_t skip = std::min(srcLeft, skipLength(static_cast<unsigned char>(*src)));
-            src += skip;
-            srcLeft -= skip;
-            if (dstLeft < static_cast<size_t>(replacement.size()) + 1) {
-                const qsizetype used = dst - out.data();
-                out.resize(out.size() * 2 + replacement.size());
-                dst = out.data() + used;
-                dstLeft = static_cast<size_t>(out.size() - used);
-            }
-            for (char c : replacement) {
-                *dst++ = c;
-                --dstLeft;
-            }
-        }
-        out.resize(dst - out.data());
+        if (iconv(m_cd, &src, &srcLeft, &dst, &dstLeft) == static_cast<size_t>(-1) || dstLeft != 0)
+            return std::nullopt;
         return out;
     }
 
@@ -82,16 +54,10 @@ struct Cp1251Tables {
     Cp1251Tables() {
         Iconv cd("UTF-16LE", "CP1251");
         for (int b = 0; b < 256; ++b) {
-            const QByteArray in(1, static_cast<char>(b));
-            const QByteArray out = cd.convert(in, QByteArrayLiteral("\xFD\xFF"),
-                                              [](unsigned char) { return size_t{1}; });
-            const char16_t c = out.size() >= 2
-                                   ? static_cast<char16_t>(static_cast<unsigned char>(out[0]) |
-                                                           static_cast<unsigned char>(out[1]) << 8)
-                                   : u'\uFFFD';
-            decode[static_cast<size_t>(b)] = c;
-            if (c != u'\uFFFD')
-                encode[c] = static_cast<unsigned char>(b);
+            const std::optional<char16_t> c = cd.decodeByte(static_cast<unsigned char>(b));
+            decode[static_cast<size_t>(b)] = c.value_or(u'\uFFFD');
+            if (c)
+                encode[*c] = static_cast<unsigned char>(b);
         }
     }
 };

@@ -113,13 +113,6 @@ private Q_SLOTS:
         QCOMPARE(tillmark::formatGeneral(value, FormatSettings::russian()), comma);
         QCOMPARE(tillmark::formatGeneral(value, FormatSettings::withPoint()), point);
     }
-
-    void copyTextStopsAtTheEnd() {
-        QCOMPARE(copyText(u"072:45"_qs, 1, 3), u"072"_qs);
-        QCOMPARE(copyText(u"072:45"_qs, 5, 2), u"45"_qs);
-        QCOMPARE(copyText(u"07"_qs, 5, 2), QString());
-        QCOMPARE(copyText(u"abc"_qs, 2, 10), u"bc"_qs);
-    }
 };
 
 QTEST_GUILESS_MAIN(TestConvert)
