@@ -1,5 +1,6 @@
-// The order page with a long pasted order, offscreen: how long the window is busy from the paste
-// to the shown result, and what each part costs. Not a Google Benchmark: one paste is the event.
+// The order page with a long pasted order, offscreen: how long it takes from the paste to the
+// shown result, and the longest time the window could not answer meanwhile (the longest gap
+// between the turns of its event loop). Not a Google Benchmark: one paste is the event.
 #include "crops/catalogue.h"
 #include "crops/croptable.h"
 #include "pages/orderpage.h"
@@ -7,7 +8,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
-#include <QPlainTextEdit>
+#include <QEventLoop>
+#include <QTimer>
+#include <algorithm>
 #include <cstdio>
 
 using namespace tillmark;
@@ -22,9 +25,10 @@ int main(int argc, char** argv) {
     table.first();
     OrderPage page(table, FormatSettings::russian());
     page.show();
+    QCoreApplication::processEvents();
 
-    std::printf("%10s %12s %14s %16s %12s\n", "lines", "paste (ms)", "insert (ms)",
-                "line count (ms)", "price (ms)");
+    std::printf("%10s %16s %18s %14s\n", "lines", "to result (ms)", "longest stall (ms)",
+                "grid rows");
     for (int n : {1000, 100000, 1000000}) {
         QString text;
         for (int i = 0; i < n; ++i)
@@ -32,30 +36,44 @@ int main(int argc, char** argv) {
                         .arg(1 + i % 9)
                         .arg(table.row(i % table.rowCount()).fName);
         text += QStringLiteral("Сумма: 1.250 сТ.\n");
-
-        // The whole event as the player meets it: the paste button, scan and result.
         QGuiApplication::clipboard()->setText(text);
-        QElapsedTimer timer;
-        timer.start();
-        page.btPasteClick();
-        const qint64 paste = timer.elapsed();
 
-        // Its parts, with the change handler held back.
-        page.meSell()->blockSignals(true);
-        page.meSell()->clear();
-        timer.restart();
-        page.meSell()->insertPlainText(text);
-        const qint64 insert = timer.elapsed();
-        timer.restart();
-        const QStringList lines = page.orderLines();
-        const qint64 count = timer.elapsed();
-        page.meSell()->blockSignals(false);
-        timer.restart();
-        page.BitBtn1Click();
-        const qint64 price = timer.elapsed();
-        std::printf("%10lld %12lld %14lld %16lld %12lld\n", static_cast<long long>(lines.size()),
-                    static_cast<long long>(paste), static_cast<long long>(insert),
-                    static_cast<long long>(count), static_cast<long long>(price));
+        // A tick every millisecond: the gap between two ticks is how long the loop was held.
+        QElapsedTimer clock;
+        qint64 lastTick = 0;
+        qint64 longest = 0;
+        QTimer ticker;
+        ticker.setInterval(1);
+        QObject::connect(&ticker, &QTimer::timeout, &app, [&] {
+            const qint64 now = clock.elapsed();
+            longest = std::max(longest, now - lastTick);
+            lastTick = now;
+        });
+        QEventLoop loop;
+        const auto done = QObject::connect(&page, &OrderPage::calculated, &loop, [&] {
+            const qint64 now = clock.elapsed();
+            longest = std::max(longest, now - lastTick);
+            loop.quit();
+        });
+
+        clock.start();
+        ticker.start();
+        // The click as the player makes it: its handler runs from the event loop too.
+        QTimer::singleShot(0, &page, [&] {
+            const qint64 now = clock.elapsed();
+            longest = std::max(longest, now - lastTick);
+            lastTick = now;
+            page.btPasteClick();
+            const qint64 after = clock.elapsed();
+            longest = std::max(longest, after - lastTick);
+            lastTick = after;
+        });
+        loop.exec();
+        const qint64 total = clock.elapsed();
+        ticker.stop();
+        QObject::disconnect(done);
+        std::printf("%10d %16lld %18lld %14d\n", n + 1, static_cast<long long>(total),
+                    static_cast<long long>(longest), page.gridRowCount());
     }
     return 0;
 }

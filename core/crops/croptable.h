@@ -99,6 +99,9 @@ public:
 
     /** Stores the current row (tells views that it changed). */
     void post();
+    /** Tells views that the cursor may leave its row (aboutToMove), so that a pending edit is
+     *  stored before the rows are read, as a locate would. */
+    void announceMove() { Q_EMIT aboutToMove(); }
 
     /** Reorders every row, visible and hidden, by one field: texts by the locale's collation
      *  with case significant, numbers numerically, empty first, ties in creation order;

@@ -3,6 +3,7 @@
 #include "base/convert.h"
 #include "base/error.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -65,8 +66,8 @@ struct LineOutcome {
     int area = 0;
 };
 
-// Nothing when the line fails. Leaves the table's cursor where the locate left it.
-std::optional<LineOutcome> readLine(CropTable& table, QStringView line, const FormatSettings& fs) {
+// Nothing when the line fails. Leaves the cursor where the locate left it.
+std::optional<LineOutcome> readLine(OrderCrops& crops, QStringView line, const FormatSettings& fs) {
     const qsizetype x = line.indexOf(QLatin1Char('x')); // 0-based: position p - 1
     if (x < 0)
         return std::nullopt;
@@ -75,9 +76,9 @@ std::optional<LineOutcome> readLine(CropTable& table, QStringView line, const Fo
         return std::nullopt;
     // The character right after the "x" is passed over whatever it is.
     const QStringView key = x + 2 < line.size() ? line.mid(x + 2, 3) : QStringView();
-    if (!table.locateName(key.toString()))
+    if (!crops.locateName(key))
         return std::nullopt;
-    const CropRow& crop = table.current();
+    const OrderCrops::Crop& crop = crops.current();
     const QStringView time(crop.fTime);
     const auto hours = parseFloat(time.left(3), fs.decimalSeparator);
     const auto minutes =
@@ -152,53 +153,119 @@ void OrderResult::raiseFailure() const {
         throw Error(failure);
 }
 
-OrderResult CalcOrder(CropTable& table, const QStringList& lines, double offer) {
-    const FormatSettings& fs = table.formatSettings();
-    OrderResult r;
+OrderCrops::OrderCrops(const CropTable& table) {
+    m_crops.reserve(static_cast<size_t>(table.visibleCount()));
+    for (const int index : table.visibleRows()) {
+        const CropRow& r = table.row(index);
+        m_crops.push_back({r.foldedName, r.fName, r.fTime, r.fPrice, r.fField, r.seq});
+    }
+    m_current = table.currentVisiblePosition();
+}
+
+bool OrderCrops::locateName(QStringView key) {
+    if (m_crops.empty())
+        return false;
+    const QString folded = key.toString().toCaseFolded();
+    auto matches = [&](const Crop& c) {
+        return QStringView(c.foldedName).left(folded.size()) == folded;
+    };
+    if (m_current >= 0 && matches(current()))
+        return true;
+    auto known = m_firstMatch.constFind(folded);
+    if (known == m_firstMatch.constEnd()) {
+        const auto it = std::find_if(m_crops.begin(), m_crops.end(), matches);
+        known = m_firstMatch.insert(
+            folded, it == m_crops.end() ? -1 : static_cast<int>(it - m_crops.begin()));
+    }
+    if (*known < 0)
+        return false;
+    m_current = *known;
+    return true;
+}
+
+PricedOrder PriceOrder(OrderCrops& crops, const QStringList& lines, const FormatSettings& fs,
+                       const std::atomic<bool>* cancel) {
+    PricedOrder priced;
+    OrderResult& r = priced.result;
     double moneySum = 0;
     double pointsSum = 0;
-    const int startPosition = table.currentVisiblePosition();
+    const int startPosition = crops.currentPosition();
     int lastPricedPosition = -1;
-    {
-        // One cursor notification at the end rather than one per line.
-        CropTable::BatchUpdate batch(table);
-        for (const QString& text : lines) {
-            const auto line = readLine(table, readPart(text), fs);
-            if (!line)
-                continue;
-            const long double money = static_cast<long double>(moneySum) + line->row.rowSum;
-            const long double points = static_cast<long double>(pointsSum) +
-                                       static_cast<long double>(line->area) *
-                                           (static_cast<long double>(line->row.count) * line->u);
-            if (!finite(line->row.rowSum) || !finite(money) || !finite(points)) {
-                // A sum beyond the double range: what was priced so far is delivered, the
-                // totals are not.
-                r.totalsFormed = false;
-                r.failure = QStringLiteral("Floating point overflow");
-                return r;
-            }
-            moneySum = static_cast<double>(money);
-            pointsSum = static_cast<double>(points);
-            r.rows.push_back(line->row);
-            lastPricedPosition = table.currentVisiblePosition();
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (cancel && (i & 0xFFF) == 0 && cancel->load(std::memory_order_relaxed)) {
+            priced.complete = false;
+            return priced;
         }
-        // A located crop whose growth time failed moved the cursor too; put it back on the crop
-        // of the last priced line (or where it was).
-        const int target = lastPricedPosition >= 0 ? lastPricedPosition : startPosition;
-        if (target >= 0 && target != table.currentVisiblePosition())
-            table.moveToVisible(target);
+        const auto line = readLine(crops, readPart(lines[i]), fs);
+        if (!line)
+            continue;
+        const long double money = static_cast<long double>(moneySum) + line->row.rowSum;
+        const long double points = static_cast<long double>(pointsSum) +
+                                   static_cast<long double>(line->area) *
+                                       (static_cast<long double>(line->row.count) * line->u);
+        if (!finite(line->row.rowSum) || !finite(money) || !finite(points)) {
+            // A sum beyond the double range: what was priced so far is delivered, the totals
+            // are not.
+            r.totalsFormed = false;
+            r.failure = QStringLiteral("Floating point overflow");
+            break;
+        }
+        moneySum = static_cast<double>(money);
+        pointsSum = static_cast<double>(points);
+        r.rows.push_back(line->row);
+        lastPricedPosition = crops.currentPosition();
     }
+    // A located crop whose growth time failed moved the cursor too; it goes back to the crop of
+    // the last priced line (or where it was).
+    const int target = lastPricedPosition >= 0 ? lastPricedPosition : startPosition;
+    if (target >= 0)
+        priced.cursorSeq = crops.seqAt(target);
+    if (!r.totalsFormed)
+        return priced;
 
     const auto points = roundToInt64(static_cast<long double>(pointsSum) * kPointsScale);
     if (!points) {
         r.totalsFormed = false;
         r.failure = QStringLiteral("Invalid floating point operation");
-        return r;
+        return priced;
     }
     r.points = *points;
     r.money = moneySum;
-    formVerdict(r, offer, fs);
-    return r;
+    return priced;
+}
+
+void GradeOffer(OrderResult& result, double offer, const FormatSettings& fs) {
+    if (!result.totalsFormed)
+        return;
+    result.verdictFormed = false;
+    result.verdictText.clear();
+    result.sumText.clear();
+    result.failure.clear();
+    formVerdict(result, offer, fs);
+}
+
+void ApplyOrderCursor(CropTable& table, const PricedOrder& priced) {
+    if (!priced.complete || !priced.cursorSeq)
+        return;
+    const int current = table.currentVisiblePosition();
+    const std::vector<int>& visible = table.visibleRows();
+    if (current >= 0 && table.row(visible[static_cast<size_t>(current)]).seq == *priced.cursorSeq)
+        return;
+    for (size_t pos = 0; pos < visible.size(); ++pos) {
+        if (table.row(visible[pos]).seq == *priced.cursorSeq) {
+            table.moveToVisible(static_cast<int>(pos));
+            return;
+        }
+    }
+}
+
+OrderResult CalcOrder(CropTable& table, const QStringList& lines, double offer) {
+    table.announceMove();
+    OrderCrops crops(table);
+    PricedOrder priced = PriceOrder(crops, lines, table.formatSettings());
+    ApplyOrderCursor(table, priced);
+    GradeOffer(priced.result, offer, table.formatSettings());
+    return std::move(priced.result);
 }
 
 std::array<QString, 4> orderResultHeader() {

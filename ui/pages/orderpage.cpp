@@ -3,13 +3,12 @@
 #include "crops/croptable.h"
 #include "errorguard.h"
 #include "pages/currencyedit.h"
+#include "pages/orderlines.h"
+#include "pages/ordertextedit.h"
 
 #include <QAbstractTableModel>
-#include <QAbstractTextDocumentLayout>
 #include <QClipboard>
-#include <QFontMetricsF>
 #include <QGuiApplication>
-#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -17,18 +16,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
-#include <QTextBlock>
-#include <QTextLayout>
 #include <QToolButton>
-#include <algorithm>
 #include <optional>
 
 namespace tillmark {
 
 namespace {
-
-// Pixels of room a line must leave to be taken as one line without laying it out.
-constexpr qreal kWrapSafetyMargin = 4;
 
 QFont verdana(int pixelSize, bool bold = false) {
     QFont font(QStringLiteral("Verdana"));
@@ -71,6 +64,36 @@ QToolButton* flatButton(QWidget* parent, const QString& icon, const QString& hin
 }
 
 } // namespace
+
+/** One reading of a long order on a worker thread: its inputs are copies, so that the field and
+ *  the crop table stay free meanwhile. */
+struct OrderReading {
+    QString rawText;
+    OrderTextGeometry geometry;
+    FormatSettings fs;
+    std::optional<OrderCrops> crops;
+    bool scan = false;
+    bool calculate = false;
+    std::atomic<bool> cancel{false};
+
+    OfferScan offer;
+    std::optional<PricedOrder> priced;
+    bool complete = false;
+
+    void run() {
+        const QStringList lines = shownOrderLines(rawText, geometry, &cancel);
+        if (cancel.load())
+            return;
+        if (scan)
+            offer = ScanOffer(lines, fs);
+        if (calculate || offer.seen) {
+            priced = PriceOrder(*crops, lines, fs, &cancel);
+            if (!priced->complete)
+                return;
+        }
+        complete = !cancel.load();
+    }
+};
 
 /** The result grid's cells: the header row once set at start-up, then the last result, formatted
  *  as the rows are drawn. */
@@ -124,7 +147,7 @@ OrderPage::OrderPage(CropTable& table, const FormatSettings& fs, QWidget* parent
     m_anim1 = animation(this, m_movie1, QRect(8, 0, 37, 51));
     m_label4 = label(this, QStringLiteral("Введи список покупок:"), 56, 18, verdana(16, true));
 
-    m_meSell = new QPlainTextEdit(this);
+    m_meSell = new OrderTextEdit(this);
     m_meSell->setObjectName(QStringLiteral("meSell"));
     m_meSell->setAccessibleName(QStringLiteral("Список покупок"));
     m_meSell->setGeometry(0, 56, 300, 315);
@@ -202,6 +225,7 @@ OrderPage::OrderPage(CropTable& table, const FormatSettings& fs, QWidget* parent
     setTabOrder(m_edSum, m_bitBtn1);
 
     connect(m_meSell, &QPlainTextEdit::textChanged, this, &OrderPage::meSellChange);
+    connect(m_meSell, &OrderTextEdit::loadingChanged, this, &OrderPage::updateBusyLook);
     connect(m_bitBtn1, &QPushButton::clicked, this, &OrderPage::BitBtn1Click);
     connect(m_btPaste, &QToolButton::clicked, this, &OrderPage::btPasteClick);
     connect(m_btClear, &QToolButton::clicked, this, &OrderPage::btClearClick);
@@ -228,7 +252,10 @@ void OrderPage::hideEvent(QHideEvent* event) {
     m_movie2->setPaused(true);
 }
 
-OrderPage::~OrderPage() = default;
+OrderPage::~OrderPage() {
+    cancelReading();
+    m_workers.waitForDone();
+}
 
 void OrderPage::initAtStartup() {
     // A start-up step, not a handler: the start-up sequence reports what it raises.
@@ -238,83 +265,122 @@ void OrderPage::initAtStartup() {
 }
 
 QStringList OrderPage::orderLines() const {
-    QStringList lines;
-    const QTextDocument* doc = m_meSell->document();
-    QAbstractTextDocumentLayout* layout = doc->documentLayout();
-    // Laying out every line of a long paste is what costs; a line that is clearly narrower than
-    // the field cannot wrap and is taken whole without a layout. Texts repeat in long orders.
-    // The field lays its text out at its viewport's width once it is on screen.
-    const qreal roomy =
-        m_meSell->isVisible() && m_meSell->lineWrapMode() == QPlainTextEdit::WidgetWidth
-            ? m_meSell->viewport()->width() - 2 * doc->documentMargin() - m_meSell->cursorWidth() -
-                  kWrapSafetyMargin
-            : 0;
-    const QFontMetricsF metrics(m_meSell->font());
-    QHash<QString, bool> narrow;
-    auto fitsWhole = [&](const QString& text) {
-        if (roomy <= 0 || text.size() > kOrderLineLimit)
-            return false;
-        const auto known = narrow.constFind(text);
-        if (known != narrow.constEnd())
-            return *known;
-        // Tabs and other control characters lay out differently from their plain advance.
-        const bool plain =
-            std::none_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x20; });
-        const bool fits = plain && metrics.horizontalAdvance(text) < roomy;
-        narrow.insert(text, fits);
-        return fits;
-    };
-    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
-        const QString text = block.text();
-        if (text.isEmpty() && !block.next().isValid())
-            break; // an empty last line is no line
-        if ((!block.layout() || block.layout()->lineCount() == 0) && fitsWhole(text)) {
-            lines << text;
-            continue;
-        }
-        // Asking for the block's extent lays it out when the field has not done so yet.
-        layout->blockBoundingRect(block);
-        const QTextLayout* tl = block.layout();
-        const int n = tl ? tl->lineCount() : 0;
-        if (n == 0) {
-            lines << text.left(kOrderLineLimit);
-            continue;
-        }
-        for (int i = 0; i < n; ++i) {
-            const QTextLine line = tl->lineAt(i);
-            lines << text.mid(line.textStart(),
-                              std::min<qsizetype>(line.textLength(), kOrderLineLimit));
-        }
-    }
-    return lines;
+    return shownOrderLines(m_meSell->document()->toRawText(), orderTextGeometry(*m_meSell));
+}
+
+bool OrderPage::isBusy() const {
+    return m_meSell->isLoading() || m_reading;
 }
 
 void OrderPage::meSellChange() {
     guarded(this, [&] {
-        const QStringList lines = orderLines();
-        const OfferScan scan = ScanOffer(lines, m_fs);
-        if (scan.amount)
-            m_edSum->setValue(*scan.amount);
-        if (scan.seen)
-            calculate();
+        m_scanWanted = true;
+        readOrder();
     });
 }
 
 void OrderPage::BitBtn1Click() {
-    guarded(this, [&] { calculate(); });
+    guarded(this, [&] {
+        m_calculationWanted = true;
+        readOrder();
+    });
+}
+
+void OrderPage::readOrder() {
+    if (m_meSell->isLoading())
+        return; // the end of the paste changes the text, and that reads it
+    cancelReading();
+    const QTextDocument* doc = m_meSell->document();
+    if (doc->blockCount() <= kBackgroundBlocks && doc->characterCount() <= kBackgroundCharacters) {
+        const QStringList lines = orderLines();
+        bool calculateNow = std::exchange(m_calculationWanted, false);
+        if (std::exchange(m_scanWanted, false)) {
+            const OfferScan scan = ScanOffer(lines, m_fs);
+            if (scan.amount)
+                m_edSum->setValue(*scan.amount);
+            calculateNow = calculateNow || scan.seen;
+        }
+        if (calculateNow)
+            calculate(lines);
+        return;
+    }
+
+    auto reading = std::make_shared<OrderReading>();
+    reading->rawText = doc->toRawText();
+    reading->geometry = orderTextGeometry(*m_meSell);
+    reading->fs = m_fs;
+    reading->scan = m_scanWanted;
+    reading->calculate = m_calculationWanted;
+    // A price still being typed in the crop grid is stored before the rows are copied.
+    m_table.announceMove();
+    reading->crops.emplace(m_table);
+    m_reading = reading;
+    updateBusyLook();
+    m_workers.start([this, reading] {
+        reading->run();
+        // The page waits for its workers before it goes, so it is there to post to.
+        QMetaObject::invokeMethod(
+            this, [this, reading] { deliver(reading); }, Qt::QueuedConnection);
+    });
+}
+
+void OrderPage::deliver(const std::shared_ptr<OrderReading>& reading) {
+    if (reading != m_reading)
+        return; // superseded
+    m_reading.reset();
+    updateBusyLook();
+    if (!reading->complete)
+        return;
+    m_scanWanted = false;
+    if (reading->priced)
+        m_calculationWanted = false;
+    guarded(this, [&] {
+        if (reading->offer.amount)
+            m_edSum->setValue(*reading->offer.amount);
+        if (!reading->priced)
+            return;
+        ApplyOrderCursor(m_table, *reading->priced);
+        OrderResult& result = reading->priced->result;
+        GradeOffer(result, m_edSum->value(), m_fs);
+        showResult(result);
+        Q_EMIT calculated();
+        result.raiseFailure();
+    });
+}
+
+void OrderPage::cancelReading() {
+    if (m_reading) {
+        m_reading->cancel.store(true);
+        m_reading.reset();
+        updateBusyLook();
+    }
+}
+
+void OrderPage::updateBusyLook() {
+    if (isBusy()) {
+        setCursor(Qt::BusyCursor);
+        m_meSell->viewport()->setCursor(Qt::BusyCursor);
+    } else {
+        unsetCursor();
+        m_meSell->viewport()->setCursor(m_meSell->isReadOnly() ? Qt::ArrowCursor : Qt::IBeamCursor);
+    }
 }
 
 void OrderPage::btPasteClick() {
     guarded(this, [&] {
+        m_meSell->stopLoading();
         m_meSell->clear();
         const QString text = QGuiApplication::clipboard()->text();
         if (!text.isEmpty())
-            m_meSell->insertPlainText(text);
+            m_meSell->insertLongPlainText(text);
     });
 }
 
 void OrderPage::btClearClick() {
-    guarded(this, [&] { m_meSell->clear(); });
+    guarded(this, [&] {
+        m_meSell->stopLoading();
+        m_meSell->clear();
+    });
 }
 
 void OrderPage::meSellEnter() {
@@ -345,8 +411,8 @@ bool OrderPage::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void OrderPage::calculate() {
-    OrderResult result = CalcOrder(m_table, orderLines(), m_edSum->value());
+void OrderPage::calculate(const QStringList& lines) {
+    OrderResult result = CalcOrder(m_table, lines, m_edSum->value());
     showResult(result);
     Q_EMIT calculated();
     result.raiseFailure();

@@ -5,13 +5,15 @@
 #include "base/colour.h"
 #include "base/formatsettings.h"
 #include "orders/ordercalc.h"
+#include "pages/ordertextedit.h"
 
 #include <QStringList>
+#include <QThreadPool>
 #include <QWidget>
+#include <memory>
 
 class QLabel;
 class QMovie;
-class QPlainTextEdit;
 class QPushButton;
 class QTableView;
 class QToolButton;
@@ -21,10 +23,16 @@ namespace tillmark {
 class CropTable;
 class CurrencyEdit;
 class OrderResultModel;
+struct OrderReading;
 
 /** The page TabSheet3, laid out on a 704 x 417 client area. The calculation is the core's
  *  (ScanOffer, CalcOrder); the page reads the text's lines as the field shows them, hands them
  *  over with the offer and shows the result. Every handler runs through the default error box.
+ *
+ *  An order of more than kBackgroundBlocks lines (or kBackgroundCharacters characters) is read
+ *  and priced on a worker thread over a copy of the text and of the visible crops, so that the
+ *  window keeps answering; the result, the offer and the crop cursor are then set as for a short
+ *  order. A newer change or click supersedes a reading still under way.
  *
  *  The crop table must outlive the page. */
 class OrderPage : public QWidget {
@@ -34,6 +42,10 @@ public:
     static constexpr int kDesignHeight = 417;
     /** Frame of the first animation that it starts from. */
     static constexpr int kFirstAnimationStartFrame = 15;
+    /** Text blocks from which an order is read away from the user-interface thread. */
+    static constexpr int kBackgroundBlocks = 20000;
+    /** Characters from which an order is read away from the user-interface thread. */
+    static constexpr int kBackgroundCharacters = 1000000;
 
     OrderPage(CropTable& table, const FormatSettings& fs, QWidget* parent = nullptr);
     ~OrderPage() override;
@@ -45,6 +57,8 @@ public:
     /** The lines of meSell as it shows them: a line that wraps at the field's width counts as
      *  several, an empty last line does not count. */
     QStringList orderLines() const;
+    /** Whether a long paste is going in or an order is being read in the background. */
+    bool isBusy() const;
 
     // Handlers, as the page's events run them; each shows its error in the default error box.
     /** The text changed: a present offer amount goes to edSum; an offer line calculates. */
@@ -65,7 +79,7 @@ public:
     QMovie* firstAnimation() const { return m_movie1; }
     QMovie* secondAnimation() const { return m_movie2; }
     QLabel* Label4() const { return m_label4; }
-    QPlainTextEdit* meSell() const { return m_meSell; }
+    OrderTextEdit* meSell() const { return m_meSell; }
     QPushButton* BitBtn1() const { return m_bitBtn1; }
     QToolButton* btPaste() const { return m_btPaste; }
     QToolButton* btClear() const { return m_btClear; }
@@ -90,7 +104,14 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    void calculate();
+    /** Reads the text: the offer when a scan is wanted, then, when the text carries an offer
+     *  line or a calculation is wanted, the order's worth. At once for a short order, in the
+     *  background for a long one. */
+    void readOrder();
+    void deliver(const std::shared_ptr<OrderReading>& reading);
+    void cancelReading();
+    void updateBusyLook();
+    void calculate(const QStringList& lines);
     void showResult(const OrderResult& result);
     void setLabelColour(QLabel* label, Rgb colour);
 
@@ -103,7 +124,7 @@ private:
     QMovie* m_movie1 = nullptr;
     QMovie* m_movie2 = nullptr;
     QLabel* m_label4 = nullptr;
-    QPlainTextEdit* m_meSell = nullptr;
+    OrderTextEdit* m_meSell = nullptr;
     QPushButton* m_bitBtn1 = nullptr;
     QToolButton* m_btPaste = nullptr;
     QToolButton* m_btClear = nullptr;
@@ -112,6 +133,13 @@ private:
     CurrencyEdit* m_edSum = nullptr;
     QLabel* m_lbSum = nullptr;
     QLabel* m_lbProc = nullptr;
+
+    /** What the text's changes and "Расчет" have asked for and no reading has delivered yet:
+     *  a reading that is superseded hands its tasks on to the next. */
+    bool m_scanWanted = false;
+    bool m_calculationWanted = false;
+    std::shared_ptr<OrderReading> m_reading;
+    QThreadPool m_workers;
 };
 
 } // namespace tillmark

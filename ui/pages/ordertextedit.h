@@ -1,0 +1,53 @@
+// The order text field: a plain text field that takes a very long paste in steps, so that the
+// window keeps answering while a text of a million lines goes in.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QPlainTextEdit>
+#include <QTextCursor>
+#include <QTimer>
+
+namespace tillmark {
+
+/** A QPlainTextEdit whose pastes (the clipboard, dropped text, insertLongPlainText) of more than
+ *  kLongTextLines lines go in over several turns of the event loop. While they do, the field is
+ *  read-only, textChanged is held back and comes once when the whole text is in; the long paste
+ *  cannot be undone. Shorter texts go in at once, as in any text field. */
+class OrderTextEdit : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    /** Line breaks from which a text goes in in steps. */
+    static constexpr qsizetype kLongTextLines = 20000;
+
+    explicit OrderTextEdit(QWidget* parent = nullptr);
+    ~OrderTextEdit() override;
+
+    /** Inserts the text at the cursor in place of the selection, in steps when it is long; the
+     *  cursor ends after it. */
+    void insertLongPlainText(const QString& text);
+    /** Whether a long paste is still going in. */
+    bool isLoading() const { return m_loading; }
+    /** Stops a long paste: what is in stays, the rest is dropped, textChanged is not sent. */
+    void stopLoading();
+
+Q_SIGNALS:
+    /** A long paste started (true) or ended or was stopped (false). */
+    void loadingChanged(bool loading);
+
+protected:
+    void insertFromMimeData(const QMimeData* source) override;
+
+private:
+    void insertStep();
+    void finishLoading();
+
+    bool m_loading = false;
+    bool m_wasReadOnly = false;
+    QString m_pending;
+    qsizetype m_pendingPos = 0;
+    QTextCursor m_insertAt;
+    qsizetype m_stepLines = 0;
+    QTimer m_stepTimer;
+};
+
+} // namespace tillmark
