@@ -6,6 +6,7 @@
 #include "pages/currencyedit.h"
 #include "pages/orderpage.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
@@ -389,6 +390,43 @@ private Q_SLOTS:
             QCOMPARE(lines.size(), doc->firstBlock().layout()->lineCount());
             QCOMPARE(lines.join(QString()), text);
         }
+    }
+
+    void linesAsTheFieldLaysThemOut_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("short lines") << u"5x Огурец\n2x Клубника\n\nСумма: 1.250 сТ."_s;
+        QTest::newRow("blanks wrap at the end of a line")
+            << u"1x Клубника"_s + QString(200, u' ') + u"2x Огурец"_s;
+        QTest::newRow("a long word wraps anywhere") << QString(500, u'ж') + u"\n5x Огурец"_s;
+        QTest::newRow("tabs") << u"1x\tКлубника\t\t\t\t\t\t\t\t\t\t\t\t2x\tОгурец"_s;
+        QTest::newRow("a line separator inside a line") << u"1x Клубника\u20282x Огурец"_s;
+        QTest::newRow("no-break spaces") << QString(40, QChar::Nbsp) + u"3x Морковь"_s;
+        QTest::newRow("right to left and Latin")
+            << u"مرحبا بالعالم 5x Огурец שלום עולם and some Latin words too"_s;
+        QTest::newRow("characters beyond 16 bits") << QString(40, u' ') + u"🍓🍓🍓🍓🍓🍓🍓🍓🍓🍓🍓🍓"_s;
+        QTest::newRow("combining marks") << u"Й̈̈̈̈ й̈̈̈̈ 5x Огурец ё́ ё́ ё́ ё́ ё́ ё́ ё́ ё́"_s;
+        QTest::newRow("longer than a line is read")
+            << QString(3000, u'a') + u' ' + QString(3000, u'b');
+        QTest::newRow("words near the field's width")
+            << u"5x Шшшшшшшшшш Шшшшшшшшшшшшш\n5x ШШШШШШШШШШШШШ\n5x ШШШШШШШШШШШШШШ"_s;
+    }
+    void linesAsTheFieldLaysThemOut() {
+        // The page reads a copy of the text without the field; its lines must be those the
+        // field's own layout shows.
+        QFETCH(QString, text);
+        setOrderText(text);
+        QTextDocument* doc = m_page->meSell()->document();
+        QStringList shown;
+        for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+            if (b.text().isEmpty() && !b.next().isValid())
+                break;
+            doc->documentLayout()->blockBoundingRect(b);
+            const QTextLayout* tl = b.layout();
+            for (int i = 0; i < tl->lineCount(); ++i)
+                shown << b.text().mid(tl->lineAt(i).textStart(),
+                                      std::min(tl->lineAt(i).textLength(), 4096));
+        }
+        QCOMPARE(m_page->orderLines(), shown);
     }
 
     void manyPastedLines() {

@@ -33,6 +33,9 @@ OrderTextGeometry orderTextGeometry(const QPlainTextEdit& field) {
     const QTextDocument* doc = field.document();
     OrderTextGeometry g;
     g.font = doc->defaultFont();
+    // A font of its own: a copy that shares the field's would share its lazily filled glyph
+    // caches with the other thread.
+    g.font.setFamilies(g.font.families());
     g.option = doc->defaultTextOption();
     const QTextBlock first = doc->begin();
     // Asking for the block's extent lays it out when the field has not done so yet.

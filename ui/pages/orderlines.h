@@ -20,7 +20,7 @@ struct OrderTextGeometry {
 };
 
 /** The field's geometry, read from its document layout (which lays out the first block when it
- *  has not done so yet). Call on the field's thread. */
+ *  has not done so yet). Call on the field's thread; the result may then go to another. */
 OrderTextGeometry orderTextGeometry(const QPlainTextEdit& field);
 
 /** The shown lines of a text given as QTextDocument::toRawText() gives it (blocks separated by
