@@ -1,5 +1,6 @@
 #include "pages/orderpage.h"
 
+#include "base/error.h"
 #include "crops/croptable.h"
 #include "errorguard.h"
 #include "pages/currencyedit.h"
@@ -342,9 +343,7 @@ void OrderPage::deliver(const std::shared_ptr<OrderReading>& reading) {
         ApplyOrderCursor(m_table, *reading->priced);
         OrderResult& result = reading->priced->result;
         GradeOffer(result, m_edSum->value(), m_fs);
-        showResult(result);
-        Q_EMIT calculated();
-        result.raiseFailure();
+        showResult(std::move(result));
     });
 }
 
@@ -412,22 +411,24 @@ bool OrderPage::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void OrderPage::calculate(const QStringList& lines) {
-    OrderResult result = CalcOrder(m_table, lines, m_edSum->value());
-    showResult(result);
-    Q_EMIT calculated();
-    result.raiseFailure();
+    showResult(CalcOrder(m_table, lines, m_edSum->value()));
 }
 
-void OrderPage::showResult(const OrderResult& result) {
-    m_model->setResult(result);
-    if (!result.verdictFormed)
-        return;
-    setLabelColour(m_lbSum, result.verdictColour);
-    setLabelColour(m_lbProc, result.verdictColour);
-    m_lbSum->setText(result.sumText);
-    m_lbSum->adjustSize();
-    m_lbProc->setText(result.verdictText);
-    m_lbProc->adjustSize();
+void OrderPage::showResult(OrderResult&& result) {
+    if (result.verdictFormed) {
+        setLabelColour(m_lbSum, result.verdictColour);
+        setLabelColour(m_lbProc, result.verdictColour);
+        m_lbSum->setText(result.sumText);
+        m_lbSum->adjustSize();
+        m_lbProc->setText(result.verdictText);
+        m_lbProc->adjustSize();
+    }
+    const QString failure = result.failure;
+    // The rows go to the grid without a copy: a long order has a million of them.
+    m_model->setResult(std::move(result));
+    Q_EMIT calculated();
+    if (!failure.isEmpty())
+        throw Error(failure);
 }
 
 void OrderPage::setLabelColour(QLabel* label, Rgb colour) {

@@ -112,7 +112,9 @@ private:
     void cancelReading();
     void updateBusyLook();
     void calculate(const QStringList& lines);
-    void showResult(const OrderResult& result);
+    /** Shows the result (the verdict labels only when it is formed), announces calculated(),
+     *  then raises the result's failure. */
+    void showResult(OrderResult&& result);
     void setLabelColour(QLabel* label, Rgb colour);
 
     CropTable& m_table;
