@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QtTest>
 #include <memory>
@@ -170,6 +171,23 @@ private Q_SLOTS:
         QCOMPARE(m_page->edSum()->value(), 600000.0);
         QCOMPARE(m_page->gridRowCount(), kLines + 4);
         QCOMPARE(m_page->lbProc()->text(), u"+ 100 %"_s);
+    }
+
+    void typingInALongOrderReadsItWhenTheKeysRest() {
+        m_page->meSell()->setPlainText(u"Сумма: 5 сТ.\n"_s + repeated(u"1x Морковь"_s, kLines));
+        waitUntilIdle();
+        QCOMPARE(m_page->edSum()->value(), 5.0);
+        QSignalSpy calculated(m_page.get(), &OrderPage::calculated);
+        QTextCursor at(m_page->meSell()->document());
+        at.setPosition(8); // after the 5
+        m_page->meSell()->setTextCursor(at);
+        QTest::keyClicks(m_page->meSell(), u"00"_s);
+        QVERIFY(m_page->isBusy());
+        QVERIFY(calculated.wait(kWait));
+        waitUntilIdle();
+        QCOMPARE(calculated.count(), 1);
+        QCOMPARE(m_page->edSum()->value(), 500.0);
+        QCOMPARE(m_page->lbProc()->text(), u"- 100 %"_s);
     }
 
     void theCropCursorFindsItsCropAfterASort() {

@@ -24,6 +24,9 @@ namespace tillmark {
 
 namespace {
 
+// How long the keys must rest before a long order is read again.
+constexpr int kTypingPauseMs = 150;
+
 QFont verdana(int pixelSize, bool bold = false) {
     QFont font(QStringLiteral("Verdana"));
     // DejaVu Sans descends from the same humanist design and is nearly as wide.
@@ -227,6 +230,10 @@ OrderPage::OrderPage(CropTable& table, const FormatSettings& fs, QWidget* parent
 
     connect(m_meSell, &QPlainTextEdit::textChanged, this, &OrderPage::meSellChange);
     connect(m_meSell, &OrderTextEdit::loadingChanged, this, &OrderPage::updateBusyLook);
+    m_readSoon.setSingleShot(true);
+    m_readSoon.setInterval(kTypingPauseMs);
+    connect(&m_readSoon, &QTimer::timeout, this,
+            [this] { guarded(this, [&] { startBackgroundReading(); }); });
     connect(m_bitBtn1, &QPushButton::clicked, this, &OrderPage::BitBtn1Click);
     connect(m_btPaste, &QToolButton::clicked, this, &OrderPage::btPasteClick);
     connect(m_btClear, &QToolButton::clicked, this, &OrderPage::btClearClick);
@@ -270,7 +277,7 @@ QStringList OrderPage::orderLines() const {
 }
 
 bool OrderPage::isBusy() const {
-    return m_meSell->isLoading() || m_reading;
+    return m_meSell->isLoading() || m_reading || m_readSoon.isActive();
 }
 
 void OrderPage::meSellChange() {
@@ -306,6 +313,18 @@ void OrderPage::readOrder() {
         return;
     }
 
+    if (m_calculationWanted) {
+        startBackgroundReading();
+    } else {
+        m_readSoon.start();
+        updateBusyLook();
+    }
+}
+
+void OrderPage::startBackgroundReading() {
+    if (m_meSell->isLoading())
+        return; // a paste begun meanwhile reads the text when it ends
+    const QTextDocument* doc = m_meSell->document();
     auto reading = std::make_shared<OrderReading>();
     reading->rawText = doc->toRawText();
     reading->geometry = orderTextGeometry(*m_meSell);
@@ -348,6 +367,7 @@ void OrderPage::deliver(const std::shared_ptr<OrderReading>& reading) {
 }
 
 void OrderPage::cancelReading() {
+    m_readSoon.stop();
     if (m_reading) {
         m_reading->cancel.store(true);
         m_reading.reset();

@@ -9,6 +9,7 @@
 
 #include <QStringList>
 #include <QThreadPool>
+#include <QTimer>
 #include <QWidget>
 #include <memory>
 
@@ -108,6 +109,7 @@ private:
      *  line or a calculation is wanted, the order's worth. At once for a short order, in the
      *  background for a long one. */
     void readOrder();
+    void startBackgroundReading();
     void deliver(const std::shared_ptr<OrderReading>& reading);
     void cancelReading();
     void updateBusyLook();
@@ -142,6 +144,9 @@ private:
     bool m_calculationWanted = false;
     std::shared_ptr<OrderReading> m_reading;
     QThreadPool m_workers;
+    /** Typing in a long order reads it once the keys pause, not once a key: copying a million
+     *  lines out of the field takes a moment of its own. */
+    QTimer m_readSoon;
 };
 
 } // namespace tillmark
