@@ -42,17 +42,18 @@ int main(int argc, char** argv) {
         QElapsedTimer clock;
         qint64 lastTick = 0;
         qint64 longest = 0;
-        QTimer ticker;
-        ticker.setInterval(1);
-        QObject::connect(&ticker, &QTimer::timeout, &app, [&] {
+        // Every moment the loop regains control (or a handler ends) closes a gap.
+        auto mark = [&] {
             const qint64 now = clock.elapsed();
             longest = std::max(longest, now - lastTick);
             lastTick = now;
-        });
+        };
+        QTimer ticker;
+        ticker.setInterval(1);
+        QObject::connect(&ticker, &QTimer::timeout, &app, mark);
         QEventLoop loop;
         const auto done = QObject::connect(&page, &OrderPage::calculated, &loop, [&] {
-            const qint64 now = clock.elapsed();
-            longest = std::max(longest, now - lastTick);
+            mark();
             loop.quit();
         });
 
@@ -60,13 +61,9 @@ int main(int argc, char** argv) {
         ticker.start();
         // The click as the player makes it: its handler runs from the event loop too.
         QTimer::singleShot(0, &page, [&] {
-            const qint64 now = clock.elapsed();
-            longest = std::max(longest, now - lastTick);
-            lastTick = now;
+            mark();
             page.btPasteClick();
-            const qint64 after = clock.elapsed();
-            longest = std::max(longest, after - lastTick);
-            lastTick = after;
+            mark();
         });
         loop.exec();
         const qint64 total = clock.elapsed();

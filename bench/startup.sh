@@ -38,8 +38,7 @@ stop_child() {
 program_run() {
     local dir=$work/run
     rm -rf "$dir"; mkdir -p "$dir/notes"
-    cp "$program" "$root/assets/Data.kvt" "$root/assets/Prices.old" "$dir/"
-    [ -f "$root/assets/Beep.wav" ] && cp "$root/assets/Beep.wav" "$dir/"
+    cp "$program" "$root/assets/Data.kvt" "$root/assets/Prices.old" "$root/assets/Beep.wav" "$dir/"
     printf 'memo\r\n' >"$dir/notes/note.not"
     inotifywait -q -e open --format x "$dir/notes/note.not" >"$work/opened" 2>/dev/null & local watch=$!
     sleep 0.2

@@ -12,6 +12,7 @@ import math
 import os
 
 from pngfile import encode_rgba
+import raster
 
 SIZE = 16
 SS = 4  # supersampling factor per axis
@@ -30,55 +31,9 @@ DISABLED_GREY = (128, 128, 128)
 DISABLED_LIGHT = (255, 255, 255)
 
 
-class Canvas:
+class Canvas(raster.Canvas):
     def __init__(self):
-        self.px = [[(0.0, 0.0, 0.0, 0.0) for _ in range(SIZE)] for _ in range(SIZE)]
-
-    def blend(self, x, y, colour, coverage):
-        if coverage <= 0 or not (0 <= x < SIZE and 0 <= y < SIZE):
-            return
-        r, g, b = colour
-        a = coverage
-        dr, dg, db, da = self.px[y][x]
-        out_a = a + da * (1 - a)
-        if out_a <= 0:
-            return
-
-        def mix(s, d):
-            return (s * a + d * da * (1 - a)) / out_a
-
-        self.px[y][x] = (mix(r, dr), mix(g, dg), mix(b, db), out_a)
-
-    def fill(self, inside, colour):
-        """Fills the shape given by inside(x, y), in pixel coordinates (floats)."""
-        for y in range(SIZE):
-            for x in range(SIZE):
-                hits = 0
-                for sy in range(SS):
-                    for sx in range(SS):
-                        if inside(x + (sx + 0.5) / SS, y + (sy + 0.5) / SS):
-                            hits += 1
-                if hits:
-                    self.blend(x, y, colour, hits / (SS * SS))
-
-    def rect(self, x0, y0, x1, y1, colour):
-        self.fill(lambda x, y: x0 <= x < x1 and y0 <= y < y1, colour)
-
-    def polygon(self, points, colour):
-        def inside(x, y):
-            # even-odd rule
-            hit = False
-            n = len(points)
-            for i in range(n):
-                ax, ay = points[i]
-                bx, by = points[(i + 1) % n]
-                if (ay > y) != (by > y):
-                    cross = ax + (y - ay) * (bx - ax) / (by - ay)
-                    if x < cross:
-                        hit = not hit
-            return hit
-
-        self.fill(inside, colour)
+        super().__init__(SIZE, SIZE)
 
     def line(self, ax, ay, bx, by, width, colour):
         """A straight stroke with square ends cut at the end points."""

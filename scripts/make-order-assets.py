@@ -15,71 +15,13 @@ import os
 import struct
 
 from pngfile import encode_rgba
+import raster
 
 SS = 4  # supersampling factor per axis
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "orders")
 
 
-class Canvas:
-    def __init__(self, w, h):
-        self.w, self.h = w, h
-        self.px = [[(0.0, 0.0, 0.0, 0.0) for _ in range(w)] for _ in range(h)]
-
-    def blend(self, x, y, colour, a):
-        if a <= 0 or not (0 <= x < self.w and 0 <= y < self.h):
-            return
-        r, g, b = colour
-        dr, dg, db, da = self.px[y][x]
-        out_a = a + da * (1 - a)
-        mix = lambda s, d: (s * a + d * da * (1 - a)) / out_a
-        self.px[y][x] = (mix(r, dr), mix(g, dg), mix(b, db), out_a)
-
-    def fill(self, inside, colour, box):
-        x0, y0, x1, y1 = box
-        x0, y0 = max(0, int(x0) - 1), max(0, int(y0) - 1)
-        x1, y1 = min(self.w, int(x1) + 2), min(self.h, int(y1) + 2)
-        for y in range(y0, y1):
-            for x in range(x0, x1):
-                hits = sum(1 for sy in range(SS) for sx in range(SS)
-                           if inside(x + (sx + 0.5) / SS, y + (sy + 0.5) / SS))
-                if hits:
-                    self.blend(x, y, colour, hits / (SS * SS))
-
-    def ellipse(self, cx, cy, rx, ry, colour, angle=0.0):
-        if rx <= 0 or ry <= 0:
-            return
-        ca, sa = math.cos(angle), math.sin(angle)
-
-        def inside(x, y):
-            dx, dy = x - cx, y - cy
-            u, v = dx * ca + dy * sa, -dx * sa + dy * ca
-            return (u / rx) ** 2 + (v / ry) ** 2 <= 1.0
-
-        r = max(rx, ry)
-        self.fill(inside, colour, (cx - r, cy - r, cx + r, cy + r))
-
-    def polygon(self, pts, colour):
-        def inside(x, y):
-            c = False
-            for i in range(len(pts)):
-                (xa, ya), (xb, yb) = pts[i], pts[(i + 1) % len(pts)]
-                if (ya > y) != (yb > y) and x < (xb - xa) * (y - ya) / (yb - ya) + xa:
-                    c = not c
-            return c
-
-        xs, ys = [p[0] for p in pts], [p[1] for p in pts]
-        self.fill(inside, colour, (min(xs), min(ys), max(xs), max(ys)))
-
-    def rect(self, x0, y0, x1, y1, colour):
-        self.polygon([(x0, y0), (x1, y0), (x1, y1), (x0, y1)], colour)
-
-    def line(self, xa, ya, xb, yb, width, colour):
-        dx, dy = xb - xa, yb - ya
-        n = math.hypot(dx, dy) or 1.0
-        ox, oy = -dy / n * width / 2, dx / n * width / 2
-        self.polygon([(xa + ox, ya + oy), (xb + ox, yb + oy), (xb - ox, yb - oy),
-                      (xa - ox, ya - oy)], colour)
-
+class Canvas(raster.Canvas):
     def rgba(self):
         return [[tuple(int(round(c * 255)) for c in (r, g, b)) + (int(round(a * 255)),)
                  for (r, g, b, a) in row] for row in self.px]

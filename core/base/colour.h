@@ -19,8 +19,6 @@ inline constexpr Rgb clRed{255, 0, 0};
 inline constexpr Rgb clBlue{0, 0, 255};
 inline constexpr Rgb clNavy{0, 0, 128};
 inline constexpr Rgb clYellow{255, 255, 0};
-inline constexpr Rgb clBlack{0, 0, 0};
-inline constexpr Rgb clGray{128, 128, 128};
 inline constexpr Rgb amber{226, 154, 0};
 /** Not a colour of its own: the UI maps it to the palette's window-text colour. */
 inline constexpr Rgb clWindowText{0, 0, 0, true};

@@ -60,23 +60,19 @@ DateTimeValue toDateTimeValue(const QDateTime& dt) {
     return static_cast<double>(days) - static_cast<double>(ms) / kMsPerDay;
 }
 
-QDateTime fromDateTimeValue(DateTimeValue value) {
+DateTimeParts splitDateTimeValue(DateTimeValue value) {
     double whole = std::trunc(value);
     qint64 ms = std::llround(std::fabs(value - whole) * kMsPerDay);
     if (ms >= kMsPerDay) {
         ms -= kMsPerDay;
         whole += value < 0 ? -1 : 1;
     }
-    const QDate date = kEpoch.addDays(static_cast<qint64>(whole));
-    return QDateTime(date, QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms)));
+    return {kEpoch.addDays(static_cast<qint64>(whole)), static_cast<int>(ms)};
 }
 
-QString dateToText(DateTimeValue value, const FormatSettings& fs) {
-    return fromDateTimeValue(value).date().toString(fs.shortDateFormat);
-}
-
-QString timeToText(DateTimeValue value, const FormatSettings& fs) {
-    return fromDateTimeValue(value).time().toString(fs.longTimeFormat);
+QDateTime fromDateTimeValue(DateTimeValue value) {
+    const DateTimeParts parts = splitDateTimeValue(value);
+    return QDateTime(parts.date, QTime::fromMSecsSinceStartOfDay(parts.msecsOfDay));
 }
 
 QString dateTimeToText(DateTimeValue value, const FormatSettings& fs) {

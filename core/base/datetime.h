@@ -17,10 +17,13 @@ DateTimeValue toDateTimeValue(const QDateTime& dt);
 /** And back; the value is rounded to the millisecond. */
 QDateTime fromDateTimeValue(DateTimeValue value);
 
-/** The date in the short date format. */
-QString dateToText(DateTimeValue value, const FormatSettings& fs);
-/** The time of day in the long time format. */
-QString timeToText(DateTimeValue value, const FormatSettings& fs);
+/** A value's day and time of day, as fromDateTimeValue splits it. */
+struct DateTimeParts {
+    QDate date;
+    int msecsOfDay = 0;
+};
+/** The split behind fromDateTimeValue, for readers that need no QDateTime. */
+DateTimeParts splitDateTimeValue(DateTimeValue value);
 /** The short date, then, unless the time of day is exactly 00:00:00, one blank and the long
  *  time: "21.12.2024 9:05:00", or "22.12.2024" at midnight (Russian settings). */
 QString dateTimeToText(DateTimeValue value, const FormatSettings& fs);

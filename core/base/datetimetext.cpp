@@ -1,13 +1,10 @@
 #include "base/datetimetext.h"
 
 #include <QVarLengthArray>
-#include <cmath>
 
 namespace tillmark {
 
 namespace {
-
-constexpr qint64 kMsPerDay = 86400000;
 
 using Buffer = QVarLengthArray<char16_t, 64>;
 
@@ -71,15 +68,8 @@ bool DateTimeTextFormatter::compile(const QString& format, bool date, std::vecto
 }
 
 QString DateTimeTextFormatter::text(DateTimeValue value) const {
-    // The same split of the value as fromDateTimeValue, without the local time conversion.
-    double whole = std::trunc(value);
-    qint64 ms = std::llround(std::fabs(value - whole) * kMsPerDay);
-    if (ms >= kMsPerDay) {
-        ms -= kMsPerDay;
-        whole += value < 0 ? -1 : 1;
-    }
-    static const qint64 epochDay = QDate(1899, 12, 30).toJulianDay();
-    const QDate date = QDate::fromJulianDay(epochDay + static_cast<qint64>(whole));
+    // Without the local time conversion that a QDateTime would make.
+    const auto [date, ms] = splitDateTimeValue(value);
     int y = 0, mo = 0, d = 0;
     date.getDate(&y, &mo, &d);
     if (!m_direct || y < 1 || y > 9999) {

@@ -2,12 +2,20 @@
 
 namespace tillmark {
 
+QString divisionByZeroMessage() {
+    return QStringLiteral("Floating point division by zero");
+}
+
+QString invalidOperationMessage() {
+    return QStringLiteral("Invalid floating point operation");
+}
+
 void raiseDivisionByZero() {
-    throw Error(QStringLiteral("Floating point division by zero"));
+    throw Error(divisionByZeroMessage());
 }
 
 void raiseInvalidOperation() {
-    throw Error(QStringLiteral("Invalid floating point operation"));
+    throw Error(invalidOperationMessage());
 }
 
 } // namespace tillmark

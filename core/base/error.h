@@ -21,6 +21,10 @@ private:
     QByteArray m_utf8;
 };
 
+/** The messages of the arithmetic errors, for results that carry an error instead of raising. */
+QString divisionByZeroMessage();
+QString invalidOperationMessage();
+
 /** The arithmetic errors, raised before the operation would give an infinity or a NaN. */
 [[noreturn]] void raiseDivisionByZero();
 [[noreturn]] void raiseInvalidOperation();

@@ -20,13 +20,8 @@ void loadCatalogueLine(CropTable& table, const QString& line) {
     // field and every later one empty.
     std::array<QStringView, kFieldCount> fields;
     QStringView rest = line;
-    for (QStringView& field : fields) {
-        const qsizetype bar = rest.indexOf(QLatin1Char('|'));
-        if (bar < 0)
-            break;
-        field = rest.left(bar);
-        rest = rest.mid(bar + 1).left(kRestWidth);
-    }
+    for (QStringView& field : fields)
+        field = takeBarField(rest, kRestWidth);
 
     const FormatSettings& fs = table.formatSettings();
     table.append();

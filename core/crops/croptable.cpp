@@ -206,10 +206,6 @@ void CropTable::setPrice(std::optional<double> price) {
     mdMainfPriceChange(*this);
 }
 
-void CropTable::setShopPrice(std::optional<double> price) {
-    cur().fShPrice = price;
-}
-
 void CropTable::setRenta(std::optional<double> renta) {
     cur().fRenta = renta;
 }

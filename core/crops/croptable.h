@@ -94,7 +94,6 @@ public:
     /** Assigns fPrice of the current row (nullopt empties it) and runs mdMainfPriceChange.
      *  The price stays assigned also when the hook raises an error. */
     void setPrice(std::optional<double> price);
-    void setShopPrice(std::optional<double> price);
     void setRenta(std::optional<double> renta);
 
     /** Stores the current row (tells views that it changed). */

@@ -12,16 +12,6 @@ namespace {
 constexpr int kAllLevels = 22;
 constexpr qsizetype kRestWidth = 100;
 
-// The text before the first "|" of what remains; what remains becomes the text after it.
-QString takeField(QString& rest) {
-    const qsizetype bar = rest.indexOf(QLatin1Char('|'));
-    if (bar < 0)
-        return QString();
-    const QString field = rest.left(bar);
-    rest = rest.mid(bar + 1, kRestWidth);
-    return field;
-}
-
 // Restores LvlLimit and the filter when leaving, whatever way the walk ends.
 class LevelLimitGuard {
 public:
@@ -50,12 +40,11 @@ void applyPriceLines(CropTable& table, Settings& settings, const QStringList& li
         settings.Poliv = settings.ResID1 = settings.ResID2 = settings.ResID3 = 0;
         settings.ResProc1 = settings.ResProc2 = settings.ResProc3 = 0;
     } else {
-        const qsizetype bar = first.indexOf(QLatin1Char('|'));
-        levelLimit = strToInt(first.left(bar));
-        QString rest = first.mid(bar + 1, kRestWidth);
+        QStringView rest = first;
+        levelLimit = strToInt(takeBarField(rest, kRestWidth));
         for (int* value : {&settings.Poliv, &settings.ResID1, &settings.ResID2, &settings.ResID3,
                            &settings.ResProc1, &settings.ResProc2, &settings.ResProc3})
-            *value = strToInt(takeField(rest));
+            *value = strToInt(takeBarField(rest, kRestWidth));
     }
 
     settings.LvlLimit = kAllLevels;
@@ -91,7 +80,6 @@ QStringList priceFileLines(CropTable& table, Settings& settings) {
     table.sort(CropField::fID, false);
     LevelLimitGuard guard(table, settings);
     settings.LvlLimit = kAllLevels;
-    table.refresh();
     table.first();
     const FormatSettings& fs = table.formatSettings();
     while (!table.eof()) {

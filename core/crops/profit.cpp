@@ -60,8 +60,8 @@ double GrowHours(int id, double hours, const Settings& s) {
 
 double baseGrowHours(const QString& time, const FormatSettings& fs) {
     const QStringView view(time);
-    const long double h = strToFloat(view.left(3), fs);
-    const long double m = strToFloat(view.size() > 4 ? view.mid(4, 2) : QStringView(), fs);
+    const long double h = strToFloat(growTimeHours(view), fs);
+    const long double m = strToFloat(growTimeMinutes(view), fs);
     return static_cast<double>(h + m / 60.0L);
 }
 

@@ -16,6 +16,15 @@ inline constexpr int kMaxWateringPasses = 10000;
  *  by (5 + Poliv) percent. Pure: reads only its arguments. */
 double GrowHours(int id, double hours, const Settings& settings);
 
+/** The hours part of a growth-time text "hhh:mm": characters 1-3. */
+inline QStringView growTimeHours(QStringView time) {
+    return time.left(3);
+}
+/** The minutes part: characters 5-6, empty for a shorter text. */
+inline QStringView growTimeMinutes(QStringView time) {
+    return time.size() > 4 ? time.mid(4, 2) : QStringView();
+}
+
 /** Base growth hours of a growth-time text "hhh:mm": characters 1-3 as hours plus characters 5-6
  *  as minutes / 60. Raises "'%s' is not a valid floating point value" for a part that is not a
  *  number. */

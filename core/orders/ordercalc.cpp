@@ -2,6 +2,7 @@
 
 #include "base/convert.h"
 #include "base/error.h"
+#include "crops/profit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -36,9 +37,7 @@ QStringView amountText(QStringView from) {
 std::optional<double> convertAmount(QStringView text, const FormatSettings& fs) {
     QString t = text.toString();
     t.remove(QLatin1Char('.'));
-    if (fs.decimalSeparator == QLatin1Char('.'))
-        t.replace(QLatin1Char(','), QLatin1Char('.'));
-    const auto v = parseFloat(t, fs.decimalSeparator);
+    const auto v = parseFloat(fileNumberToSystem(std::move(t), fs), fs.decimalSeparator);
     if (!v)
         return std::nullopt;
     const double d = static_cast<double>(*v);
@@ -80,9 +79,8 @@ std::optional<LineOutcome> readLine(OrderCrops& crops, QStringView line, const F
         return std::nullopt;
     const OrderCrops::Crop& crop = crops.current();
     const QStringView time(crop.fTime);
-    const auto hours = parseFloat(time.left(3), fs.decimalSeparator);
-    const auto minutes =
-        parseFloat(time.size() > 4 ? time.mid(4, 2) : QStringView(), fs.decimalSeparator);
+    const auto hours = parseFloat(growTimeHours(time), fs.decimalSeparator);
+    const auto minutes = parseFloat(growTimeMinutes(time), fs.decimalSeparator);
     if (!hours || !minutes)
         return std::nullopt;
 
@@ -108,14 +106,14 @@ void formVerdict(OrderResult& r, double offer, const FormatSettings& fs) {
     } else {
         // Either way the offer is compared as a share of the money total.
         if (s == 0) {
-            r.failure = QStringLiteral("Floating point division by zero");
+            r.failure = divisionByZeroMessage();
             return;
         }
         const bool above = v > s;
         const auto p = above ? roundToInt64((static_cast<long double>(v) / s - 1.0L) * 100.0L)
                              : roundToInt64((static_cast<long double>(s) - v) / s * 100.0L);
         if (!p) {
-            r.failure = QStringLiteral("Invalid floating point operation");
+            r.failure = invalidOperationMessage();
             return;
         }
         r.verdictText = (above ? QStringLiteral("+ ") : QStringLiteral("- ")) +
@@ -226,7 +224,7 @@ PricedOrder PriceOrder(OrderCrops& crops, const QStringList& lines, const Format
     const auto points = roundToInt64(static_cast<long double>(pointsSum) * kPointsScale);
     if (!points) {
         r.totalsFormed = false;
-        r.failure = QStringLiteral("Invalid floating point operation");
+        r.failure = invalidOperationMessage();
         return priced;
     }
     r.points = *points;

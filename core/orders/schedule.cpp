@@ -1,8 +1,8 @@
 #include "orders/schedule.h"
 
 #include "base/convert.h"
-#include "crops/profit.h"
 #include "base/datetimetext.h"
+#include "crops/profit.h"
 
 namespace tillmark {
 
@@ -83,7 +83,7 @@ Schedule CalcSchedule(CropTable& table, DateTimeValue start, const ScheduleBarSi
     while (!table.eof()) {
         const CropRow& crop = table.current();
         // Whole hours only: the minutes do not count here.
-        const double hours = static_cast<double>(strToFloat(QStringView(crop.fTime).left(3), fs));
+        const double hours = static_cast<double>(strToFloat(growTimeHours(crop.fTime), fs));
         const int id = crop.fID.value_or(0);
         const double e = GrowHours(id, hours, table.settings());
         if (e > kScheduleMinHours) {

@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
-#include <limits>
 #include <unordered_set>
 
 namespace tillmark {
@@ -24,11 +23,6 @@ QString notesFolder(const QString& programDir) {
 QStringList reminderFiles(const QDir& notes) {
     return notes.entryList({QString::fromUtf16(kReminderFilePattern)},
                            QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-}
-
-int nextId(int id) {
-    // Wraps like the original 32-bit counter instead of overflowing.
-    return id == std::numeric_limits<int>::max() ? std::numeric_limits<int>::min() : id + 1;
 }
 
 } // namespace

@@ -34,6 +34,10 @@ ReminderDialogValues Reminders::addDialog() const {
                                 QString()};
 }
 
+int Reminders::nextId(int id) {
+    return id == std::numeric_limits<int>::max() ? std::numeric_limits<int>::min() : id + 1;
+}
+
 bool Reminders::addReminder(const std::optional<ReminderInput>& result) {
     bool added = false;
     if (result) {
@@ -41,9 +45,7 @@ bool Reminders::addReminder(const std::optional<ReminderInput>& result) {
         const DateTimeValue now = m_clock.now();
         if (now < due) {
             const int id = m_nextNoteId;
-            // Wraps like the original 32-bit counter instead of overflowing.
-            m_nextNoteId =
-                id == std::numeric_limits<int>::max() ? std::numeric_limits<int>::min() : id + 1;
+            m_nextNoteId = nextId(id);
             const int handle = armTimer(due, now);
             m_timers.setActive(true);
             m_table.append(id, due, result->text, handle);

@@ -73,7 +73,6 @@ public:
 
     ReminderTable& mdDzin() { return m_table; }
     const ReminderTable& mdDzin() const { return m_table; }
-    TimerList& tlTimers() { return m_timers; }
     const FormatSettings& formatSettings() const { return m_fs; }
 
     /** The id the next added reminder receives. */
@@ -149,6 +148,8 @@ Q_SIGNALS:
     void provbuttonsChanged(bool enabled);
 
 private:
+    /** The id after `id`, wrapping like a 32-bit counter instead of overflowing. */
+    static int nextId(int id);
     void updateButtons();
 
     FormatSettings m_fs;

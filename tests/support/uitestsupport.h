@@ -16,6 +16,14 @@
 
 namespace tillmark::test {
 
+/** Windows-1251 bytes of lines ended by CR LF, to compare a written file with. */
+inline QByteArray crlfBytes(const QStringList& lines) {
+    QString text;
+    for (const QString& l : lines)
+        text += l + QStringLiteral("\r\n");
+    return cp1251(text);
+}
+
 /** A temporary program directory. */
 class ProgramDir {
 public:
@@ -26,13 +34,9 @@ public:
 
     /** Writes lines in Windows-1251, each ended by CR LF. */
     void writeLines(const QString& name, const QStringList& lines) const {
-        QString text;
-        for (const QString& l : lines)
-            text += l + QStringLiteral("\r\n");
-        writeFile(file(name), cp1251(text));
+        writeFile(file(name), crlfBytes(lines));
     }
     QByteArray read(const QString& name) const { return readFile(file(name)); }
-    bool exists(const QString& name) const { return QFile::exists(file(name)); }
 
 private:
     QTemporaryDir m_dir;
@@ -51,14 +55,6 @@ inline QStringList eightCrops() {
         QStringLiteral("7|Лук|9,5|7|006:00|1|3|4|Лукометатель|"),
         QStringLiteral("8|Шпинат|8|8|005:00|2|3|6|Картофелецционер|"),
     };
-}
-
-/** Windows-1251 bytes of lines ended by CR LF, to compare a written file with. */
-inline QByteArray crlfBytes(const QStringList& lines) {
-    QString text;
-    for (const QString& l : lines)
-        text += l + QStringLiteral("\r\n");
-    return cp1251(text);
 }
 
 /** Types text into a widget one character at a time, also characters outside Latin-1 (which

@@ -5,6 +5,7 @@
 #include "messagebox.h"
 #include "pages/currencyedit.h"
 #include "pages/orderpage.h"
+#include "uitestsupport.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -34,14 +35,6 @@ const QStringList kCatalogue = {
 
 QColor colourOf(const QLabel* label) {
     return label->palette().color(QPalette::WindowText);
-}
-
-void typeInto(QWidget* w, const QString& text) {
-    for (const QChar c : text) {
-        const QString one(c);
-        QTest::sendKeyEvent(QTest::Press, w, Qt::Key_unknown, one, Qt::NoModifier);
-        QTest::sendKeyEvent(QTest::Release, w, Qt::Key_unknown, one, Qt::NoModifier);
-    }
 }
 
 } // namespace
@@ -253,7 +246,7 @@ private Q_SLOTS:
         // One more character in the text reads the text's offer again and recalculates.
         m_page->meSell()->setFocus();
         m_page->meSell()->moveCursor(QTextCursor::End);
-        typeInto(m_page->meSell(), u" "_s);
+        test::typeText(m_page->meSell(), u" "_s);
         QCOMPARE(ed->value(), 1250.0);
         QCOMPARE(m_page->lbProc()->text(), u"+ 920 %"_s);
     }
@@ -479,13 +472,14 @@ private Q_SLOTS:
         ed->setValue(1250);
         ed->setFocus(Qt::TabFocusReason);
         ed->end(false);
-        typeInto(ed, u".5x5-5"_s); // the point becomes a comma; x, a third decimal and - refused
+        test::typeText(ed,
+                       u".5x5-5"_s); // the point becomes a comma; x, a third decimal and - refused
         QCOMPARE(ed->text(), u"1250,55"_s);
         QCOMPARE(ed->value(), 1250.55);
         QTest::keyClick(ed, Qt::Key_Escape);
         QCOMPARE(ed->text(), u"1250"_s);
         ed->end(false);
-        typeInto(ed, u",25"_s);
+        test::typeText(ed, u",25"_s);
         m_page->meSell()->setFocus(Qt::TabFocusReason);
         QCOMPARE(ed->text(), u"1 250,25 сТ."_s);
         QCOMPARE(ed->value(), 1250.25);
@@ -502,7 +496,7 @@ private Q_SLOTS:
         ed->setValue(7);
         ed->setFocus(Qt::TabFocusReason);
         ed->clear();
-        typeInto(ed, u"-"_s);
+        test::typeText(ed, u"-"_s);
         QCOMPARE(ed->value(), 0.0); // a text that is not a number reads as 0
         QSignalSpy refused(ed, &CurrencyEdit::conversionFailed);
         m_page->meSell()->setFocus(Qt::TabFocusReason);

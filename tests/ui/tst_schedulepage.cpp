@@ -4,6 +4,7 @@
 #include "messagebox.h"
 #include "pages/chartlib.h"
 #include "pages/schedulepage.h"
+#include "reminderfakes.h"
 
 #include <QDateEdit>
 #include <QPushButton>
@@ -15,12 +16,6 @@ using namespace tillmark;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-class FixedClock final : public LocalClock {
-public:
-    DateTimeValue value = 0;
-    DateTimeValue now() const override { return value; }
-};
 
 QString crop(int id, const QString& name, const QString& time, int level = 1) {
     return u"%1|%2|10|0|%3|1|2|%4|Т|"_s.arg(id).arg(name, time).arg(level);
@@ -133,8 +128,7 @@ private Q_SLOTS:
     }
 
     void pickersStartAtTheClock() {
-        FixedClock clock;
-        clock.value = toDateTimeValue(at(2024, 12, 21, 9, 5, 7));
+        test::FakeLocalClock clock(at(2024, 12, 21, 9, 5, 7));
         m_page->setClock(&clock);
         m_page->initAtStartup();
         QCOMPARE(m_page->dtDate()->date(), QDate(2024, 12, 21));

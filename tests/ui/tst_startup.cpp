@@ -376,9 +376,8 @@ private Q_SLOTS:
                                 dir.file(QStringLiteral("tillmark"))));
             QFile::setPermissions(dir.file(QStringLiteral("tillmark")),
                                   QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-            if (QFile::exists(QDir(dist).filePath(QStringLiteral("Beep.wav"))))
-                QFile::copy(QDir(dist).filePath(QStringLiteral("Beep.wav")),
-                            dir.file(QStringLiteral("Beep.wav")));
+            QFile::copy(QDir(dist).filePath(QStringLiteral("Beep.wav")),
+                        dir.file(QStringLiteral("Beep.wav")));
             dir.writeLines(QStringLiteral("Data.kvt"), catalogue);
             dir.writeLines(QStringLiteral("Prices.old"), prices);
             ProgramDir workingDir;

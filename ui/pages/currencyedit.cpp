@@ -2,6 +2,7 @@
 
 #include "base/convert.h"
 #include "errorguard.h"
+#include "focusmove.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -10,20 +11,24 @@
 #include <QRegularExpressionValidator>
 #include <QTimer>
 #include <cmath>
+#include <optional>
 
 namespace tillmark {
 
 namespace {
 
+// A typed text as a number, nothing when it is none or beyond the double range.
+std::optional<double> typedNumber(const QString& text, QChar decimalSeparator) {
+    const auto v = parseFloat(text, decimalSeparator);
+    if (!v || !std::isfinite(static_cast<double>(*v)))
+        return std::nullopt;
+    return static_cast<double>(*v);
+}
+
 double roundToCents(double value) {
     if (!std::isfinite(value))
         return 0;
     return QString::number(value, 'f', 2).toDouble();
-}
-
-bool meansFocusMove(Qt::FocusReason reason) {
-    // Switching windows or opening a menu leaves the field where it is.
-    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
 }
 
 } // namespace
@@ -72,8 +77,7 @@ QString CurrencyEdit::editText(double value, const FormatSettings& fs) {
 double CurrencyEdit::value() const {
     if (!hasFocus())
         return m_value;
-    const auto v = parseFloat(text(), m_fs.decimalSeparator);
-    return v && std::isfinite(static_cast<double>(*v)) ? static_cast<double>(*v) : 0.0;
+    return typedNumber(text(), m_fs.decimalSeparator).value_or(0.0);
 }
 
 void CurrencyEdit::setValue(double value) {
@@ -103,9 +107,8 @@ void CurrencyEdit::focusOutEvent(QFocusEvent* event) {
     const QString t = text();
     if (t.isEmpty()) {
         m_value = 0;
-    } else if (const auto v = parseFloat(t, m_fs.decimalSeparator);
-               v && std::isfinite(static_cast<double>(*v))) {
-        m_value = roundToCents(static_cast<double>(*v));
+    } else if (const auto v = typedNumber(t, m_fs.decimalSeparator)) {
+        m_value = roundToCents(*v);
     } else {
         // Shown once the focus change is over, so that the box does not interrupt it.
         QTimer::singleShot(0, this, [this] { refuseText(); });

@@ -50,8 +50,8 @@ QStringList shownOrderLines(const QString& rawText, const OrderTextGeometry& geo
     QStringList lines;
     const QFontMetricsF metrics(geometry.font);
     const qreal roomy = geometry.lineWidth - kWrapSafetyMargin;
-    // Per text: its lines when it wraps, nothing when it is one line as it stands.
-    QHash<QString, std::optional<QStringList>> known;
+    // Per text: its lines when it wraps, none when it is one line as it stands.
+    QHash<QString, QStringList> known;
 
     auto layOut = [&](const QString& text) {
         QStringList out;
@@ -89,16 +89,14 @@ QStringList shownOrderLines(const QString& rawText, const OrderTextGeometry& geo
         if (it == known.constEnd()) {
             if (known.size() >= kRememberedTexts)
                 known.clear();
-            std::optional<QStringList> wrapped;
-            if (!(text.size() <= kOrderLineLimit && laysOutPlainly(text) &&
-                  metrics.horizontalAdvance(text) < roomy))
-                wrapped = layOut(text);
-            it = known.insert(text, std::move(wrapped));
+            const bool whole = text.size() <= kOrderLineLimit && laysOutPlainly(text) &&
+                               metrics.horizontalAdvance(text) < roomy;
+            it = known.insert(text, whole ? QStringList() : layOut(text));
         }
-        if (*it)
-            lines << **it;
-        else
+        if (it->isEmpty())
             lines << text;
+        else
+            lines << *it;
         if (last)
             break;
     }

@@ -3,9 +3,12 @@
 #include "base/error.h"
 #include "crops/croptable.h"
 #include "errorguard.h"
+#include "focusmove.h"
 #include "pages/currencyedit.h"
 #include "pages/orderlines.h"
 #include "pages/ordertextedit.h"
+#include "umain/placement.h"
+#include "umain/uifonts.h"
 
 #include <QAbstractTableModel>
 #include <QClipboard>
@@ -26,25 +29,6 @@ namespace {
 
 // How long the keys must rest before a long order is read again.
 constexpr int kTypingPauseMs = 150;
-
-QFont verdana(int pixelSize, bool bold = false) {
-    QFont font(QStringLiteral("Verdana"));
-    // DejaVu Sans descends from the same humanist design and is nearly as wide.
-    font.setFamilies({QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans"),
-                      QStringLiteral("Liberation Sans")});
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    return font;
-}
-
-QLabel* label(QWidget* parent, const QString& text, int x, int y, const QFont& font) {
-    auto* l = new QLabel(text, parent);
-    l->setFont(font);
-    l->move(x, y);
-    l->adjustSize();
-    return l;
-}
 
 QLabel* animation(QWidget* parent, QMovie* movie, const QRect& geometry) {
     auto* l = new QLabel(parent);
@@ -149,7 +133,8 @@ OrderPage::OrderPage(CropTable& table, const FormatSettings& fs, QWidget* parent
 
     m_movie1 = new QMovie(QStringLiteral(":/orders/sprout.gif"), QByteArray(), this);
     m_anim1 = animation(this, m_movie1, QRect(8, 0, 37, 51));
-    m_label4 = label(this, QStringLiteral("Введи список покупок:"), 56, 18, verdana(16, true));
+    m_label4 = placedLabel(this, QString(), QStringLiteral("Введи список покупок:"), 56, 18,
+                           verdana(16, true));
 
     m_meSell = new OrderTextEdit(this);
     m_meSell->setObjectName(QStringLiteral("meSell"));
@@ -216,14 +201,14 @@ OrderPage::OrderPage(CropTable& table, const FormatSettings& fs, QWidget* parent
     m_sgRes->setPalette(gridPalette);
     m_sgRes->horizontalHeader()->setPalette(gridPalette);
 
-    m_label5 = label(this, QStringLiteral("Сумма:"), 40, 385, verdana(16, true));
+    m_label5 = placedLabel(this, QString(), QStringLiteral("Сумма:"), 40, 385, verdana(16, true));
     m_edSum = new CurrencyEdit(m_fs, this);
     m_edSum->setObjectName(QStringLiteral("edSum"));
     m_edSum->setAccessibleName(QStringLiteral("Сумма"));
     m_edSum->setGeometry(140, 378, 160, 33);
     m_edSum->setFont(verdana(21));
-    m_lbSum = label(this, QStringLiteral("0,00 сТ."), 411, 379, verdana(24));
-    m_lbProc = label(this, QStringLiteral("0 %"), 584, 379, verdana(24));
+    m_lbSum = placedLabel(this, QString(), QStringLiteral("0,00 сТ."), 411, 379, verdana(24));
+    m_lbProc = placedLabel(this, QString(), QStringLiteral("0 %"), 584, 379, verdana(24));
 
     setTabOrder(m_meSell, m_edSum);
     setTabOrder(m_edSum, m_bitBtn1);
@@ -416,8 +401,7 @@ void OrderPage::meSellKeyPress(QChar key) {
 bool OrderPage::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_meSell) {
         if (event->type() == QEvent::FocusIn) {
-            const auto reason = static_cast<QFocusEvent*>(event)->reason();
-            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            if (meansFocusMove(static_cast<QFocusEvent*>(event)->reason()))
                 meSellEnter();
         } else if (event->type() == QEvent::KeyPress) {
             const QString text = static_cast<QKeyEvent*>(event)->text();

@@ -33,7 +33,7 @@ void OrderTextEdit::insertFromMimeData(const QMimeData* source) {
     if (source && source->hasText() && !isReadOnly()) {
         const QString text = source->text();
         if (lineBreaks(text) > kLongTextLines) {
-            insertLongPlainText(text);
+            startSteps(text);
             return;
         }
     }
@@ -41,11 +41,16 @@ void OrderTextEdit::insertFromMimeData(const QMimeData* source) {
 }
 
 void OrderTextEdit::insertLongPlainText(const QString& text) {
-    stopLoading();
-    if (lineBreaks(text) <= kLongTextLines) {
-        insertPlainText(text);
+    if (lineBreaks(text) > kLongTextLines) {
+        startSteps(text);
         return;
     }
+    stopLoading();
+    insertPlainText(text);
+}
+
+void OrderTextEdit::startSteps(const QString& text) {
+    stopLoading();
     m_loading = true;
     m_wasReadOnly = isReadOnly();
     m_pending = text;

@@ -38,6 +38,8 @@ protected:
     void insertFromMimeData(const QMimeData* source) override;
 
 private:
+    /** Begins a long paste of `text`; the line breaks have been counted by the caller. */
+    void startSteps(const QString& text);
     void insertStep();
     void finishLoading();
 

@@ -3,6 +3,7 @@
 #include "crops/croptable.h"
 #include "errorguard.h"
 #include "pages/chartlib.h"
+#include "umain/uifonts.h"
 
 #include <QDateEdit>
 #include <QPushButton>
@@ -19,16 +20,6 @@ QFont windowFont() {
                       QStringLiteral("Nimbus Sans"), QStringLiteral("DejaVu Sans")});
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(11);
-    return font;
-}
-
-QFont arialFont(int pixelSize, bool bold) {
-    QFont font(QStringLiteral("Arial"));
-    font.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans"),
-                      QStringLiteral("Nimbus Sans"), QStringLiteral("DejaVu Sans")});
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
     return font;
 }
 
@@ -59,8 +50,7 @@ SchedulePage::SchedulePage(CropTable& table, const FormatSettings& fs, QWidget* 
     m_chart->axisRect()->setBackground(Qt::NoBrush);
 
     m_chart->plotLayout()->insertRow(0);
-    m_title =
-        new QCPTextElement(m_chart, QStringLiteral("Время роста растений"), arialFont(13, true));
+    m_title = new QCPTextElement(m_chart, QStringLiteral("Время роста растений"), arial(13, true));
     m_title->setTextColor(QColor(0, 0, 255));
     m_title->setTextFlags(Qt::AlignRight | Qt::AlignVCenter);
     m_title->setMargins(QMargins(0, 6, 12, 2));
@@ -181,7 +171,7 @@ void SchedulePage::addBar(const ScheduleBar& bar, double base) {
     text->position->setCoords(0, 0);
     text->setPositionAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     text->setText(bar.label);
-    text->setFont(arialFont(11, false));
+    text->setFont(arial(11));
     text->setColor(QColor(0, 0, 0));
     text->setPen(QPen(QColor(0, 0, 0), 0));
     text->setBrush(QColor(255, 255, 225));

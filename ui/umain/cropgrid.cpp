@@ -153,7 +153,7 @@ void CropGrid::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void CropGrid::keyPressEvent(QKeyEvent* event) {
     // Keys the editor leaves alone (arrows, page keys) would move off the row.
-    if (isEditing() && m_delegate->refusal()) {
+    if (!editAcceptable()) {
         m_delegate->refuse();
         event->accept();
         return;

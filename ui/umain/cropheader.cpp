@@ -61,10 +61,8 @@ void CropHeader::mouseReleaseEvent(QMouseEvent* event) {
         m_dropPosition = -1;
         unsetCursor();
         viewport()->update();
-        if (from >= 0 && to >= 0 && from != to) {
+        if (from >= 0 && to >= 0 && from != to)
             moveSection(from, to);
-            Q_EMIT columnDragged(from, to);
-        }
         event->accept();
         return;
     }

@@ -16,10 +16,6 @@ public:
      *  that cannot be posted stays open). */
     void setPressAllowed(std::function<bool()> allowed) { m_pressAllowed = std::move(allowed); }
 
-Q_SIGNALS:
-    /** A column was dragged with the right button from one grid position to another. */
-    void columnDragged(int fromPosition, int toPosition);
-
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

@@ -3,6 +3,7 @@
 #include "base/convert.h"
 #include "base/error.h"
 #include "errorguard.h"
+#include "focusmove.h"
 #include "messagebox.h"
 #include "umain/cropmodel.h"
 
@@ -125,7 +126,7 @@ bool CropPriceDelegate::eventFilter(QObject* object, QEvent* event) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         // Another window taking the focus leaves the edit open as it is; moving elsewhere in
         // this window posts it, which the text refuses.
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+        if (meansFocusMove(reason))
             refuse();
         return true;
     }

@@ -15,11 +15,9 @@ class TfmMain;
 class ShutdownSignals : public QObject {
     Q_OBJECT
 public:
-    /** Installs the handlers; false (and nothing installed) when the pipe cannot be made. */
+    /** Installs the handlers; nothing is installed when the pipe cannot be made. */
     explicit ShutdownSignals(QObject* parent = nullptr);
     ~ShutdownSignals() override;
-
-    bool isActive() const { return m_notifier != nullptr; }
 
 Q_SIGNALS:
     void requested(int signalNumber);

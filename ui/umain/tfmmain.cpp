@@ -13,6 +13,7 @@
 #include "umain/cropmodel.h"
 #include "umain/linklabel.h"
 #include "umain/linksettings.h"
+#include "umain/placement.h"
 #include "umain/uifonts.h"
 #include "upref/tfmpref.h"
 
@@ -44,16 +45,6 @@ const QColor kLinkColour(240, 200, 36);
 const QColor kLinkHoverColour(0, 0, 255); // clBlue
 const QColor kGreen(0, 128, 0);           // clGreen
 const QColor kYellow(255, 255, 0);        // clYellow
-
-QLabel* placedLabel(QWidget* parent, const QString& name, int x, int y, const QFont& font,
-                    const QString& text = QString()) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setFont(font);
-    label->move(x, y);
-    label->adjustSize();
-    return label;
-}
 
 void setTextColour(QWidget* w, const QColor& colour) {
     QPalette pal = w->palette();
@@ -96,27 +87,22 @@ TfmMain::TfmMain(QString programDir, FormatSettings fs, QWidget* parent)
     // The sound opens while the window is created; without it the window is not usable.
     m_creationError = m_sound.open(m_programDir);
 
-    auto* notepadLayout = new QVBoxLayout(m_pages[NotepadPage]);
-    notepadLayout->setContentsMargins(0, 0, 0, 0);
+    // Each page's content fills its tab.
+    auto fill = [this](Page p, QWidget* content) {
+        auto* layout = new QVBoxLayout(m_pages[p]);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(content);
+    };
     m_notepad = new tillmark::NotepadPage(m_reminders, m_fs, m_pages[NotepadPage]);
-    notepadLayout->addWidget(m_notepad);
-
-    auto* orderLayout = new QVBoxLayout(m_pages[OrderPage]);
-    orderLayout->setContentsMargins(0, 0, 0, 0);
+    fill(NotepadPage, m_notepad);
     m_orderPage = new tillmark::OrderPage(m_mdMain, m_fs, m_pages[OrderPage]);
-    orderLayout->addWidget(m_orderPage);
-
-    auto* scheduleLayout = new QVBoxLayout(m_pages[SchedulePage]);
-    scheduleLayout->setContentsMargins(0, 0, 0, 0);
+    fill(OrderPage, m_orderPage);
     m_schedulePage = new tillmark::SchedulePage(m_mdMain, m_fs, m_pages[SchedulePage]);
-    scheduleLayout->addWidget(m_schedulePage);
-
-    auto* cropLayout = new QVBoxLayout(m_pages[CropPage]);
-    cropLayout->setContentsMargins(0, 0, 0, 0);
+    fill(SchedulePage, m_schedulePage);
     m_dbgMain = new CropGrid(m_mdMain, m_pages[CropPage]);
     m_dbgMain->setObjectName(QStringLiteral("dbgMain"));
     m_dbgMain->setAccessibleName(QStringLiteral("Растения"));
-    cropLayout->addWidget(m_dbgMain);
+    fill(CropPage, m_dbgMain);
     m_pageControl->setCurrentIndex(CropPage);
     connect(m_pageControl, &QTabWidget::currentChanged, this, &TfmMain::PageControl1Change);
     connect(m_dbgMain->titles(), &QHeaderView::sectionClicked, this, &TfmMain::onTitleClicked);
@@ -189,7 +175,7 @@ void TfmMain::buildToolBar(QWidget* bar) {
     pntop->setGeometry(145, 2, 384, 31);
     const QFont bold16 = msSansSerif(16, true);
     m_lbPoliv =
-        placedLabel(pntop, QStringLiteral("lbPoliv"), 8, 6, bold16, QStringLiteral("Полив: 5%"));
+        placedLabel(pntop, QStringLiteral("lbPoliv"), QStringLiteral("Полив: 5%"), 8, 6, bold16);
     const int pictureX[3] = {143, 223, 295};
     const int labelX[3] = {177, 257, 329};
     for (int i = 0; i < 3; ++i) {
@@ -198,7 +184,7 @@ void TfmMain::buildToolBar(QWidget* bar) {
         im->setGeometry(pictureX[i], 0, CropPictures::kSize, CropPictures::kSize);
         m_imR[static_cast<size_t>(i)] = im;
         m_lbR[static_cast<size_t>(i)] =
-            placedLabel(pntop, QStringLiteral("lbR%1").arg(i + 1), labelX[i], 6, bold16);
+            placedLabel(pntop, QStringLiteral("lbR%1").arg(i + 1), QString(), labelX[i], 6, bold16);
     }
 }
 
@@ -219,11 +205,11 @@ void TfmMain::buildLinkStrip(QWidget* strip) {
     connect(m_label2, &LinkLabel::mouseLeft, this, &TfmMain::Label2MouseLeave);
     connect(m_label2, &LinkLabel::clicked, this, &TfmMain::Label2Click);
 
-    QLabel* label3 = placedLabel(strip, QStringLiteral("Label3"), 304, 4, linkFont,
-                                 QStringLiteral("- сайт о Грядии"));
+    QLabel* label3 = placedLabel(strip, QStringLiteral("Label3"), QStringLiteral("- сайт о Грядии"),
+                                 304, 4, linkFont);
     setTextColour(label3, kLinkColour);
     QLabel* label1 =
-        placedLabel(strip, QStringLiteral("Label1"), 673, 8, arial(13), QStringLiteral("v 0.5"));
+        placedLabel(strip, QStringLiteral("Label1"), QStringLiteral("v 0.5"), 673, 8, arial(13));
     setTextColour(label1, kYellow);
 }
 

@@ -29,4 +29,10 @@ QFont arial(int pixelSize, bool bold) {
                  pixelSize, bold);
 }
 
+QFont verdana(int pixelSize, bool bold) {
+    return named({QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans"),
+                  QStringLiteral("Liberation Sans")},
+                 pixelSize, bold);
+}
+
 } // namespace tillmark

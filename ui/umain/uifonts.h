@@ -9,5 +9,8 @@ namespace tillmark {
 QFont msSansSerif(int pixelSize, bool bold = false);
 /** "Arial" at a pixel height, falling back to its metric-compatible look-alikes. */
 QFont arial(int pixelSize, bool bold = false);
+/** "Verdana" at a pixel height, falling back to DejaVu Sans, which descends from the same
+ *  humanist design and is nearly as wide. */
+QFont verdana(int pixelSize, bool bold = false);
 
 } // namespace tillmark

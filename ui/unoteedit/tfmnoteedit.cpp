@@ -1,5 +1,6 @@
 #include "unoteedit/tfmnoteedit.h"
 
+#include "umain/placement.h"
 #include "umain/uifonts.h"
 
 #include <QDateEdit>
@@ -7,7 +8,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QTimeEdit>
 #include <algorithm>
 #include <limits>
@@ -61,11 +61,8 @@ TfmNoteEdit::TfmNoteEdit(const FormatSettings& fs, QWidget* parent) : QDialog(pa
     m_dtDate->setGeometry(88 + timeWidth - kPickerWidth, 8,
                           std::max(kPickerWidth, m_dtDate->sizeHint().width()), kPickerHeight);
 
-    m_label1 = new QLabel(QStringLiteral("Текст заметки:"), this);
-    m_label1->setObjectName(QStringLiteral("Label1"));
-    m_label1->setFont(msSansSerif(11, true));
-    m_label1->move(8, 40);
-    m_label1->adjustSize();
+    m_label1 = placedLabel(this, QStringLiteral("Label1"), QStringLiteral("Текст заметки:"), 8, 40,
+                           msSansSerif(11, true));
 
     m_edNote = new QLineEdit(this);
     m_edNote->setObjectName(QStringLiteral("edNote"));
@@ -147,11 +144,7 @@ ReminderInput TfmNoteEdit::input() const {
 void TfmNoteEdit::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     // Centred on the desktop, not on the main window.
-    if (QScreen* s = screen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(s->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    centreOnScreen(this);
 }
 
 } // namespace tillmark

@@ -1,6 +1,7 @@
 #include "upref/tfmpref.h"
 
 #include "umain/croppictures.h"
+#include "umain/placement.h"
 #include "umain/uifonts.h"
 #include "upref/rangespinedit.h"
 #include "upref/researchcombo.h"
@@ -13,7 +14,6 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 
 namespace tillmark {
 
@@ -21,16 +21,6 @@ namespace {
 
 constexpr int kPictureMargin = 2;
 constexpr int kTextGap = 8;
-
-QLabel* placedLabel(QWidget* parent, const QString& name, const QString& text, int x, int y,
-                    const QFont& font) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setFont(font);
-    label->move(x, y);
-    label->adjustSize();
-    return label;
-}
 
 } // namespace
 
@@ -260,11 +250,7 @@ int TfmPref::run(const Settings& settings) {
 
 void TfmPref::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (QScreen* s = screen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(s->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    centreOnScreen(this);
 }
 
 int TfmPref::levelIndex() const {

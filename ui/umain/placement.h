@@ -1,0 +1,18 @@
+// Placing widgets: labels at fixed points of their parent, dialogs in the middle of the screen.
+#pragma once
+
+#include <QFont>
+#include <QString>
+
+class QLabel;
+class QWidget;
+
+namespace tillmark {
+
+/** A QLabel with the object name, text and font, moved to (x, y) and sized to its text. */
+QLabel* placedLabel(QWidget* parent, const QString& name, const QString& text, int x, int y,
+                    const QFont& font);
+/** Moves a window so that its frame is centred on the available area of its screen. */
+void centreOnScreen(QWidget* window);
+
+} // namespace tillmark
