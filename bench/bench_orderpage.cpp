@@ -3,7 +3,7 @@
 // between the turns of its event loop). Not a Google Benchmark: one paste is the event.
 #include "crops/catalogue.h"
 #include "crops/croptable.h"
-#include "pages/orderpage.h"
+#include "umain/orders/orderpage.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -2,8 +2,8 @@
 // and a row that loads is saved and loads back the same.
 #include "base/datetime.h"
 #include "base/error.h"
-#include "reminders/elapsedclock.h"
-#include "reminders/localclock.h"
+#include "base/clock/elapsedclock.h"
+#include "base/clock/localclock.h"
 #include "reminders/reminders.h"
 #include "reminders/soundplayer.h"
 #include "reminders/timerlist.h"

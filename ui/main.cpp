@@ -1,6 +1,6 @@
 // Program entry: creates the windows in their order, shows the main window and runs the loop.
 #include "base/formatsettings.h"
-#include "messagebox.h"
+#include "common/messagebox.h"
 #include "umain/program.h"
 #include "umain/shutdownsignals.h"
 

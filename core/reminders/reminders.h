@@ -3,8 +3,8 @@
 
 #include "base/datetime.h"
 #include "base/formatsettings.h"
-#include "reminders/localclock.h"
-#include "reminders/notesfiles.h"
+#include "base/clock/localclock.h"
+#include "reminders/notesstore.h"
 #include "reminders/reminderpresenter.h"
 #include "reminders/remindertable.h"
 #include "reminders/soundplayer.h"

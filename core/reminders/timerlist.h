@@ -1,7 +1,7 @@
 // The timer list tlTimers: one-shot timers with handles, fired through the event loop.
 #pragma once
 
-#include "reminders/elapsedclock.h"
+#include "base/clock/elapsedclock.h"
 #include "reminders/waketimer.h"
 
 #include <QObject>

@@ -2,8 +2,8 @@
 // a counting sound player and a recording reminder box.
 #pragma once
 
-#include "reminders/elapsedclock.h"
-#include "reminders/localclock.h"
+#include "base/clock/elapsedclock.h"
+#include "base/clock/localclock.h"
 #include "reminders/reminderpresenter.h"
 #include "reminders/reminders.h"
 #include "reminders/soundplayer.h"

@@ -7,11 +7,11 @@
 #include "base/formatsettings.h"
 #include "crops/croptable.h"
 #include "crops/settings.h"
-#include "reminders/localclock.h"
+#include "base/clock/localclock.h"
 #include "reminders/reminders.h"
 #include "reminders/timerlist.h"
-#include "sound/soundeffectplayer.h"
-#include "umain/croppictures.h"
+#include "common/soundeffectplayer.h"
+#include "common/croppictures.h"
 
 #include <QMainWindow>
 #include <array>

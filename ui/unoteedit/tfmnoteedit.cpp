@@ -1,7 +1,7 @@
 #include "unoteedit/tfmnoteedit.h"
 
-#include "umain/placement.h"
-#include "umain/uifonts.h"
+#include "common/placement.h"
+#include "common/uifonts.h"
 
 #include <QDateEdit>
 #include <QIcon>

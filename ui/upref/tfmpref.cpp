@@ -1,8 +1,8 @@
 #include "upref/tfmpref.h"
 
-#include "umain/croppictures.h"
-#include "umain/placement.h"
-#include "umain/uifonts.h"
+#include "common/croppictures.h"
+#include "common/placement.h"
+#include "common/uifonts.h"
 #include "upref/rangespinedit.h"
 #include "upref/researchcombo.h"
 

@@ -1,0 +1,11 @@
+#include "base/clock/localclock.h"
+
+#include <QDateTime>
+
+namespace tillmark {
+
+DateTimeValue SystemLocalClock::now() const {
+    return toDateTimeValue(QDateTime::currentDateTime());
+}
+
+} // namespace tillmark

@@ -1,0 +1,133 @@
+#include "reminders/notesstore.h"
+
+#include "base/convert.h"
+#include "base/error.h"
+#include "base/textfile.h"
+#include "reminders/reminders.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+#include <unordered_set>
+
+namespace tillmark {
+
+namespace {
+
+QString notesFolder(const QString& programDir) {
+    return QDir(programDir).filePath(QString::fromUtf16(kNotesFolder));
+}
+
+// Reminder files whatever their attributes, sorted by name so that every run (and every file
+// system) sees them in the same order.
+QStringList reminderFiles(const QDir& notes) {
+    return notes.entryList({QString::fromUtf16(kReminderFilePattern)},
+                           QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+} // namespace
+
+QString toCrLf(const QString& text) {
+    QString out;
+    out.reserve(text.size() + text.size() / 16 + 2);
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        if (c == QLatin1Char('\r')) {
+            out += QLatin1String("\r\n");
+            if (i + 1 < n && text[i + 1] == QLatin1Char('\n'))
+                ++i;
+        } else if (c == QLatin1Char('\n')) {
+            out += QLatin1String("\r\n");
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+void Reminders::LoadNotes(const QString& programDir, NotesLoad& out) {
+    m_notesLoaded = false;
+    m_keepMemoFile = false;
+    m_nextNoteId = 1;
+    out = NotesLoad{};
+
+    const QString folder = notesFolder(programDir);
+    const QDir notes(folder);
+    const QString memoPath = notes.filePath(QString::fromUtf16(kMemoFile));
+    QString reason;
+    if (const auto memo = readTextFile(memoPath, &reason)) {
+        out.memo = toCrLf(*memo);
+    } else {
+        // A missing memo is the normal first start. One that exists but cannot be read must
+        // not be replaced by the empty memo at close.
+        if (QFileInfo::exists(memoPath)) {
+            m_keepMemoFile = true;
+            out.memoUnreadable = true;
+            out.memoMessage = QStringLiteral("Не удалось прочитать блокнот из файла \"%1\": %2\n"
+                                             "Блокнот открыт пустым; при закрытии программы "
+                                             "этот файл не будет перезаписан.")
+                                  .arg(QDir::toNativeSeparators(memoPath), reason);
+        }
+        QDir(programDir).mkdir(QString::fromUtf16(kNotesFolder)); // failure is of no concern
+    }
+
+    for (const QString& name : reminderFiles(notes)) {
+        const QString path = notes.filePath(name);
+        const auto lines = readLines(path, &reason);
+        if (!lines)
+            throw Error(QStringLiteral("Cannot open file \"%1\". %2")
+                            .arg(QDir::toNativeSeparators(path), reason));
+        const DateTimeValue due = strToDateTime(lines->value(0), m_fs);
+        const DateTimeValue now = m_clock.now();
+        if (now >= due)
+            continue; // came due while the program was not running: dropped
+        const int id = strToInt(name.section(QLatin1Char('.'), 0, 0));
+        const int handle = armTimer(due, now);
+        m_table.append(id, due, lines->value(1), handle);
+        if (id >= m_nextNoteId)
+            m_nextNoteId = nextId(id);
+    }
+
+    // Two files naming one id (007.zmt and 7.zmt) would be saved into the same file and one
+    // reminder lost: the later ones get fresh ids.
+    std::unordered_set<int> seen;
+    for (int i = 0; i < m_table.rowCount(); ++i) {
+        if (seen.insert(m_table.row(i).fid).second)
+            continue;
+        m_table.setId(i, m_nextNoteId);
+        seen.insert(m_nextNoteId);
+        m_nextNoteId = nextId(m_nextNoteId);
+    }
+
+    m_table.sortByDate();
+    updateButtons();
+    m_notesLoaded = true;
+}
+
+bool Reminders::SaveNotes(const QString& programDir, const QString& memo) {
+    // Without a completed load the folder's files were never read, so none may be replaced.
+    if (!m_notesLoaded)
+        return false;
+    QDir notes(notesFolder(programDir));
+
+    // Every current file is written (each replaced whole) before any stale one is deleted, so
+    // a failed write loses no stored reminder.
+    QSet<QString> written;
+    for (int i = 0; i < m_table.rowCount(); ++i) {
+        const ReminderRow& r = m_table.row(i);
+        const QString name = QString::number(r.fid) + QLatin1String(".zmt");
+        writeLines(notes.filePath(name), {dateTimeToText(r.fDate, m_fs), r.fNote});
+        written.insert(name);
+    }
+    if (!m_keepMemoFile)
+        writeTextFile(notes.filePath(QString::fromUtf16(kMemoFile)), toCrLf(memo));
+
+    for (const QString& name : reminderFiles(notes)) {
+        if (!written.contains(name))
+            notes.remove(name); // a file that cannot be deleted is passed over
+    }
+    return true;
+}
+
+} // namespace tillmark

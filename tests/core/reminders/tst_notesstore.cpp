@@ -1,0 +1,492 @@
+// The notes folder: loading and saving reminder files and the memo, their text rules, the
+// failures of a load, and saves that fail without losing a stored reminder.
+#include "base/error.h"
+#include "reminderfakes.h"
+#include "reminders/reminders.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+using namespace tillmark;
+using namespace tillmark::test;
+
+using Files = QMap<QString, QByteArray>;
+
+namespace {
+
+const QDateTime kStart(QDate(2030, 1, 10), QTime(12, 0));
+
+// Every file and folder under root, by relative path; folders as "<dir>".
+Files snapshot(const QString& root) {
+    Files out;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString rel = QDir(root).relativeFilePath(path);
+        out.insert(rel, it.fileInfo().isDir() && !it.fileInfo().isSymLink()
+                            ? QByteArrayLiteral("<dir>")
+                        : it.fileInfo().isSymLink() ? QByteArrayLiteral("<link>")
+                                                    : readFile(path));
+    }
+    return out;
+}
+
+QStringList rowsOf(const Reminders& r) {
+    QStringList out;
+    for (int i = 0; i < r.mdDzin().rowCount(); ++i) {
+        const ReminderRow& row = r.mdDzin().row(i);
+        out << QStringLiteral("%1|%2|%3")
+                   .arg(row.fid)
+                   .arg(dateTimeToText(row.fDate, r.formatSettings()), row.fNote);
+    }
+    return out;
+}
+
+QByteArray text300() {
+    QByteArray t;
+    for (int i = 0; i < 300; ++i)
+        t += static_cast<char>('a' + i % 26);
+    return t;
+}
+
+// A program directory with a notes folder, fake time and the reminders on it.
+struct Rig : ReminderRig {
+    QString dir() const { return program.path(); }
+    QString notes(const QString& name = QString()) const {
+        return name.isEmpty() ? program.filePath(QStringLiteral("notes"))
+                              : program.filePath(QStringLiteral("notes/") + name);
+    }
+    void put(const QString& name, const QByteArray& bytes) const { writeFile(notes(name), bytes); }
+    void put(const Files& files) const {
+        for (auto it = files.begin(); it != files.end(); ++it)
+            put(it.key(), it.value());
+    }
+    NotesLoad load() {
+        NotesLoad out;
+        rem.LoadNotes(dir(), out);
+        return out;
+    }
+    Files reminderFiles() const {
+        Files out;
+        const Files all = snapshot(notes());
+        for (auto it = all.begin(); it != all.end(); ++it)
+            if (it.key().endsWith(QLatin1String(".zmt"), Qt::CaseInsensitive))
+                out.insert(it.key(), it.value());
+        return out;
+    }
+
+    QTemporaryDir program;
+};
+
+} // namespace
+
+class TestNotesStore : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void aFirstStartWithoutTheFolderCreatesItAndSavesIntoIt() {
+        Rig rig;
+        QVERIFY(!QFileInfo::exists(rig.notes()));
+        QSignalSpy buttons(&rig.rem, &Reminders::provbuttonsChanged);
+        const NotesLoad loaded = rig.load();
+        QVERIFY(loaded.memo.isEmpty());
+        QVERIFY(!loaded.memoUnreadable);
+        QVERIFY(QFileInfo(rig.notes()).isDir());
+        QVERIFY(rig.rem.mdDzin().isEmpty());
+        QCOMPARE(rig.rem.NextNoteID(), 1);
+        QCOMPARE(buttons.count(), 1);
+        QCOMPARE(buttons.last().at(0).toBool(), false);
+
+        QVERIFY(rig.rem.addReminder(
+            ReminderInput{QDate(2030, 1, 10), QTime(13, 0), QStringLiteral("one")}));
+        QVERIFY(rig.rem.addReminder(
+            ReminderInput{QDate(2030, 1, 11), QTime(0, 0), QStringLiteral("two")}));
+        QVERIFY(rig.rem.SaveNotes(rig.dir(), QStringLiteral("memo\nline")));
+        QCOMPARE(snapshot(rig.notes()),
+                 (Files{{QStringLiteral("1.zmt"), "10.01.2030 13:00:00\r\none\r\n"},
+                        {QStringLiteral("2.zmt"), "11.01.2030\r\ntwo\r\n"},
+                        {QStringLiteral("note.not"), "memo\r\nline"}}));
+    }
+
+    void loadAndSaveRoundTrips_data() {
+        QTest::addColumn<Files>("files");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<int>("nextId");
+        QTest::addColumn<Files>("saved");
+
+        const QByteArray at1230 = "10.01.2030 12:30:00\r\n";
+        const QByteArray at1300 = "10.01.2030 13:00:00\r\n";
+        QTest::newRow("reminders 3 and 7 give the next id 8")
+            << Files{{QStringLiteral("3.zmt"), at1300 + "three\r\n"},
+                     {QStringLiteral("7.zmt"), at1230 + "seven\r\n"}}
+            << QStringList{QStringLiteral("7|10.01.2030 12:30:00|seven"),
+                           QStringLiteral("3|10.01.2030 13:00:00|three")}
+            << 8
+            << Files{{QStringLiteral("3.zmt"), at1300 + "three\r\n"},
+                     {QStringLiteral("7.zmt"), at1230 + "seven\r\n"}};
+        QTest::newRow("007.zmt loads as 7 and is saved as 7.zmt")
+            << Files{{QStringLiteral("007.zmt"), at1230 + "x\r\n"}}
+            << QStringList{QStringLiteral("7|10.01.2030 12:30:00|x")} << 8
+            << Files{{QStringLiteral("7.zmt"), at1230 + "x\r\n"}};
+        QTest::newRow("-3.zmt loads as -3 and leaves the next id at 1")
+            << Files{{QStringLiteral("-3.zmt"), at1230 + "neg\r\n"}}
+            << QStringList{QStringLiteral("-3|10.01.2030 12:30:00|neg")} << 1
+            << Files{{QStringLiteral("-3.zmt"), at1230 + "neg\r\n"}};
+        QTest::newRow("a due reminder is dropped and its file gone after the save")
+            << Files{{QStringLiteral("3.zmt"), at1300 + "later\r\n"},
+                     {QStringLiteral("9.zmt"), "10.01.2030 11:00:00\r\ngone\r\n"},
+                     {QStringLiteral("10.zmt"), "10.01.2030 12:00:00\r\nexactly now\r\n"}}
+            << QStringList{QStringLiteral("3|10.01.2030 13:00:00|later")} << 4
+            << Files{{QStringLiteral("3.zmt"), at1300 + "later\r\n"}};
+        QTest::newRow("a due reminder's name is never read")
+            << Files{{QStringLiteral("old note.zmt"), "01.01.2030 8:00:00\r\nx\r\n"}}
+            << QStringList{} << 1 << Files{};
+        QTest::newRow("a single-line file loads with an empty text")
+            << Files{{QStringLiteral("5.zmt"), at1230}}
+            << QStringList{QStringLiteral("5|10.01.2030 12:30:00|")} << 6
+            << Files{{QStringLiteral("5.zmt"), at1230 + "\r\n"}};
+        QTest::newRow("a file without a line end loads with an empty text")
+            << Files{{QStringLiteral("5.zmt"), "10.01.2030 12:30:00"}}
+            << QStringList{QStringLiteral("5|10.01.2030 12:30:00|")} << 6
+            << Files{{QStringLiteral("5.zmt"), at1230 + "\r\n"}};
+        QTest::newRow("lines ended by LF alone read the same")
+            << Files{{QStringLiteral("5.zmt"), "10.01.2030 12:30:00\nlf\n"}}
+            << QStringList{QStringLiteral("5|10.01.2030 12:30:00|lf")} << 6
+            << Files{{QStringLiteral("5.zmt"), at1230 + "lf\r\n"}};
+        QTest::newRow("a text of 300 characters loads and saves as its first 255")
+            << Files{{QStringLiteral("5.zmt"), at1230 + text300() + "\r\n"}}
+            << QStringList{QStringLiteral("5|10.01.2030 12:30:00|") +
+                           QString::fromLatin1(text300().left(255))}
+            << 6 << Files{{QStringLiteral("5.zmt"), at1230 + text300().left(255) + "\r\n"}};
+        QTest::newRow("a reminder due at midnight is written with its date alone")
+            << Files{{QStringLiteral("4.zmt"), "11.01.2030\r\nnight\r\n"}}
+            << QStringList{QStringLiteral("4|11.01.2030|night")} << 5
+            << Files{{QStringLiteral("4.zmt"), "11.01.2030\r\nnight\r\n"}};
+        QTest::newRow("blanks around the text and Windows-1251 letters are kept")
+            << Files{{QStringLiteral("4.zmt"),
+                      at1230 + cp1251(QStringLiteral("  полить грядку  ")) + "\r\n"}}
+            << QStringList{QStringLiteral("4|10.01.2030 12:30:00|  полить грядку  ")} << 5
+            << Files{{QStringLiteral("4.zmt"),
+                      at1230 + cp1251(QStringLiteral("  полить грядку  ")) + "\r\n"}};
+        QTest::newRow("only the part of the name before the first point is the id")
+            << Files{{QStringLiteral("12.old.zmt"), at1230 + "x\r\n"}}
+            << QStringList{QStringLiteral("12|10.01.2030 12:30:00|x")} << 13
+            << Files{{QStringLiteral("12.zmt"), at1230 + "x\r\n"}};
+        QTest::newRow("an upper-case extension is a reminder file too")
+            << Files{{QStringLiteral("4.ZMT"), at1230 + "x\r\n"}}
+            << QStringList{QStringLiteral("4|10.01.2030 12:30:00|x")} << 5
+            << Files{{QStringLiteral("4.zmt"), at1230 + "x\r\n"}};
+        QTest::newRow("two files naming one id both survive under two names")
+            << Files{{QStringLiteral("007.zmt"), at1300 + "first\r\n"},
+                     {QStringLiteral("7.zmt"), at1230 + "second\r\n"}}
+            << QStringList{QStringLiteral("8|10.01.2030 12:30:00|second"),
+                           QStringLiteral("7|10.01.2030 13:00:00|first")}
+            << 9
+            << Files{{QStringLiteral("7.zmt"), at1300 + "first\r\n"},
+                     {QStringLiteral("8.zmt"), at1230 + "second\r\n"}};
+        QTest::newRow("reminders due together stand in the order of their names")
+            << Files{{QStringLiteral("2.zmt"), at1230 + "two\r\n"},
+                     {QStringLiteral("10.zmt"), at1230 + "ten\r\n"}}
+            << QStringList{QStringLiteral("10|10.01.2030 12:30:00|ten"),
+                           QStringLiteral("2|10.01.2030 12:30:00|two")}
+            << 11
+            << Files{{QStringLiteral("2.zmt"), at1230 + "two\r\n"},
+                     {QStringLiteral("10.zmt"), at1230 + "ten\r\n"}};
+    }
+    void loadAndSaveRoundTrips() {
+        QFETCH(Files, files);
+        QFETCH(QStringList, rows);
+        QFETCH(int, nextId);
+        QFETCH(Files, saved);
+        Rig rig;
+        rig.put(files);
+        rig.put(QStringLiteral("note.not"), "memo");
+        QSignalSpy buttons(&rig.rem, &Reminders::provbuttonsChanged);
+        rig.load();
+        QCOMPARE(rowsOf(rig.rem), rows);
+        QCOMPARE(rig.rem.NextNoteID(), nextId);
+        QCOMPARE(rig.list.pendingCount(), rows.size());
+        QCOMPARE(buttons.count(), 1);
+        QCOMPARE(buttons.last().at(0).toBool(), !rows.isEmpty());
+        QVERIFY(rig.rem.SaveNotes(rig.dir(), QStringLiteral("memo")));
+        QCOMPARE(rig.reminderFiles(), saved);
+        QCOMPARE(readFile(rig.notes(QStringLiteral("note.not"))), QByteArray("memo"));
+
+        // And the saved files read back into the same table.
+        Rig again;
+        again.put(saved);
+        again.load();
+        QCOMPARE(rowsOf(again.rem).size(), rows.size());
+        for (int i = 0; i < rows.size(); ++i)
+            QCOMPARE(rowsOf(again.rem)[i].section(QLatin1Char('|'), 1),
+                     rows[i].section(QLatin1Char('|'), 1));
+    }
+
+    void afterLoading3And7TheNextAddsGet8And9() {
+        Rig rig;
+        rig.put(QStringLiteral("3.zmt"), "10.01.2030 13:00:00\r\nthree\r\n");
+        rig.put(QStringLiteral("7.zmt"), "10.01.2030 14:00:00\r\nseven\r\n");
+        rig.load();
+        QVERIFY(rig.rem.addReminder(ReminderInput{QDate(2030, 1, 10), QTime(15, 0), {}}));
+        QCOMPARE(rig.rem.mdDzin().current().fid, 8);
+        QVERIFY(rig.rem.addReminder(ReminderInput{QDate(2030, 1, 10), QTime(16, 0), {}}));
+        QCOMPARE(rig.rem.mdDzin().current().fid, 9);
+        QCOMPARE(rig.rem.NextNoteID(), 10);
+    }
+
+    void loadedRemindersFireAtTheirMoment() {
+        Rig rig;
+        rig.put(QStringLiteral("-3.zmt"), "10.01.2030 12:05:00\r\nnegative\r\n");
+        rig.put(QStringLiteral("3.zmt"), "10.01.2030 12:10:00\r\npositive\r\n");
+        rig.load();
+        QVERIFY(rig.list.isActive());
+        // The edit command does nothing for a reminder with an id below 1.
+        rig.rem.mdDzin().setCurrentIndex(0);
+        QCOMPARE(rig.rem.mdDzin().current().fid, -3);
+        QVERIFY(!rig.rem.beginEdit());
+        rig.time.advance(5 * 60'000 - 1);
+        QVERIFY(rig.boxes.shown.isEmpty());
+        rig.time.advance(5 * 60'000 + 1);
+        QCOMPARE(rig.boxes.shown,
+                 (QStringList{QStringLiteral("negative"), QStringLiteral("positive")}));
+        QCOMPARE(rig.sound.plays, 2);
+    }
+
+    void readOnlyFilesAreReadAndStaleOnesDeleted() {
+        Rig rig;
+        rig.put(QStringLiteral("5.zmt"), "10.01.2030 12:30:00\r\nkept\r\n");
+        rig.put(QStringLiteral("6.zmt"), "09.01.2030 12:30:00\r\ndue\r\n");
+        for (const char* name : {"5.zmt", "6.zmt"})
+            QVERIFY(QFile::setPermissions(rig.notes(QString::fromLatin1(name)),
+                                          QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+        rig.load();
+        QCOMPARE(rowsOf(rig.rem), QStringList{QStringLiteral("5|10.01.2030 12:30:00|kept")});
+        QVERIFY(rig.rem.SaveNotes(rig.dir(), QString()));
+        QCOMPARE(rig.reminderFiles(),
+                 (Files{{QStringLiteral("5.zmt"), "10.01.2030 12:30:00\r\nkept\r\n"}}));
+    }
+
+    void theMemoKeepsItsLineBreaks_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("loaded");
+        QTest::addColumn<QByteArray>("saved");
+        QTest::newRow("lines separated by CR LF")
+            << QByteArray("one\r\ntwo") << QStringLiteral("one\r\ntwo") << QByteArray("one\r\ntwo");
+        QTest::newRow("lone LF and lone CR become CR LF")
+            << QByteArray("a\nb\rc\r\nd") << QStringLiteral("a\r\nb\r\nc\r\nd")
+            << QByteArray("a\r\nb\r\nc\r\nd");
+        QTest::newRow("a memo ending in a line break keeps it")
+            << QByteArray("last\r\n") << QStringLiteral("last\r\n") << QByteArray("last\r\n");
+        QTest::newRow("empty lines stay")
+            << QByteArray("\r\n\r\nx\n\n") << QStringLiteral("\r\n\r\nx\r\n\r\n")
+            << QByteArray("\r\n\r\nx\r\n\r\n");
+        QTest::newRow("Russian text in Windows-1251")
+            << cp1251(QStringLiteral("Морковь 12\r\nЛук")) << QStringLiteral("Морковь 12\r\nЛук")
+            << cp1251(QStringLiteral("Морковь 12\r\nЛук"));
+        QTest::newRow("an empty memo file") << QByteArray() << QString() << QByteArray();
+    }
+    void theMemoKeepsItsLineBreaks() {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, loaded);
+        QFETCH(QByteArray, saved);
+        Rig rig;
+        rig.put(QStringLiteral("note.not"), file);
+        const NotesLoad out = rig.load();
+        QCOMPARE(out.memo, loaded);
+        QVERIFY(!out.memoUnreadable);
+        // The memo widget holds its lines with LF.
+        QString widget = out.memo;
+        widget.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        QVERIFY(rig.rem.SaveNotes(rig.dir(), widget));
+        QCOMPARE(readFile(rig.notes(QStringLiteral("note.not"))), saved);
+    }
+
+    void aMemoFileThatCannotBeReadIsNotOverwritten() {
+        Rig rig;
+        QVERIFY(QDir().mkpath(rig.notes(QStringLiteral("note.not"))));
+        rig.put(QStringLiteral("note.not/inside.txt"), "user data");
+        rig.put(QStringLiteral("1.zmt"), "10.01.2030 12:30:00\r\nx\r\n");
+        const NotesLoad out = rig.load();
+        QVERIFY(out.memoUnreadable);
+        QVERIFY(out.memo.isEmpty());
+        QVERIFY(out.memoMessage.contains(QStringLiteral("note.not")));
+        QCOMPARE(rowsOf(rig.rem).size(), 1);
+        QVERIFY(rig.rem.addReminder(
+            ReminderInput{QDate(2030, 1, 10), QTime(13, 0), QStringLiteral("y")}));
+        QVERIFY(rig.rem.SaveNotes(rig.dir(), QStringLiteral("typed in this run")));
+        QCOMPARE(snapshot(rig.notes()),
+                 (Files{{QStringLiteral("1.zmt"), "10.01.2030 12:30:00\r\nx\r\n"},
+                        {QStringLiteral("2.zmt"), "10.01.2030 13:00:00\r\ny\r\n"},
+                        {QStringLiteral("note.not"), "<dir>"},
+                        {QStringLiteral("note.not/inside.txt"), "user data"}}));
+    }
+
+    void aLoadThatFailsLeavesEveryFileAsItWas_data() {
+        QTest::addColumn<QString>("badName");
+        QTest::addColumn<QByteArray>("badContent"); // "<link>": a link to nowhere
+        QTest::addColumn<QString>("message");       // %1: the bad file's path
+        QTest::addColumn<QStringList>("rowsLeft");
+
+        const QStringList first{QStringLiteral("1|10.01.2030 12:30:00|one")};
+        QTest::newRow("a first line that is not a date")
+            << QStringLiteral("5.zmt") << QByteArray("32.01.2030 12:00:00\r\nx\r\n")
+            << QStringLiteral("'32.01.2030 12:00:00' is not a valid date and time") << first;
+        QTest::newRow("a date written with other settings")
+            << QStringLiteral("5.zmt") << QByteArray("1/20/2030 12:00:00 PM\r\nx\r\n")
+            << QStringLiteral("'1/20/2030 12:00:00 PM' is not a valid date and time") << first;
+        QTest::newRow("an empty file")
+            << QStringLiteral("5.zmt") << QByteArray()
+            << QStringLiteral("'' is not a valid date and time") << first;
+        QTest::newRow("a pending reminder whose name is no number")
+            << QStringLiteral("note.zmt") << QByteArray("10.01.2030 14:00:00\r\nx\r\n")
+            << QStringLiteral("'note' is not a valid integer value")
+            << QStringList{QStringLiteral("1|10.01.2030 12:30:00|one"),
+                           QStringLiteral("9|10.01.2030 13:00:00|nine")};
+        QTest::newRow("a pending reminder whose number does not fit 32 bits")
+            << QStringLiteral("4294967296.zmt") << QByteArray("10.01.2030 14:00:00\r\nx\r\n")
+            << QStringLiteral("'4294967296' is not a valid integer value") << first;
+        QTest::newRow("a file that cannot be opened")
+            << QStringLiteral("5.zmt") << QByteArray("<link>")
+            << QStringLiteral("Cannot open file \"%1\". ") << first;
+    }
+    void aLoadThatFailsLeavesEveryFileAsItWas() {
+        QFETCH(QString, badName);
+        QFETCH(QByteArray, badContent);
+        QFETCH(QString, message);
+        QFETCH(QStringList, rowsLeft);
+        Rig rig;
+        rig.put(QStringLiteral("1.zmt"), "10.01.2030 12:30:00\r\none\r\n");
+        rig.put(QStringLiteral("9.zmt"), "10.01.2030 13:00:00\r\nnine\r\n");
+        rig.put(QStringLiteral("3.zmt"), "01.01.2030 9:00:00\r\nlong due\r\n");
+        rig.put(QStringLiteral("note.not"), "memo\r\nkept");
+        const QString badPath = rig.notes(badName);
+        if (badContent == "<link>")
+            QVERIFY(QFile::link(rig.notes(QStringLiteral("nowhere")), badPath));
+        else
+            rig.put(badName, badContent);
+        const Files before = snapshot(rig.dir());
+
+        NotesLoad out;
+        QString raised;
+        try {
+            rig.rem.LoadNotes(rig.dir(), out);
+        } catch (const Error& e) {
+            raised = e.message();
+        }
+        if (message.contains(QLatin1String("%1")))
+            QVERIFY2(raised.startsWith(message.arg(badPath)), qPrintable(raised));
+        else
+            QCOMPARE(raised, message);
+        QCOMPARE(out.memo, QStringLiteral("memo\r\nkept"));
+        QCOMPARE(rowsOf(rig.rem), rowsLeft);
+        QCOMPARE(rig.list.pendingCount(), rowsLeft.size());
+
+        // The close of this run writes and deletes nothing.
+        QVERIFY(rig.rem.addReminder(
+            ReminderInput{QDate(2030, 1, 11), QTime(9, 0), QStringLiteral("new")}));
+        QVERIFY(!rig.rem.SaveNotes(rig.dir(), QStringLiteral("changed memo")));
+        QCOMPARE(snapshot(rig.dir()), before);
+    }
+
+    void aSaveWithoutALoadWritesNothing() {
+        Rig rig;
+        rig.put(QStringLiteral("1.zmt"), "10.01.2030 12:30:00\r\none\r\n");
+        const Files before = snapshot(rig.dir());
+        QVERIFY(rig.rem.addReminder(
+            ReminderInput{QDate(2030, 1, 11), QTime(9, 0), QStringLiteral("x")}));
+        QVERIFY(!rig.rem.SaveNotes(rig.dir(), QStringLiteral("memo")));
+        QCOMPARE(snapshot(rig.dir()), before);
+    }
+
+    void aFailedReminderWriteLosesNoStoredFileAndTheNextCloseSucceeds() {
+        Rig rig;
+        rig.put(QStringLiteral("1.zmt"), "10.01.2030 12:30:00\r\none\r\n");
+        rig.put(QStringLiteral("2.zmt"), "10.01.2030 12:40:00\r\ntwo\r\n");
+        rig.put(QStringLiteral("9.zmt"), "10.01.2030 11:00:00\r\ndue\r\n");
+        rig.put(QStringLiteral("note.not"), "old memo");
+        rig.load();
+        QVERIFY(rig.rem.addReminder(
+            ReminderInput{QDate(2030, 1, 10), QTime(13, 0), QStringLiteral("three")}));
+        QCOMPARE(rig.rem.mdDzin().current().fid, 3);
+        // A folder stands where the new reminder's file must go.
+        QVERIFY(QDir().mkpath(rig.notes(QStringLiteral("3.zmt"))));
+        const Files before = snapshot(rig.notes());
+
+        QString raised;
+        try {
+            rig.rem.SaveNotes(rig.dir(), QStringLiteral("new memo"));
+        } catch (const Error& e) {
+            raised = e.message();
+        }
+        QVERIFY2(raised.contains(QStringLiteral("3.zmt")), qPrintable(raised));
+        QCOMPARE(snapshot(rig.notes()), before); // 1 and 2 rewritten whole, 9 and the memo kept
+        QCOMPARE(rowsOf(rig.rem).size(), 3);
+
+        // Once the obstacle is gone, the next close writes everything and clears the rest.
+        QVERIFY(QDir(rig.notes(QStringLiteral("3.zmt"))).removeRecursively());
+        QVERIFY(rig.rem.SaveNotes(rig.dir(), QStringLiteral("new memo")));
+        QCOMPARE(snapshot(rig.notes()),
+                 (Files{{QStringLiteral("1.zmt"), "10.01.2030 12:30:00\r\none\r\n"},
+                        {QStringLiteral("2.zmt"), "10.01.2030 12:40:00\r\ntwo\r\n"},
+                        {QStringLiteral("3.zmt"), "10.01.2030 13:00:00\r\nthree\r\n"},
+                        {QStringLiteral("note.not"), "new memo"}}));
+    }
+
+    void aFailedMemoWriteDeletesNoStaleReminderFile() {
+        Rig rig;
+        rig.put(QStringLiteral("1.zmt"), "10.01.2030 12:30:00\r\none\r\n");
+        rig.put(QStringLiteral("9.zmt"), "10.01.2030 11:00:00\r\ndue\r\n");
+        rig.put(QStringLiteral("note.not"), "old memo");
+        rig.load();
+        QVERIFY(rig.rem.deleteCurrent());
+        QVERIFY(QFile::remove(rig.notes(QStringLiteral("note.not"))));
+        QVERIFY(QDir().mkpath(rig.notes(QStringLiteral("note.not"))));
+        QVERIFY_THROWS_EXCEPTION(Error, rig.rem.SaveNotes(rig.dir(), QStringLiteral("memo")));
+        QCOMPARE(rig.reminderFiles(),
+                 (Files{{QStringLiteral("1.zmt"), "10.01.2030 12:30:00\r\none\r\n"},
+                        {QStringLiteral("9.zmt"), "10.01.2030 11:00:00\r\ndue\r\n"}}));
+    }
+
+    void aSaveIntoAMissingFolderFailsAndCreatesNothing_data() {
+        QTest::addColumn<bool>("replacedByFile");
+        QTest::newRow("the notes folder was removed") << false;
+        QTest::newRow("the notes folder was replaced by a file") << true;
+    }
+    void aSaveIntoAMissingFolderFailsAndCreatesNothing() {
+        QFETCH(bool, replacedByFile);
+        Rig rig;
+        rig.put(QStringLiteral("1.zmt"), "10.01.2030 12:30:00\r\none\r\n");
+        rig.load();
+        QVERIFY(QDir(rig.notes()).removeRecursively());
+        if (replacedByFile)
+            writeFile(rig.notes(), "not a folder");
+        const Files before = snapshot(rig.dir());
+        QVERIFY_THROWS_EXCEPTION(Error, rig.rem.SaveNotes(rig.dir(), QStringLiteral("memo")));
+        QCOMPARE(snapshot(rig.dir()), before);
+        QCOMPARE(rowsOf(rig.rem).size(), 1);
+    }
+
+    void filesAreFoundInTheProgramDirectoryNotTheWorkingOne() {
+        Rig rig;
+        QTemporaryDir elsewhere;
+        const QString oldCwd = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(elsewhere.path()));
+        rig.put(QStringLiteral("1.zmt"), "10.01.2030 12:30:00\r\none\r\n");
+        rig.load();
+        QVERIFY(rig.rem.SaveNotes(rig.dir(), QStringLiteral("m")));
+        QDir::setCurrent(oldCwd);
+        QCOMPARE(rowsOf(rig.rem).size(), 1);
+        QVERIFY(QDir(elsewhere.path()).isEmpty());
+        QCOMPARE(readFile(rig.notes(QStringLiteral("note.not"))), QByteArray("m"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestNotesStore)
+#include "tst_notesstore.moc"

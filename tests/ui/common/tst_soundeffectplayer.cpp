@@ -1,0 +1,133 @@
+// The reminder sound player: which files it refuses when the main window opens it, the shipped
+// Beep.wav, and playing without blocking on a machine that may have no sound output.
+#include "common/soundeffectplayer.h"
+#include "uitestsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+using namespace tillmark;
+using namespace tillmark::test;
+
+namespace {
+
+/** A minimal RIFF WAVE file: 16-bit mono PCM with a few silent samples. */
+QByteArray tinyWave() {
+    const int samples = 64;
+    QByteArray data(samples * 2, '\0');
+    QByteArray out;
+    auto u32 = [&](quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            out.append(char((v >> (8 * i)) & 0xFF));
+    };
+    auto u16 = [&](quint16 v) {
+        out.append(char(v & 0xFF));
+        out.append(char(v >> 8));
+    };
+    out.append("RIFF");
+    u32(36 + quint32(data.size()));
+    out.append("WAVEfmt ");
+    u32(16);
+    u16(1);     // PCM
+    u16(1);     // mono
+    u32(22050); // sample rate
+    u32(44100); // byte rate
+    u16(2);     // block align
+    u16(16);    // bits per sample
+    out.append("data");
+    u32(quint32(data.size()));
+    out.append(data);
+    return out;
+}
+
+} // namespace
+
+class TestSoundEffectPlayer : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void aMissingFileIsReportedAndNothingPlays() {
+        ProgramDir dir;
+        SoundEffectPlayer player;
+        const QString error = player.open(dir.path());
+        QVERIFY(!error.isEmpty());
+        // The message names the file that was looked for.
+        QVERIFY2(error.contains(QDir::toNativeSeparators(dir.file(QStringLiteral("Beep.wav")))),
+                 qPrintable(error));
+        QVERIFY(!player.isOpen());
+        player.play(); // does nothing, and must not fail
+        QVERIFY(!player.isOpen());
+    }
+
+    void aFileThatIsNoWaveIsRefused_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("an empty file") << QByteArray();
+        QTest::newRow("a text file") << QByteArray("this is not a sound\r\n");
+        QTest::newRow("a RIFF file of another kind") << QByteArray("RIFF\x24\x00\x00\x00"
+                                                                   "AVI LIST",
+                                                                   16);
+        QTest::newRow("a WAVE header cut short") << QByteArray("RIFF\x24\x00\x00", 7);
+        QTest::newRow("an MP3 file") << QByteArray("ID3\x03\x00\x00\x00\x00\x00\x21\xff\xfb", 12);
+    }
+    void aFileThatIsNoWaveIsRefused() {
+        QFETCH(QByteArray, content);
+        ProgramDir dir;
+        writeFile(dir.file(QStringLiteral("Beep.wav")), content);
+        SoundEffectPlayer player;
+        const QString error = player.open(dir.path());
+        QVERIFY2(!error.isEmpty(), "the file was accepted");
+        QVERIFY(!player.isOpen());
+        QCOMPARE(SoundEffectPlayer::checkSoundFile(dir.file(QStringLiteral("Beep.wav"))), error);
+    }
+
+    void aFolderNamedLikeTheSoundIsRefused() {
+        ProgramDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("Beep.wav")));
+        SoundEffectPlayer player;
+        QVERIFY(!player.open(dir.path()).isEmpty());
+        QVERIFY(!player.isOpen());
+    }
+
+    void aSmallWaveFileOpens() {
+        ProgramDir dir;
+        writeFile(dir.file(QStringLiteral("Beep.wav")), tinyWave());
+        SoundEffectPlayer player;
+        QCOMPARE(player.open(dir.path()), QString());
+        QVERIFY(player.isOpen());
+    }
+
+    void theShippedSoundOpensAndPlaysWithoutBlocking() {
+        const QString assets = QStringLiteral(TILLMARK_SOURCE_DIR "/assets");
+        QVERIFY(QFile::exists(QDir(assets).filePath(SoundEffectPlayer::fileName())));
+        SoundEffectPlayer player;
+        QCOMPARE(player.open(assets), QString());
+        QVERIFY(player.isOpen());
+        // Without a sound device (offscreen, no audio) this plays silently. Several plays in a
+        // row, as when reminders fire together, and the event loop keeps running meanwhile.
+        player.play();
+        player.play();
+        bool loopRan = false;
+        QTimer::singleShot(0, this, [&] { loopRan = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(loopRan, 5000);
+        QTest::qWait(200);
+        player.play();
+        QVERIFY(player.isOpen());
+    }
+
+    void openingAgainAfterAFailureSucceedsAndTheOtherWayRound() {
+        ProgramDir bad;
+        ProgramDir good;
+        writeFile(good.file(QStringLiteral("Beep.wav")), tinyWave());
+        SoundEffectPlayer player;
+        QVERIFY(!player.open(bad.path()).isEmpty());
+        QCOMPARE(player.open(good.path()), QString());
+        QVERIFY(player.isOpen());
+        QVERIFY(!player.open(bad.path()).isEmpty());
+        QVERIFY(!player.isOpen());
+        player.play();
+    }
+};
+
+QTEST_MAIN(TestSoundEffectPlayer)
+#include "tst_soundeffectplayer.moc"

@@ -1,0 +1,585 @@
+// The main window and its crop page: layout and captions, the toolbar strip, the link strip, and
+// the crop grid's sorting, price editing and cursor following.
+#include "base/textfile.h"
+#include "common/messagebox.h"
+#include "uitestsupport.h"
+#include "umain/crops/cropgrid.h"
+#include "umain/crops/cropheader.h"
+#include "umain/crops/cropmodel.h"
+#include "umain/crops/croppricedelegate.h"
+#include "umain/linksettings.h"
+#include "umain/program.h"
+#include "upref/tfmpref.h"
+
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QtTest>
+#include <memory>
+
+Q_DECLARE_METATYPE(tillmark::Settings)
+
+using namespace tillmark;
+using namespace tillmark::test;
+
+namespace {
+
+using State = TfmMain::StartupState;
+
+// Level names chosen so that their text order differs from the crop-id order.
+const QStringList kCatalogue = eightCrops();
+
+/** Receives the addresses QDesktopServices is asked to open. */
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public Q_SLOTS:
+    void open(const QUrl& url) { urls.append(url); }
+};
+
+} // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<ProgramDir> m_dir;
+    std::unique_ptr<Program> m_program;
+
+    TfmMain& main() { return m_program->fmMain; }
+    CropGrid* grid() { return main().dbgMain(); }
+    CropHeader* header() { return grid()->titles(); }
+
+    /** Starts the program on the fixture catalogue with the given settings line (no prices). */
+    void start(const QString& settingsLine = QStringLiteral("5|0|0|0|0|0|0|0|")) {
+        m_dir = std::make_unique<ProgramDir>();
+        m_dir->writeLines(QStringLiteral("Data.kvt"), kCatalogue);
+        m_dir->writeLines(QStringLiteral("Prices.old"), {settingsLine});
+        m_program = std::make_unique<Program>(m_dir->path(), FormatSettings::russian());
+        QVERIFY(showAndWait(main(), [&] { return main().startupState() == State::Running; }));
+        QCOMPARE(MessageBox::takeShown(), QStringList());
+    }
+
+    int logicalOf(const QString& title) {
+        for (int c = 0; c < CropModel::kColumnCount; ++c)
+            if (CropModel::title(c) == title)
+                return c;
+        return -1;
+    }
+    QPoint titlePoint(int logical) {
+        return QPoint(header()->sectionViewportPosition(logical) +
+                          header()->sectionSize(logical) / 2,
+                      header()->height() / 2);
+    }
+    void clickTitle(const QString& title) {
+        const int logical = logicalOf(title);
+        QVERIFY(logical >= 0);
+        QTest::mouseClick(header()->viewport(), Qt::LeftButton, {}, titlePoint(logical));
+    }
+    /** Crop ids in the order the grid shows them, read from the names it shows. */
+    QList<int> shownIds() {
+        QList<int> ids;
+        for (int r = 0; r < grid()->cropModel()->rowCount(); ++r) {
+            const QString name = grid()->cropModel()->cellText(r, 0);
+            for (const QString& line : kCatalogue)
+                if (line.section(QLatin1Char('|'), 1, 1) == name)
+                    ids << line.section(QLatin1Char('|'), 0, 0).toInt();
+        }
+        return ids;
+    }
+    QString cell(int row, int column) { return grid()->cropModel()->cellText(row, column); }
+    QLineEdit* openPriceEditor(int row, int column = CropModel::kPriceColumn) {
+        const QModelIndex index = grid()->cropModel()->index(row, column);
+        grid()->setCurrentIndex(index);
+        grid()->setFocus();
+        grid()->edit(index);
+        QLineEdit* editor = grid()->priceDelegate()->openEditor();
+        if (editor) {
+            editor->setFocus();
+            editor->selectAll();
+        }
+        return editor;
+    }
+    int rowOfId(int id) {
+        const QList<int> ids = shownIds();
+        return static_cast<int>(ids.indexOf(id));
+    }
+
+private Q_SLOTS:
+    void initTestCase() { MessageBox::setAutoAnswer(true); }
+    void init() { MessageBox::takeShown(); }
+    void cleanup() {
+        m_program.reset();
+        m_dir.reset();
+        MessageBox::takeShown();
+    }
+
+    void windowCaptionsPagesAndColumns() {
+        start();
+        QCOMPARE(main().windowTitle(), QStringLiteral("Грядия - Рентабельность поля"));
+        QCOMPARE(main().size(), QSize(712, 512));
+        QTabWidget* pages = main().PageControl1();
+        QCOMPARE(pages->count(), 4);
+        QCOMPARE(pages->tabText(0), QStringLiteral("Данные"));
+        QCOMPARE(pages->tabText(1), QStringLiteral("Блокнот"));
+        QCOMPARE(pages->tabText(2), QStringLiteral("Покупки симов"));
+        QCOMPARE(pages->tabText(3), QStringLiteral("Время роста"));
+        QCOMPARE(pages->currentIndex(), 0);
+        QCOMPARE(pages->widget(2), main().page(TfmMain::OrderPage));
+        QVERIFY(grid()->isVisible());
+        QVERIFY(!grid()->verticalHeader()->isVisible());
+        QVERIFY(grid()->showGrid());
+
+        const QStringList titles = {QStringLiteral("Растение"),    QStringLiteral("Цена"),
+                                    QStringLiteral("Маг.Цена"),    QStringLiteral("Рентабельность"),
+                                    QStringLiteral("Время роста"), QStringLiteral("Площадь"),
+                                    QStringLiteral("Урожай"),      QStringLiteral("Уровень")};
+        for (int c = 0; c < 8; ++c)
+            QCOMPARE(grid()->model()->headerData(c, Qt::Horizontal).toString(), titles[c]);
+        const int fixedWidths[8] = {0, 55, 55, 0, 80, 62, 62, 151};
+        const QFontMetrics fm(grid()->font());
+        for (int c = 0; c < 8; ++c) {
+            if (fixedWidths[c])
+                QCOMPARE(grid()->columnWidth(c), fixedWidths[c]);
+            else
+                QVERIFY(grid()->columnWidth(c) >= fm.horizontalAdvance(titles[c]));
+        }
+        // The name column fits 20 characters of digit width.
+        QVERIFY(grid()->columnWidth(0) >= 20 * fm.horizontalAdvance(QLatin1Char('0')));
+        QCOMPARE(
+            grid()->model()->data(grid()->model()->index(0, 1), Qt::ForegroundRole).value<QColor>(),
+            QColor(0, 0, 128));
+        QVERIFY(!grid()->model()->data(grid()->model()->index(0, 2), Qt::ForegroundRole).isValid());
+
+        auto* toolBar = main().findChild<QWidget*>(QStringLiteral("ToolBar1"));
+        QCOMPARE(toolBar->height(), 35);
+        auto* btPref = main().findChild<QToolButton*>(QStringLiteral("btPref"));
+        QCOMPARE(btPref->text(), QStringLiteral("Настройки"));
+        QCOMPARE(btPref->size(), QSize(105, 31));
+        QVERIFY(btPref->font().bold());
+        QCOMPARE(btPref->iconSize(), QSize(26, 26));
+        QVERIFY(!btPref->icon().isNull());
+        auto* pntop = main().findChild<QWidget*>(QStringLiteral("pntop"));
+        QCOMPARE(pntop->geometry().x(), 145);
+        QCOMPARE(pntop->size(), QSize(384, 31));
+        QCOMPARE(main().findChild<QLabel*>(QStringLiteral("lbPoliv"))->pos(), QPoint(8, 6));
+        QCOMPARE(main().findChild<QLabel*>(QStringLiteral("imR2"))->geometry(),
+                 QRect(223, 0, 30, 30));
+        QCOMPARE(main().findChild<QLabel*>(QStringLiteral("lbR3"))->pos(), QPoint(329, 6));
+
+        auto* strip = main().findChild<QWidget*>(QStringLiteral("pnLink"));
+        QCOMPARE(strip->height(), 32);
+        QCOMPARE(strip->width(), main().width());
+        QCOMPARE(strip->grab().toImage().pixelColor(2, 2), QColor(0, 128, 0));
+        auto* label2 = main().findChild<QLabel*>(QStringLiteral("Label2"));
+        auto* label3 = main().findChild<QLabel*>(QStringLiteral("Label3"));
+        auto* label1 = main().findChild<QLabel*>(QStringLiteral("Label1"));
+        QCOMPARE(label2->text(), QString::fromUtf16(link::kHostName));
+        QCOMPARE(label3->text(), QStringLiteral("- сайт о Грядии"));
+        QCOMPARE(label1->text(), QStringLiteral("v 0.5"));
+        QCOMPARE(label2->pos(), QPoint(149, 4));
+        QCOMPARE(label3->pos(), QPoint(304, 4));
+        QCOMPARE(label1->pos(), QPoint(673, 8));
+        QCOMPARE(label2->palette().color(QPalette::WindowText), QColor(240, 200, 36));
+        QCOMPARE(label3->palette().color(QPalette::WindowText), QColor(240, 200, 36));
+        QCOMPARE(label1->palette().color(QPalette::WindowText), QColor(255, 255, 0));
+        QCOMPARE(label2->font().pixelSize(), 19);
+        QCOMPARE(label1->font().pixelSize(), 13);
+    }
+
+    void cropPicturesAreThirtyByThirtyWithTransparency() {
+        start();
+        const CropPictures& il = main().ilMain();
+        QCOMPARE(il.count(), 40);
+        for (int i = 0; i < 40; ++i) {
+            const QPixmap p = il.picture(i);
+            QVERIFY2(!p.isNull(), qPrintable(QString::number(i)));
+            QCOMPARE(p.size(), QSize(30, 30));
+            QVERIFY(p.hasAlphaChannel());
+        }
+        QVERIFY(il.picture(40).isNull());
+        QVERIFY(il.forCrop(0).isNull());
+        QCOMPARE(il.forCrop(1).toImage(), il.picture(0).toImage());
+        QVERIFY(il.picture(0).toImage() != il.picture(1).toImage());
+    }
+
+    void panelRefreshShowsWateringAndResearch_data() {
+        QTest::addColumn<Settings>("settings");
+        QTest::addColumn<QString>("poliv");
+        QTest::addColumn<QList<int>>("pictureIds"); // 0: empty picture box
+        QTest::addColumn<QStringList>("labels");
+        QTest::newRow("the middle slot empty, the outer two set")
+            << Settings{5, 10, 8, 0, 25, 30, 40, 20} << QStringLiteral("Полив: 15%")
+            << QList<int>{8, 0, 25}
+            << QStringList{QStringLiteral("30%"), QString(), QStringLiteral("20%")};
+        QTest::newRow("a crop with percent 0 shows its picture and 0%")
+            << Settings{5, 0, 0, 12, 0, 0, 0, 0} << QStringLiteral("Полив: 5%")
+            << QList<int>{0, 12, 0} << QStringList{QString(), QStringLiteral("0%"), QString()};
+        QTest::newRow("watering 20 shows 25 per cent")
+            << Settings{5, 20, 0, 0, 40, 0, 0, 50} << QStringLiteral("Полив: 25%")
+            << QList<int>{0, 0, 40} << QStringList{QString(), QString(), QStringLiteral("50%")};
+        QTest::newRow("a crop without a picture shows an empty box beside its percent")
+            << Settings{5, 0, 41, 0, 0, 15, 0, 0} << QStringLiteral("Полив: 5%")
+            << QList<int>{0, 0, 0} << QStringList{QStringLiteral("15%"), QString(), QString()};
+    }
+    void panelRefreshShowsWateringAndResearch() {
+        QFETCH(Settings, settings);
+        QFETCH(QString, poliv);
+        QFETCH(QList<int>, pictureIds);
+        QFETCH(QStringList, labels);
+        start(QStringLiteral("5|0|8|8|8|1|2|3|"));
+        main().settings() = settings;
+        main().PanelRefresh();
+        QCOMPARE(main().findChild<QLabel*>(QStringLiteral("lbPoliv"))->text(), poliv);
+        for (int i = 0; i < 3; ++i) {
+            const QPixmap shown =
+                main().findChild<QLabel*>(QStringLiteral("imR%1").arg(i + 1))->pixmap();
+            if (pictureIds[i] == 0)
+                QVERIFY(shown.isNull());
+            else
+                QCOMPARE(shown.toImage(), main().ilMain().forCrop(pictureIds[i]).toImage());
+            QCOMPARE(main().findChild<QLabel*>(QStringLiteral("lbR%1").arg(i + 1))->text(),
+                     labels[i]);
+        }
+    }
+
+    void stripReadsFivePercentUntilRefreshed() {
+        ProgramDir dir;
+        Program p(dir.path(), FormatSettings::russian());
+        QCOMPARE(p.fmMain.findChild<QLabel*>(QStringLiteral("lbPoliv"))->text(),
+                 QStringLiteral("Полив: 5%"));
+        QCOMPARE(p.fmMain.findChild<QLabel*>(QStringLiteral("lbR1"))->text(), QString());
+        QVERIFY(p.fmMain.findChild<QLabel*>(QStringLiteral("imR1"))->pixmap().isNull());
+    }
+
+    void linkLabelHoverAndClick() {
+        start();
+        UrlCatcher catcher;
+        QDesktopServices::setUrlHandler(QStringLiteral("http"), &catcher, "open");
+        auto* label2 = main().findChild<QLabel*>(QStringLiteral("Label2"));
+
+        QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+        QApplication::sendEvent(label2, &enter);
+        QCOMPARE(label2->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+        QVERIFY(label2->font().underline());
+        QCOMPARE(label2->cursor().shape(), Qt::PointingHandCursor);
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(label2, &leave);
+        QCOMPARE(label2->palette().color(QPalette::WindowText), QColor(240, 200, 36));
+        QVERIFY(!label2->font().underline());
+        QCOMPARE(label2->cursor().shape(), Qt::ArrowCursor);
+
+        QTest::mouseClick(label2, Qt::LeftButton, {}, QPoint(3, 3));
+        QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+        QCOMPARE(catcher.urls, QList<QUrl>{QUrl(QString::fromLatin1(link::kAddress))});
+        QCOMPARE(QUrl(QString::fromLatin1(link::kAddress)).host(),
+                 QString::fromUtf16(link::kHostName));
+    }
+
+    void titleClicksSort_data() {
+        QTest::addColumn<QStringList>("clicks");
+        QTest::addColumn<QList<QList<int>>>("orders");
+        const QString yield = QStringLiteral("Урожай");
+        const QString level = QStringLiteral("Уровень");
+        const QString price = QStringLiteral("Цена");
+        const QString area = QStringLiteral("Площадь");
+        // Visible: crops 1 to 7 (crop 8 is above the level limit 5).
+        QTest::newRow("yield sorts ascending, then descending, then ascending again")
+            << QStringList{yield, yield, yield}
+            << QList<QList<int>>{
+                   {4, 7, 3, 6, 1, 2, 5}, {5, 2, 1, 6, 3, 7, 4}, {4, 7, 3, 6, 1, 2, 5}};
+        QTest::newRow("the level column sorts by crop id, not by the level's name")
+            << QStringList{level, level}
+            << QList<QList<int>>{{1, 2, 3, 4, 5, 6, 7}, {7, 6, 5, 4, 3, 2, 1}};
+        QTest::newRow("price, area, price gives three ascending sorts")
+            << QStringList{price, area, price}
+            << QList<QList<int>>{
+                   {2, 4, 7, 1, 3, 6, 5}, {2, 3, 6, 7, 1, 4, 5}, {2, 4, 7, 1, 3, 6, 5}};
+        QTest::newRow("equal areas keep catalogue order ascending and reverse it descending")
+            << QStringList{area, area}
+            << QList<QList<int>>{{2, 3, 6, 7, 1, 4, 5}, {5, 4, 1, 7, 6, 3, 2}};
+        QTest::newRow("names sort by collation")
+            << QStringList{QStringLiteral("Растение")} << QList<QList<int>>{{5, 7, 1, 3, 6, 4, 2}};
+    }
+    void titleClicksSort() {
+        QFETCH(QStringList, clicks);
+        QFETCH(QList<QList<int>>, orders);
+        start();
+        QCOMPARE(shownIds(), (QList<int>{1, 2, 3, 4, 5, 6, 7}));
+        grid()->scrollToBottom();
+        main().mdMain().moveToVisible(4);
+        for (int i = 0; i < clicks.size(); ++i) {
+            clickTitle(clicks[i]);
+            QCOMPARE(shownIds(), orders[i]);
+            // The first row becomes current and the grid shows it.
+            QCOMPARE(main().mdMain().currentVisiblePosition(), 0);
+            QCOMPARE(grid()->currentIndex().row(), 0);
+            QCOMPARE(main().SortCol(), header()->visualIndex(logicalOf(clicks[i])));
+        }
+        QCOMPARE(main().mdMain().rowCount(), kCatalogue.size());
+    }
+
+    void movedColumnKeepsThePositionRule() {
+        start();
+        const int yield = logicalOf(QStringLiteral("Урожай"));
+        const int level = logicalOf(QStringLiteral("Уровень"));
+        // A left drag does not move a column.
+        QTest::mousePress(header()->viewport(), Qt::LeftButton, {}, titlePoint(yield));
+        QTest::mouseMove(header()->viewport(), titlePoint(level));
+        QTest::mouseRelease(header()->viewport(), Qt::LeftButton, {}, titlePoint(level));
+        QCOMPARE(header()->visualIndex(yield), 6);
+        QCOMPARE(main().SortCol(), 6);
+        QCOMPARE(shownIds(), (QList<int>{1, 2, 3, 4, 5, 6, 7}));
+
+        // A right drag of "Урожай" onto "Уровень" puts it at position 7.
+        QTest::mousePress(header()->viewport(), Qt::RightButton, {}, titlePoint(yield));
+        QTest::mouseMove(header()->viewport(), titlePoint(level));
+        QTest::mouseRelease(header()->viewport(), Qt::RightButton, {}, titlePoint(level));
+        QCOMPARE(header()->visualIndex(yield), 7);
+        QCOMPARE(header()->visualIndex(level), 6);
+        QCOMPARE(shownIds(), (QList<int>{1, 2, 3, 4, 5, 6, 7})); // moving sorts nothing
+
+        main().mdMain().sort(CropField::fName, false);
+        main().mdMain().first();
+        clickTitle(QStringLiteral("Урожай")); // position 7: crop id
+        QCOMPARE(shownIds(), (QList<int>{1, 2, 3, 4, 5, 6, 7}));
+        QCOMPARE(main().SortCol(), 7);
+        clickTitle(QStringLiteral("Уровень")); // position 6: the level's name
+        QCOMPARE(shownIds(), (QList<int>{3, 4, 7, 5, 6, 1, 2}));
+        QCOMPARE(main().SortCol(), 6);
+        QVERIFY(main().SortDesc());
+    }
+
+    void sortedOrderHoldsWhenTheLevelLimitRises() {
+        start(QStringLiteral("2|0|0|0|0|0|0|0|"));
+        QCOMPARE(shownIds(), (QList<int>{1, 2, 3, 4}));
+        clickTitle(QStringLiteral("Цена"));
+        QCOMPARE(shownIds(), (QList<int>{2, 4, 1, 3}));
+        TfmPref& pref = m_program->fmPref;
+        QVERIFY(withModal<TfmPref>(
+            pref, [&] { main().btPrefClick(); },
+            [](TfmPref& d) {
+                auto* cbName = d.findChild<QComboBox*>(QStringLiteral("cbName"));
+                cbName->setCurrentIndex(5); // "06 - ..."
+                QTest::keyClick(&d, Qt::Key_Return);
+            }));
+        QCOMPARE(main().settings().LvlLimit, 6);
+        QCOMPARE(shownIds(), (QList<int>{2, 4, 8, 7, 1, 3, 6, 5}));
+    }
+
+    void priceEditRecomputesItsRow_data() {
+        QTest::addColumn<QString>("settingsLine");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<QString>("renta");
+        // Crop 1: 072:00, yield 5, area 2.
+        QTest::newRow("price 10 without watering bonus gives 7,35")
+            << QStringLiteral("5|0|0|0|0|0|0|0|") << QStringLiteral("10") << QStringLiteral("10")
+            << QStringLiteral("7,35");
+        QTest::newRow("price 10 with watering 20 gives 10,32")
+            << QStringLiteral("5|20|0|0|0|0|0|0|") << QStringLiteral("10") << QStringLiteral("10")
+            << QStringLiteral("10,32");
+        QTest::newRow("an emptied price leaves the price empty and the profitability 0")
+            << QStringLiteral("5|0|0|0|0|0|0|0|") << QString() << QString() << QStringLiteral("0");
+        QTest::newRow("an exponent is a number")
+            << QStringLiteral("5|0|0|0|0|0|0|0|") << QStringLiteral("1E1") << QStringLiteral("10")
+            << QStringLiteral("7,35");
+    }
+    void priceEditRecomputesItsRow() {
+        QFETCH(QString, settingsLine);
+        QFETCH(QString, typed);
+        QFETCH(QString, price);
+        QFETCH(QString, renta);
+        start(settingsLine);
+        QCOMPARE(cell(0, 3), QStringLiteral("1")); // the catalogue's value until a price is set
+        QLineEdit* editor = openPriceEditor(0);
+        QVERIFY(editor);
+        if (typed.isEmpty())
+            QTest::keyClick(editor, Qt::Key_Delete);
+        else
+            QTest::keyClicks(editor, typed);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_VERIFY(!grid()->isEditing());
+        QCOMPARE(cell(0, 1), price);
+        QCOMPARE(cell(0, 3), renta);
+        QCOMPARE(MessageBox::takeShown(), QStringList());
+        // Other rows are untouched.
+        QCOMPARE(cell(1, 1), QStringLiteral("5"));
+        QCOMPARE(cell(1, 3), QStringLiteral("2"));
+    }
+
+    void onlyNumberCharactersCanBeTyped() {
+        start();
+        QLineEdit* editor = openPriceEditor(0);
+        QVERIFY(editor);
+        QTest::keyClicks(editor, QStringLiteral("1a2 b,5x.E-+e"));
+        QCOMPARE(editor->text(), QStringLiteral("12,5E-+e"));
+    }
+
+    void priceTextThatDoesNotConvertIsRefused_data() {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("two separators in the price")
+            << int(CropModel::kPriceColumn) << QStringLiteral("1,2,3") << QStringLiteral("fPrice");
+        QTest::newRow("an exponent without digits")
+            << int(CropModel::kPriceColumn) << QStringLiteral("1E") << QStringLiteral("fPrice");
+        QTest::newRow("signs only in the shop price")
+            << int(CropModel::kShopPriceColumn) << QStringLiteral("+-")
+            << QStringLiteral("fShPrice");
+    }
+    void priceTextThatDoesNotConvertIsRefused() {
+        QFETCH(int, column);
+        QFETCH(QString, typed);
+        QFETCH(QString, field);
+        start();
+        const QString message =
+            QStringLiteral("'%1' is not a valid floating point value for field '%2'")
+                .arg(typed, field);
+        QLineEdit* editor = openPriceEditor(2, column);
+        QVERIFY(editor);
+        QTest::keyClicks(editor, typed);
+
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTest::qWait(10);
+        QCOMPARE(MessageBox::takeShown(), QStringList{QStringLiteral("error: ") + message});
+        QCOMPARE(grid()->priceDelegate()->openEditor(), editor);
+        QCOMPARE(editor->text(), typed);
+        QCOMPARE(cell(2, column), QStringLiteral("12,5"));
+
+        // Tab and a move to another row are refused the same way.
+        QTest::keyClick(editor, Qt::Key_Tab);
+        QTest::keyClick(editor, Qt::Key_Down);
+        QTest::qWait(10);
+        QCOMPARE(MessageBox::takeShown(), (QStringList{QStringLiteral("error: ") + message,
+                                                       QStringLiteral("error: ") + message}));
+        QCOMPARE(grid()->priceDelegate()->openEditor(), editor);
+        QCOMPARE(main().mdMain().currentVisiblePosition(), 2);
+        QCOMPARE(grid()->currentIndex().row(), 2);
+
+        // A click on another row: the focus leaving the editor refuses it once.
+        const QRect other = grid()->visualRect(grid()->cropModel()->index(4, 0));
+        QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, other.center());
+        QTest::qWait(10);
+        QCOMPARE(MessageBox::takeShown(), QStringList{QStringLiteral("error: ") + message});
+        QCOMPARE(grid()->priceDelegate()->openEditor(), editor);
+        QCOMPARE(main().mdMain().currentVisiblePosition(), 2);
+
+        editor->setText(QStringLiteral("7"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_VERIFY(!grid()->isEditing());
+        QCOMPARE(cell(2, column), QStringLiteral("7"));
+        QCOMPARE(MessageBox::takeShown(), QStringList());
+    }
+
+    void openEditIsPostedToItsRowBeforeASort() {
+        start();
+        QLineEdit* editor = openPriceEditor(2); // crop 3
+        QVERIFY(editor);
+        QTest::keyClicks(editor, QStringLiteral("99"));
+        clickTitle(QStringLiteral("Цена"));
+        QVERIFY(!grid()->isEditing());
+        QCOMPARE(shownIds(), (QList<int>{2, 4, 7, 1, 6, 5, 3}));
+        QCOMPARE(cell(6, 1), QStringLiteral("99"));
+        QCOMPARE(cell(0, 1), QStringLiteral("5"));
+        QCOMPARE(cell(3, 1), QStringLiteral("10"));
+        QCOMPARE(MessageBox::takeShown(), QStringList());
+    }
+
+    void refusedEditStopsTheSort() {
+        start();
+        QLineEdit* editor = openPriceEditor(2);
+        QVERIFY(editor);
+        QTest::keyClicks(editor, QStringLiteral("9,9,9"));
+        clickTitle(QStringLiteral("Урожай"));
+        QCOMPARE(MessageBox::takeShown(),
+                 QStringList{QStringLiteral(
+                     "error: '9,9,9' is not a valid floating point value for field 'fPrice'")});
+        QCOMPARE(shownIds(), (QList<int>{1, 2, 3, 4, 5, 6, 7}));
+        QCOMPARE(grid()->priceDelegate()->openEditor(), editor);
+        QCOMPARE(cell(2, 1), QStringLiteral("12,5"));
+    }
+
+    void editStillOpenWhenTheCursorMovesElsewhereNeverLandsOnAnotherRow() {
+        start();
+        QLineEdit* editor = openPriceEditor(1); // crop 2
+        QVERIFY(editor);
+        QTest::keyClicks(editor, QStringLiteral("44"));
+        // Another part of the program moves the table's cursor (an order calculation locating).
+        QVERIFY(main().mdMain().locateName(QStringLiteral("Лук")));
+        QVERIFY(!grid()->isEditing());
+        QCOMPARE(grid()->currentIndex().row(), 6);
+        QCOMPARE(cell(1, 1), QStringLiteral("44"));
+        QCOMPARE(cell(6, 1), QStringLiteral("9,5"));
+
+        editor = openPriceEditor(3); // crop 4
+        QVERIFY(editor);
+        QTest::keyClicks(editor, QStringLiteral("1,,"));
+        main().RecalcRefresh();
+        QVERIFY(!grid()->isEditing());
+        QCOMPARE(cell(3, 1), QStringLiteral("5"));
+        QCOMPARE(grid()->currentIndex().row(), 6); // the last visible crop
+        for (int r = 0; r < 7; ++r)
+            QVERIFY(cell(r, 1) != QStringLiteral("1"));
+    }
+
+    void editStillOpenAtCloseIsSaved() {
+        start();
+        QLineEdit* editor = openPriceEditor(1); // crop 2
+        QVERIFY(editor);
+        QTest::keyClicks(editor, QStringLiteral("55,5"));
+        QVERIFY(main().close());
+        const QStringList written =
+            decodeCp1251(m_dir->read(QStringLiteral("Prices.old"))).split(QStringLiteral("\r\n"));
+        QCOMPARE(written.mid(0, 4),
+                 (QStringList{QStringLiteral("5|0|0|0|0|0|0|0|"), QStringLiteral("10"),
+                              QStringLiteral("55,5"), QStringLiteral("12,5")}));
+    }
+
+    void gridAndTableCursorFollowEachOther() {
+        start();
+        main().mdMain().moveToVisible(4);
+        QCOMPARE(grid()->currentIndex().row(), 4);
+        main().mdMain().first();
+        QCOMPARE(grid()->currentIndex().row(), 0);
+        const QRect r = grid()->visualRect(grid()->cropModel()->index(3, 2));
+        QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, r.center());
+        QCOMPARE(main().mdMain().currentVisiblePosition(), 3);
+        QCOMPARE(main().mdMain().current().fID, std::optional<int>(4));
+        QTest::keyClick(grid(), Qt::Key_Down);
+        QCOMPARE(main().mdMain().currentVisiblePosition(), 4);
+    }
+
+    void gridAddsAndDeletesNoRows() {
+        start();
+        main().mdMain().moveToVisible(6);
+        grid()->setFocus();
+        for (int key :
+             {int(Qt::Key_Down), int(Qt::Key_Insert), int(Qt::Key_PageDown), int(Qt::Key_Delete)})
+            QTest::keyClick(grid(), Qt::Key(key));
+        QTest::keyClick(grid(), Qt::Key_Delete, Qt::ControlModifier);
+        QCOMPARE(grid()->model()->rowCount(), 7);
+        QCOMPARE(main().mdMain().rowCount(), kCatalogue.size());
+        QCOMPARE(main().mdMain().currentVisiblePosition(), 6);
+    }
+
+    void settingsButtonOpensTheDialog() {
+        start();
+        auto* btPref = main().findChild<QToolButton*>(QStringLiteral("btPref"));
+        bool opened = false;
+        QVERIFY(withModal<TfmPref>(
+            m_program->fmPref, [&] { QTest::mouseClick(btPref, Qt::LeftButton); },
+            [&](TfmPref& d) {
+                opened = true;
+                QTest::keyClick(&d, Qt::Key_Escape);
+            }));
+        QVERIFY(opened);
+        QCOMPARE(main().startupState(), State::Running);
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

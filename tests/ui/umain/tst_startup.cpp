@@ -1,0 +1,411 @@
+// Start-up load and close sequence of the main window: their order, the program directory, the
+// failures that end the program or keep it open, and the stop signals of the real program.
+#include "base/error.h"
+#include "crops/catalogue.h"
+#include "crops/pricefile.h"
+#include "common/messagebox.h"
+#include "uitestsupport.h"
+#include "umain/crops/cropgrid.h"
+#include "umain/crops/cropmodel.h"
+#include "umain/tfmmain.h"
+
+#include <QLabel>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QtTest>
+#include <csignal>
+
+using namespace tillmark;
+using namespace tillmark::test;
+
+namespace {
+
+using State = TfmMain::StartupState;
+
+const QStringList kCatalogue = eightCrops();
+// Level limit 3, watering 20, research: crop 8 by 30 %, slot 2 empty, crop 7 by 10 %.
+const QString kSettingsLine = QStringLiteral("3|20|8|0|7|30|0|10|");
+const QStringList kPrices = {
+    kSettingsLine,      QStringLiteral("10"), QStringLiteral("6"),  QStringLiteral("13,5"),
+    QString(),          QStringLiteral("31"), QStringLiteral("19"), QStringLiteral("10"),
+    QStringLiteral("9")};
+// What the close writes back: the same settings, the empty price as 0, "13,5" unchanged.
+const QStringList kPricesWritten = {
+    kSettingsLine,          QStringLiteral("10"), QStringLiteral("6"),
+    QStringLiteral("13,5"), QStringLiteral("0"),  QStringLiteral("31"),
+    QStringLiteral("19"),   QStringLiteral("10"), QStringLiteral("9")};
+
+/** A main window whose contributed steps record when they run and what they find. */
+class RecordingMain : public TfmMain {
+public:
+    using TfmMain::TfmMain;
+
+    QStringList steps;
+    int rowsAtKeyboard = -1;
+    Settings settingsAtKeyboard;
+    QString polivAtOrderPage;
+    bool failSaveNotes = false;
+
+protected:
+    void activateKeyboardLayout() override {
+        steps << QStringLiteral("keyboard");
+        rowsAtKeyboard = mdMain().rowCount();
+        settingsAtKeyboard = settings();
+    }
+    void startupOrderPage() override {
+        steps << QStringLiteral("order");
+        polivAtOrderPage = findChild<QLabel*>(QStringLiteral("lbPoliv"))->text();
+    }
+    void startupSchedulePage() override { steps << QStringLiteral("schedule"); }
+    void LoadNotes() override { steps << QStringLiteral("loadNotes"); }
+    void SaveNotes() override {
+        steps << QStringLiteral("saveNotes");
+        if (failSaveNotes)
+            throw Error(QStringLiteral("Cannot write file \"notes/note.not\"."));
+    }
+};
+
+bool started(const TfmMain& w) {
+    return w.startupState() != State::Created && w.startupState() != State::Loading;
+}
+
+QStringList gridColumn(const TfmMain& w, int column) {
+    QStringList out;
+    const CropModel* m = w.dbgMain()->cropModel();
+    for (int r = 0; r < m->rowCount(); ++r)
+        out << m->cellText(r, column);
+    return out;
+}
+
+} // namespace
+
+class TestStartup : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { MessageBox::setAutoAnswer(true); }
+    void init() { MessageBox::takeShown(); }
+
+    void loadRunsItsStepsInOrderAndShowsTheStoredLevel() {
+        ProgramDir dir;
+        dir.writeLines(QStringLiteral("Data.kvt"), kCatalogue);
+        dir.writeLines(QStringLiteral("Prices.old"), kPrices);
+        RecordingMain w(dir.path(), FormatSettings::russian());
+        QCOMPARE(w.startupState(), State::Created);
+        QVERIFY(w.steps.isEmpty()); // nothing is read before the window is shown
+
+        QVERIFY(showAndWait(w, [&] { return started(w); }));
+        QCOMPARE(w.startupState(), State::Running);
+        QCOMPARE(MessageBox::takeShown(), QStringList());
+        QCOMPARE(w.steps, (QStringList{QStringLiteral("keyboard"), QStringLiteral("order"),
+                                       QStringLiteral("schedule"), QStringLiteral("loadNotes")}));
+        // Step 1 comes before any data, step 6 after the toolbar refresh of step 5.
+        QCOMPARE(w.rowsAtKeyboard, 0);
+        QCOMPARE(w.settingsAtKeyboard, Settings{});
+        QCOMPARE(w.polivAtOrderPage, QStringLiteral("Полив: 25%"));
+
+        QCOMPARE(w.settings(), (Settings{3, 20, 8, 0, 7, 30, 0, 10}));
+        QVERIFY(!w.SortDesc());
+        QCOMPARE(w.SortCol(), 6);
+        // Levels up to 3 in catalogue order; the stored prices with profitability recomputed by
+        // the watering read first (072:00, price 10, yield 5, area 2, watering 20: 10.32).
+        QCOMPARE(gridColumn(w, 0),
+                 (QStringList{QStringLiteral("Морковь"), QStringLiteral("Салат"),
+                              QStringLiteral("Огурец"), QStringLiteral("Редиска"),
+                              QStringLiteral("Клубника"), QStringLiteral("Помидор")}));
+        QCOMPARE(gridColumn(w, 1).mid(0, 4), (QStringList{QStringLiteral("10"), QStringLiteral("6"),
+                                                          QStringLiteral("13,5"), QString()}));
+        QCOMPARE(w.dbgMain()->cropModel()->cellText(0, 3), QStringLiteral("10,32"));
+        QCOMPARE(w.dbgMain()->cropModel()->cellText(3, 3), QStringLiteral("0"));
+        QCOMPARE(w.findChild<QLabel*>(QStringLiteral("lbR1"))->text(), QStringLiteral("30%"));
+        QCOMPARE(w.findChild<QLabel*>(QStringLiteral("lbR2"))->text(), QString());
+        QCOMPARE(w.findChild<QLabel*>(QStringLiteral("lbR3"))->text(), QStringLiteral("10%"));
+        QCOMPARE(w.mdMain().currentVisiblePosition(), 0);
+        QCOMPARE(w.dbgMain()->currentIndex().row(), 0);
+    }
+
+    void laterActivationsDoNotLoadAgain() {
+        ProgramDir dir;
+        dir.writeLines(QStringLiteral("Data.kvt"), kCatalogue);
+        dir.writeLines(QStringLiteral("Prices.old"), kPrices);
+        RecordingMain w(dir.path(), FormatSettings::russian());
+        QVERIFY(showAndWait(w, [&] { return started(w); }));
+        w.mdMain().first();
+        w.mdMain().setPrice(77.0);
+        w.mdMain().post();
+
+        QEvent activate(QEvent::WindowActivate);
+        QApplication::sendEvent(&w, &activate);
+        QTest::qWait(20);
+        QCOMPARE(w.steps.count(QStringLiteral("keyboard")), 1);
+        QCOMPARE(w.steps.count(QStringLiteral("loadNotes")), 1);
+        QCOMPARE(w.mdMain().rowCount(), kCatalogue.size());
+        QCOMPARE(w.dbgMain()->cropModel()->cellText(0, 1), QStringLiteral("77"));
+    }
+
+    void filesComeFromTheProgramDirectoryWhateverTheWorkingDirectory() {
+        ProgramDir dir;
+        dir.writeLines(QStringLiteral("Data.kvt"), kCatalogue);
+        dir.writeLines(QStringLiteral("Prices.old"), kPrices);
+        ProgramDir elsewhere;
+        elsewhere.writeLines(QStringLiteral("Data.kvt"),
+                             {QStringLiteral("1|Чужой|1|1|001:00|1|2|1|Салатомешатель|")});
+        elsewhere.writeLines(QStringLiteral("Prices.old"), {QStringLiteral("22|0|0|0|0|0|0|0|")});
+        const QString savedCwd = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(elsewhere.path()));
+        RecordingMain w(dir.path(), FormatSettings::russian());
+        const bool ok = showAndWait(w, [&] { return started(w); });
+        QVERIFY(w.close());
+        QDir::setCurrent(savedCwd);
+        QVERIFY(ok);
+        QCOMPARE(w.mdMain().rowCount(), kCatalogue.size());
+        QCOMPARE(w.settings().LvlLimit, 3);
+        QCOMPARE(dir.read(QStringLiteral("Prices.old")), crlfBytes(kPricesWritten));
+        QCOMPARE(elsewhere.read(QStringLiteral("Prices.old")),
+                 crlfBytes({QStringLiteral("22|0|0|0|0|0|0|0|")}));
+    }
+
+    void missingFileEndsTheProgramWithoutWriting_data() {
+        QTest::addColumn<QString>("missing");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("rowsRead");
+        QTest::newRow("without Data.kvt the catalogue is not read")
+            << QStringLiteral("Data.kvt") << QString::fromUtf16(kCatalogueMissingMessage) << 0;
+        QTest::newRow("without Prices.old the catalogue was read but nothing is shown")
+            << QStringLiteral("Prices.old") << QString::fromUtf16(kPricesMissingMessage)
+            << int(kCatalogue.size());
+    }
+    void missingFileEndsTheProgramWithoutWriting() {
+        QFETCH(QString, missing);
+        QFETCH(QString, message);
+        QFETCH(int, rowsRead);
+        ProgramDir dir;
+        dir.writeLines(QStringLiteral("Data.kvt"), kCatalogue);
+        dir.writeLines(QStringLiteral("Prices.old"), kPrices);
+        dir.writeLines(QStringLiteral("notes/note.not"), {QStringLiteral("памятка")});
+        dir.writeLines(QStringLiteral("notes/3.zmt"),
+                       {QStringLiteral("01.01.2040"), QStringLiteral("x")});
+        QVERIFY(QFile::remove(dir.file(missing)));
+        const QStringList before =
+            QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        const QByteArray prices = dir.read(QStringLiteral("Prices.old"));
+        const QByteArray memo = dir.read(QStringLiteral("notes/note.not"));
+        const QByteArray reminder = dir.read(QStringLiteral("notes/3.zmt"));
+
+        RecordingMain w(dir.path(), FormatSettings::russian());
+        QVERIFY(showAndWait(w, [&] { return !w.isVisible(); }));
+        QCOMPARE(MessageBox::takeShown(), QStringList{QStringLiteral("error: ") + message});
+        QCOMPARE(w.steps, QStringList{QStringLiteral("keyboard")});
+        QCOMPARE(w.mdMain().rowCount(), rowsRead);
+        QCOMPARE(w.dbgMain()->cropModel()->rowCount(), 0);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+        QCOMPARE(dir.read(QStringLiteral("Prices.old")), prices);
+        QCOMPARE(dir.read(QStringLiteral("notes/note.not")), memo);
+        QCOMPARE(dir.read(QStringLiteral("notes/3.zmt")), reminder);
+        // Whatever else asks the run to end writes nothing either.
+        w.saveOnQuit();
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+        QCOMPARE(dir.read(QStringLiteral("Prices.old")), prices);
+    }
+
+    void failedLoadKeepsTheWindowAndItsCloseWritesNothing_data() {
+        QTest::addColumn<QStringList>("catalogue");
+        QTest::addColumn<QStringList>("prices");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("gridRows");
+        QStringList letterInArea = kCatalogue;
+        letterInArea[1] = QStringLiteral("2|Салат|5|2|010:00|x|5|1|Салатомешатель|");
+        QTest::newRow("a letter in a catalogue area leaves the grid empty")
+            << letterInArea << kPrices
+            << QStringLiteral("'x' is not a valid integer value for field 'fField'") << 0;
+        QTest::newRow("a settings line lacking its second value stops before the prices")
+            << kCatalogue << QStringList{QStringLiteral("10|")}
+            << QStringLiteral("'' is not a valid integer value") << 0;
+        QStringList badPrice = kPrices;
+        badPrice[2] = QStringLiteral("шесть");
+        QTest::newRow("a price that is no number stops the prices")
+            << kCatalogue << badPrice
+            << QStringLiteral("'шесть' is not a valid floating point value for field 'fPrice'")
+            << int(kCatalogue.size());
+    }
+    void failedLoadKeepsTheWindowAndItsCloseWritesNothing() {
+        QFETCH(QStringList, catalogue);
+        QFETCH(QStringList, prices);
+        QFETCH(QString, message);
+        QFETCH(int, gridRows);
+        ProgramDir dir;
+        dir.writeLines(QStringLiteral("Data.kvt"), catalogue);
+        dir.writeLines(QStringLiteral("Prices.old"), prices);
+        const QByteArray pricesBefore = dir.read(QStringLiteral("Prices.old"));
+
+        RecordingMain w(dir.path(), FormatSettings::russian());
+        QVERIFY(showAndWait(w, [&] { return started(w); }));
+        QCOMPARE(MessageBox::takeShown(), QStringList{QStringLiteral("error: ") + message});
+        QCOMPARE(w.startupState(), State::Failed);
+        QVERIFY(w.isVisible());
+        QCOMPARE(w.steps, QStringList{QStringLiteral("keyboard")});
+        QCOMPARE(w.dbgMain()->cropModel()->rowCount(), gridRows);
+
+        QVERIFY(w.close());
+        QVERIFY(!w.isVisible());
+        QVERIFY(!w.steps.contains(QStringLiteral("saveNotes")));
+        QCOMPARE(dir.read(QStringLiteral("Prices.old")), pricesBefore);
+        QCOMPARE(MessageBox::takeShown(), QStringList());
+    }
+
+    void closeWritesPricesThenNotes() {
+        ProgramDir dir;
+        dir.writeLines(QStringLiteral("Data.kvt"), kCatalogue);
+        dir.writeLines(QStringLiteral("Prices.old"), kPrices);
+        RecordingMain w(dir.path(), FormatSettings::russian());
+        QVERIFY(showAndWait(w, [&] { return started(w); }));
+        w.steps.clear();
+        QVERIFY(w.close());
+        QCOMPARE(w.steps, QStringList{QStringLiteral("saveNotes")});
+        QCOMPARE(w.startupState(), State::Closed);
+        QCOMPARE(dir.read(QStringLiteral("Prices.old")), crlfBytes(kPricesWritten));
+    }
+
+    void failedWriteKeepsTheWindowAndTheNextCloseWritesAll_data() {
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("a folder stands where Prices.old goes") << QStringLiteral("folder");
+        QTest::newRow("the program directory was removed") << QStringLiteral("nodir");
+        QTest::newRow("the notes cannot be written") << QStringLiteral("notes");
+    }
+    void failedWriteKeepsTheWindowAndTheNextCloseWritesAll() {
+        QFETCH(QString, cause);
+        ProgramDir dir;
+        dir.writeLines(QStringLiteral("Data.kvt"), kCatalogue);
+        dir.writeLines(QStringLiteral("Prices.old"), kPrices);
+        RecordingMain w(dir.path(), FormatSettings::russian());
+        QVERIFY(showAndWait(w, [&] { return started(w); }));
+        QCOMPARE(w.startupState(), State::Running);
+        // A change that must survive the failed close.
+        w.mdMain().first();
+        w.mdMain().setFieldText(CropField::fPrice, QStringLiteral("42"));
+        w.mdMain().post();
+        QStringList expected = kPricesWritten;
+        expected[1] = QStringLiteral("42");
+
+        if (cause == QLatin1String("folder")) {
+            QVERIFY(QFile::remove(dir.file(QStringLiteral("Prices.old"))));
+            QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("Prices.old")));
+        } else if (cause == QLatin1String("nodir")) {
+            QVERIFY(QDir(dir.path()).removeRecursively());
+        } else {
+            w.failSaveNotes = true;
+        }
+        w.steps.clear();
+        QVERIFY(!w.close());
+        QVERIFY(w.isVisible());
+        QCOMPARE(w.startupState(), State::Running);
+        const QStringList shown = MessageBox::takeShown();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown[0].startsWith(QLatin1String("error: ")), qPrintable(shown[0]));
+        // The prices failing stops the close before the notes.
+        QCOMPARE(w.steps.contains(QStringLiteral("saveNotes")), cause == QLatin1String("notes"));
+        QCOMPARE(w.settings().LvlLimit, 3);
+        QCOMPARE(w.dbgMain()->cropModel()->rowCount(), 6);
+
+        if (cause == QLatin1String("folder"))
+            QVERIFY(QDir(dir.path()).rmdir(QStringLiteral("Prices.old")));
+        else if (cause == QLatin1String("nodir"))
+            QVERIFY(QDir().mkpath(dir.path()));
+        else
+            w.failSaveNotes = false;
+        w.steps.clear();
+        QVERIFY(w.close());
+        QVERIFY(!w.isVisible());
+        QCOMPARE(w.steps, QStringList{QStringLiteral("saveNotes")});
+        QCOMPARE(dir.read(QStringLiteral("Prices.old")), crlfBytes(expected));
+        QCOMPARE(MessageBox::takeShown(), QStringList());
+    }
+
+    void sessionSaveKeepsTheRunAndAQuitWritesOnce() {
+        ProgramDir dir;
+        dir.writeLines(QStringLiteral("Data.kvt"), kCatalogue);
+        dir.writeLines(QStringLiteral("Prices.old"), kPrices);
+        RecordingMain w(dir.path(), FormatSettings::russian());
+        QVERIFY(showAndWait(w, [&] { return started(w); }));
+
+        // The session's commit-data request writes without ending the run ...
+        QVERIFY(w.writeBack());
+        QCOMPARE(w.startupState(), State::Running);
+        QCOMPARE(dir.read(QStringLiteral("Prices.old")), crlfBytes(kPricesWritten));
+        // ... so what changes afterwards is written by the quit.
+        w.mdMain().first();
+        w.mdMain().setFieldText(CropField::fPrice, QStringLiteral("43"));
+        w.mdMain().post();
+        w.saveOnQuit();
+        QStringList expected = kPricesWritten;
+        expected[1] = QStringLiteral("43");
+        QCOMPARE(dir.read(QStringLiteral("Prices.old")), crlfBytes(expected));
+        QCOMPARE(w.startupState(), State::Closed);
+        QCOMPARE(w.steps.count(QStringLiteral("saveNotes")), 2);
+
+        // A close after the quit's save writes nothing more.
+        dir.writeLines(QStringLiteral("Prices.old"), {QStringLiteral("untouched")});
+        QVERIFY(w.close());
+        QCOMPARE(dir.read(QStringLiteral("Prices.old")), crlfBytes({QStringLiteral("untouched")}));
+        QCOMPARE(w.steps.count(QStringLiteral("saveNotes")), 2);
+    }
+
+    void stopSignalRunsTheCloseSequence_data() {
+        QTest::addColumn<int>("signalNumber");
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGINT") << int(SIGINT);
+        QTest::newRow("SIGHUP") << int(SIGHUP);
+    }
+    void stopSignalRunsTheCloseSequence() {
+        QFETCH(int, signalNumber);
+        const QString dist = QStringLiteral(TILLMARK_DIST_DIR);
+        const QStringList catalogue = {
+            QStringLiteral("1|Морковь|10|0|072:00|2|5|1|Салатомешатель|"),
+            QStringLiteral("2|Салат|5|0|010:00|1|5|1|Салатомешатель|")};
+        const QStringList prices = {QStringLiteral("5|0|0|0|0|0|0|0|"), QStringLiteral("12,50")};
+        // Written back: the price in its shortest form, the second crop's from the catalogue.
+        const QByteArray written = crlfBytes(
+            {QStringLiteral("5|0|0|0|0|0|0|0|"), QStringLiteral("12,5"), QStringLiteral("5")});
+
+        // A signal that comes before the start-up load has completed rightly writes nothing, so
+        // the program gets longer to start on each try.
+        bool rewritten = false;
+        for (int waitMs : {300, 1000, 3000}) {
+            ProgramDir dir;
+            QVERIFY(QFile::copy(QDir(dist).filePath(QStringLiteral("tillmark")),
+                                dir.file(QStringLiteral("tillmark"))));
+            QFile::setPermissions(dir.file(QStringLiteral("tillmark")),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            QFile::copy(QDir(dist).filePath(QStringLiteral("Beep.wav")),
+                        dir.file(QStringLiteral("Beep.wav")));
+            dir.writeLines(QStringLiteral("Data.kvt"), catalogue);
+            dir.writeLines(QStringLiteral("Prices.old"), prices);
+            ProgramDir workingDir;
+
+            QProcess program;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+            program.setProcessEnvironment(env);
+            program.setWorkingDirectory(workingDir.path());
+            program.setProgram(dir.file(QStringLiteral("tillmark")));
+            program.start();
+            QVERIFY(program.waitForStarted(5000));
+            QTest::qWait(waitMs);
+            QCOMPARE(program.state(), QProcess::Running);
+            ::kill(static_cast<pid_t>(program.processId()), signalNumber);
+            QVERIFY(program.waitForFinished(10000));
+            // Ended by its own close, not killed by the signal.
+            QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(program.exitCode(), 0);
+            if (dir.read(QStringLiteral("Prices.old")) == written) {
+                rewritten = true;
+                break;
+            }
+            QCOMPARE(dir.read(QStringLiteral("Prices.old")), crlfBytes(prices));
+        }
+        QVERIFY(rewritten);
+    }
+};
+
+QTEST_MAIN(TestStartup)
+#include "tst_startup.moc"

@@ -1,0 +1,241 @@
+// The reminder dialog TfmNoteEdit: its design, the pickers' text forms, setters and getters, and
+// how it closes (OK, Enter in the text field, Отмена, Escape, the close box).
+#include "common/messagebox.h"
+#include "uitestsupport.h"
+#include "unoteedit/tfmnoteedit.h"
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimeEdit>
+#include <QtTest>
+
+using namespace tillmark;
+using namespace tillmark::test;
+
+namespace {
+
+enum class Close { OkButton, EnterInText, EnterInTimePicker, CancelButton, Escape, CloseBox };
+
+void closeBy(TfmNoteEdit& dialog, Close how) {
+    switch (how) {
+    case Close::OkButton:
+        QTest::mouseClick(dialog.BitBtn2(), Qt::LeftButton);
+        break;
+    case Close::EnterInText:
+        dialog.edNote()->setFocus();
+        QTest::keyClick(dialog.edNote(), Qt::Key_Return);
+        break;
+    case Close::EnterInTimePicker:
+        dialog.dtTime()->setFocus();
+        QTest::keyClick(dialog.dtTime(), Qt::Key_Enter);
+        break;
+    case Close::CancelButton:
+        QTest::mouseClick(dialog.BitBtn1(), Qt::LeftButton);
+        break;
+    case Close::Escape:
+        dialog.edNote()->setFocus();
+        QTest::keyClick(dialog.edNote(), Qt::Key_Escape);
+        break;
+    case Close::CloseBox:
+        dialog.close();
+        break;
+    }
+}
+
+/** The one of `candidates` that holds the keyboard focus (itself or one of its inner parts). */
+QWidget* focusedOf(const QList<QWidget*>& candidates) {
+    for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
+        if (candidates.contains(w))
+            return w;
+    return nullptr;
+}
+
+} // namespace
+
+class TestNoteEdit : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { MessageBox::setAutoAnswer(true); }
+
+    void itIsDesignedAsGiven() {
+        TfmNoteEdit dialog(FormatSettings::russian());
+        QCOMPARE(dialog.objectName(), QStringLiteral("fmNoteEdit"));
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("fmNoteEdit"));
+        QCOMPARE(dialog.size(), QSize(624, 156));
+        QCOMPARE(dialog.font().pixelSize(), 11);
+        QCOMPARE(dialog.font().families().value(0), QStringLiteral("MS Sans Serif"));
+
+        // The pickers are 81 wide as designed, or as wide as their text needs when the font
+        // that stands in for the design font is wider; the date stays right of the time.
+        QCOMPARE(dialog.dtTime()->pos(), QPoint(8, 8));
+        QCOMPARE(dialog.dtTime()->height(), 21);
+        QCOMPARE(dialog.dtTime()->width(), std::max(81, dialog.dtTime()->sizeHint().width()));
+        QCOMPARE(dialog.dtDate()->pos(), QPoint(88 + dialog.dtTime()->width() - 81, 8));
+        QCOMPARE(dialog.dtDate()->height(), 21);
+        QCOMPARE(dialog.dtDate()->width(), std::max(81, dialog.dtDate()->sizeHint().width()));
+        QCOMPARE(dialog.edNote()->geometry(), QRect(8, 56, 601, 21));
+        QCOMPARE(dialog.BitBtn2()->geometry(), QRect(184, 86, 113, 35));
+        QCOMPARE(dialog.BitBtn1()->geometry(), QRect(312, 86, 113, 35));
+
+        auto* label = dialog.findChild<QLabel*>(QStringLiteral("Label1"));
+        QVERIFY(label);
+        QCOMPARE(label->text(), QStringLiteral("Текст заметки:"));
+        QCOMPARE(label->pos(), QPoint(8, 40));
+        QVERIFY(label->font().bold());
+
+        for (QPushButton* b : {dialog.BitBtn2(), dialog.BitBtn1()}) {
+            QVERIFY(b->font().bold());
+            QCOMPARE(b->font().pixelSize(), 16);
+            QVERIFY(!b->icon().isNull());
+        }
+        QCOMPARE(dialog.BitBtn2()->text(), QStringLiteral("OK"));
+        QCOMPARE(dialog.BitBtn1()->text(), QStringLiteral("Отмена"));
+        QVERIFY(dialog.BitBtn2()->isDefault());
+        QVERIFY(!dialog.BitBtn1()->isDefault());
+    }
+
+    void tabVisitsTimeDateTextOkCancelInThatOrder() {
+        TfmNoteEdit dialog(FormatSettings::russian());
+        const QList<QWidget*> expected = {dialog.dtTime(),  dialog.dtDate(),  dialog.edNote(),
+                                          dialog.BitBtn2(), dialog.BitBtn1(), dialog.dtTime()};
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        dialog.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        // The time picker has the focus when the dialog first shows.
+        QList<QWidget*> visited = {focusedOf(expected)};
+        for (int i = 1; i < expected.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            visited << focusedOf(expected);
+        }
+        QCOMPARE(visited, expected);
+    }
+
+    void thePickersShowTheShortDateAndTheLongTimeForm_data() {
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<QTime>("time");
+        QTest::addColumn<QString>("dateText");
+        QTest::addColumn<QString>("timeText");
+        QTest::newRow("a morning hour without a leading zero")
+            << QDate(2024, 12, 21) << QTime(9, 5, 0) << QStringLiteral("21.12.2024")
+            << QStringLiteral("9:05:00");
+        QTest::newRow("an evening hour and a single-digit day")
+            << QDate(2025, 3, 2) << QTime(23, 59, 58) << QStringLiteral("02.03.2025")
+            << QStringLiteral("23:59:58");
+        QTest::newRow("midnight") << QDate(2030, 1, 10) << QTime(0, 0, 0)
+                                  << QStringLiteral("10.01.2030") << QStringLiteral("0:00:00");
+    }
+    void thePickersShowTheShortDateAndTheLongTimeForm() {
+        QFETCH(QDate, date);
+        QFETCH(QTime, time);
+        QFETCH(QString, dateText);
+        QFETCH(QString, timeText);
+        TfmNoteEdit dialog(FormatSettings::russian());
+        dialog.setDate(date);
+        dialog.setTime(time);
+        QCOMPARE(dialog.dtDate()->text(), dateText);
+        QCOMPARE(dialog.dtTime()->text(), timeText);
+        QCOMPARE(dialog.date(), date);
+        QCOMPARE(dialog.time(), time);
+    }
+
+    void presetValuesComeBackThroughTheGetters() {
+        TfmNoteEdit dialog(FormatSettings::russian());
+        dialog.preset(ReminderDialogValues{QStringLiteral("Полить клубнику"), QDate(2030, 5, 6),
+                                           QTime(7, 8, 9), QStringLiteral("  Полить клубнику ")});
+        QCOMPARE(dialog.caption(), QStringLiteral("Полить клубнику"));
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Полить клубнику"));
+        QCOMPARE(dialog.edNote()->text(), QStringLiteral("  Полить клубнику "));
+        const ReminderInput in = dialog.input();
+        QCOMPARE(in.date, QDate(2030, 5, 6));
+        QCOMPARE(in.time, QTime(7, 8, 9));
+        QCOMPARE(in.text, QStringLiteral("  Полить клубнику "));
+
+        dialog.setCaption(QString());
+        QVERIFY(dialog.caption().isEmpty());
+        QVERIFY(dialog.windowTitle().isEmpty());
+    }
+
+    void theTextFieldHasNoLengthLimitOfItsOwn() {
+        TfmNoteEdit dialog(FormatSettings::russian());
+        const QString longText(40'000, QLatin1Char('x'));
+        dialog.setText(longText);
+        QCOMPARE(dialog.text().size(), longText.size());
+        dialog.setText(QString());
+        dialog.edNote()->setFocus();
+        typeText(dialog.edNote(), QString(300, QChar(u'ж')));
+        QCOMPARE(dialog.text(), QString(300, QChar(u'ж')));
+    }
+
+    void theDialogClosesWithTheResultOfHowItWasClosed_data() {
+        QTest::addColumn<Close>("how");
+        QTest::addColumn<int>("result");
+        QTest::newRow("OK pressed") << Close::OkButton << int(QDialog::Accepted);
+        QTest::newRow("Enter in the text field confirms")
+            << Close::EnterInText << int(QDialog::Accepted);
+        QTest::newRow("Enter in the time picker confirms")
+            << Close::EnterInTimePicker << int(QDialog::Accepted);
+        QTest::newRow("Отмена pressed") << Close::CancelButton << int(QDialog::Rejected);
+        QTest::newRow("Escape cancels") << Close::Escape << int(QDialog::Rejected);
+        QTest::newRow("the close box cancels") << Close::CloseBox << int(QDialog::Rejected);
+    }
+    void theDialogClosesWithTheResultOfHowItWasClosed() {
+        QFETCH(Close, how);
+        QFETCH(int, result);
+        TfmNoteEdit dialog(FormatSettings::russian());
+        dialog.preset(ReminderDialogValues{QStringLiteral("x"), QDate(2030, 1, 10),
+                                           QTime(12, 0, 30), QStringLiteral("Полить")});
+        int got = -1;
+        QVERIFY(withModal<TfmNoteEdit>(
+            dialog, [&] { got = dialog.exec(); }, [&](TfmNoteEdit& d) { closeBy(d, how); }));
+        QCOMPARE(got, result);
+        // The values stay for the caller to read, and until the next use.
+        QCOMPARE(dialog.text(), QStringLiteral("Полить"));
+        QCOMPARE(dialog.time(), QTime(12, 0, 30));
+    }
+
+    void typedValuesAreWhatTheGettersReturn() {
+        TfmNoteEdit dialog(FormatSettings::russian());
+        dialog.preset(ReminderDialogValues{QStringLiteral("Добавить новую заметку"),
+                                           QDate(2030, 1, 10), QTime(12, 0, 0), QString()});
+        QVERIFY(withModal<TfmNoteEdit>(
+            dialog, [&] { dialog.exec(); },
+            [&](TfmNoteEdit& d) {
+                // Type into the minutes section of the time picker, then the text.
+                d.dtTime()->setFocus();
+                d.dtTime()->setCurrentSection(QDateTimeEdit::MinuteSection);
+                QTest::keyClick(d.dtTime(), Qt::Key_Up);
+                d.edNote()->setFocus();
+                typeText(d.edNote(), QStringLiteral("Собрать урожай"));
+                QTest::keyClick(d.edNote(), Qt::Key_Return);
+            }));
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(dialog.time(), QTime(12, 1, 0));
+        QCOMPARE(dialog.date(), QDate(2030, 1, 10));
+        QCOMPARE(dialog.text(), QStringLiteral("Собрать урожай"));
+    }
+
+    void itIsCentredOnTheDesktop() {
+        TfmNoteEdit dialog(FormatSettings::russian());
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QScreen* screen = dialog.screen();
+        QVERIFY(screen);
+        const QPoint centre = screen->availableGeometry().center();
+        const QPoint mine = dialog.frameGeometry().center();
+        QVERIFY2((mine - centre).manhattanLength() <= 2,
+                 qPrintable(QStringLiteral("dialog centre %1,%2, desktop centre %3,%4")
+                                .arg(mine.x())
+                                .arg(mine.y())
+                                .arg(centre.x())
+                                .arg(centre.y())));
+    }
+};
+
+QTEST_MAIN(TestNoteEdit)
+#include "tst_noteedit.moc"

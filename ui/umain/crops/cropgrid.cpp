@@ -1,0 +1,164 @@
+#include "umain/crops/cropgrid.h"
+
+#include "common/errorguard.h"
+#include "umain/crops/cropheader.h"
+#include "umain/crops/cropmodel.h"
+#include "umain/crops/croppricedelegate.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+
+namespace tillmark {
+
+namespace {
+
+// Display widths in characters of the columns that take the grid default width.
+constexpr int kNameChars = 20;
+constexpr int kFloatChars = 10;
+constexpr int kCellMargin = 4;
+
+} // namespace
+
+CropGrid::CropGrid(CropTable& table, QWidget* parent)
+    : QTableView(parent), m_table(table), m_model(new CropModel(table, this)),
+      m_header(new CropHeader(this)),
+      m_delegate(new CropPriceDelegate(table.formatSettings(), this)) {
+    setHorizontalHeader(m_header);
+    setModel(m_model);
+    setItemDelegateForColumn(CropModel::kPriceColumn, m_delegate);
+    setItemDelegateForColumn(CropModel::kShopPriceColumn, m_delegate);
+    verticalHeader()->hide();
+    setShowGrid(true);
+    setSortingEnabled(false);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
+                    QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    setTabKeyNavigation(true);
+    setWordWrap(false);
+    setCornerButtonEnabled(false);
+
+    const int rowHeight = fontMetrics().height() + kCellMargin;
+    verticalHeader()->setMinimumSectionSize(1);
+    verticalHeader()->setDefaultSectionSize(rowHeight);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_header->setFixedHeight(rowHeight + 2);
+    const int widths[CropModel::kColumnCount] = {-1, 55, 55, -1, 80, 62, 62, 151};
+    for (int c = 0; c < CropModel::kColumnCount; ++c)
+        setColumnWidth(c, widths[c] > 0 ? widths[c] : defaultColumnWidth(c));
+
+    m_header->setPressAllowed([this] { return editAcceptable(); });
+    connect(&m_table, &CropTable::aboutToMove, this, &CropGrid::onTableAboutToMove);
+    connect(&m_table, &CropTable::currentChanged, this, &CropGrid::followTable);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &CropGrid::followTable);
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &CropGrid::onViewCurrentChanged);
+}
+
+int CropGrid::defaultColumnWidth(int column) const {
+    const QFontMetrics fm(font());
+    const int chars =
+        CropModel::fieldOfColumn(column) == CropField::fName ? kNameChars : kFloatChars;
+    const int dataWidth = chars * fm.horizontalAdvance(QLatin1Char('0'));
+    const int titleWidth = fm.horizontalAdvance(CropModel::title(column));
+    return std::max(dataWidth, titleWidth) + kCellMargin;
+}
+
+bool CropGrid::isEditing() const {
+    return m_delegate->openEditor() != nullptr;
+}
+
+bool CropGrid::editAcceptable() const {
+    return !isEditing() || !m_delegate->refusal();
+}
+
+void CropGrid::closeOpenEditor(bool post) {
+    QLineEdit* editor = m_delegate->openEditor();
+    if (!editor)
+        return;
+    m_posting = true;
+    if (post)
+        commitData(editor);
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+    m_posting = false;
+}
+
+bool CropGrid::finishEdit() {
+    if (!isEditing())
+        return true;
+    if (m_delegate->refusal()) {
+        m_delegate->refuse();
+        return false;
+    }
+    closeOpenEditor(true);
+    return true;
+}
+
+void CropGrid::onTableAboutToMove() {
+    // Posting the edit itself may move the cursor to the edited row.
+    if (m_posting || !isEditing())
+        return;
+    // The edit belongs to the row that is about to be left: post it there, or drop a text
+    // that cannot be posted, so that it never lands on another row.
+    closeOpenEditor(editAcceptable());
+}
+
+void CropGrid::followTable() {
+    const int pos = m_table.currentVisiblePosition();
+    const QModelIndex cur = currentIndex();
+    if (pos < 0) {
+        if (cur.isValid()) {
+            m_following = true;
+            selectionModel()->clearCurrentIndex();
+            m_following = false;
+        }
+        return;
+    }
+    if (cur.isValid() && cur.row() == pos)
+        return;
+    // The edit was posted on aboutToMove; an edit still open belongs to the row being left.
+    closeOpenEditor(false);
+    m_following = true;
+    const QModelIndex target = m_model->index(pos, cur.isValid() ? cur.column() : 0);
+    selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect);
+    scrollTo(target);
+    m_following = false;
+}
+
+void CropGrid::onViewCurrentChanged(const QModelIndex& current, const QModelIndex&) {
+    if (m_following || !current.isValid())
+        return;
+    if (current.row() == m_table.currentVisiblePosition())
+        return;
+    guarded(this, [&] { m_table.moveToVisible(current.row()); });
+}
+
+void CropGrid::mousePressEvent(QMouseEvent* event) {
+    // The focus change before this press has already refused the text.
+    if (!editAcceptable()) {
+        event->accept();
+        return;
+    }
+    QTableView::mousePressEvent(event);
+}
+
+void CropGrid::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (!editAcceptable()) {
+        event->accept();
+        return;
+    }
+    QTableView::mouseDoubleClickEvent(event);
+}
+
+void CropGrid::keyPressEvent(QKeyEvent* event) {
+    // Keys the editor leaves alone (arrows, page keys) would move off the row.
+    if (!editAcceptable()) {
+        m_delegate->refuse();
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+} // namespace tillmark

@@ -1,0 +1,139 @@
+#include "umain/crops/croppricedelegate.h"
+
+#include "base/convert.h"
+#include "base/error.h"
+#include "common/errorguard.h"
+#include "common/focusmove.h"
+#include "common/messagebox.h"
+#include "umain/crops/cropmodel.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+namespace tillmark {
+
+NumberCharValidator::NumberCharValidator(QChar decimalSeparator, QObject* parent)
+    : QValidator(parent), m_separator(decimalSeparator) {}
+
+QValidator::State NumberCharValidator::validate(QString& input, int&) const {
+    for (const QChar c : input) {
+        const bool allowed = (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
+                             c == QLatin1Char('+') || c == QLatin1Char('-') ||
+                             c == QLatin1Char('E') || c == QLatin1Char('e') || c == m_separator;
+        if (!allowed)
+            return Invalid;
+    }
+    return Acceptable;
+}
+
+CropPriceDelegate::CropPriceDelegate(FormatSettings fs, QWidget* view)
+    : QStyledItemDelegate(view), m_fs(std::move(fs)), m_view(view) {}
+
+QWidget* CropPriceDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                                         const QModelIndex& index) const {
+    auto* editor = new QLineEdit(parent);
+    editor->setFrame(false);
+    editor->setFont(option.font);
+    editor->setValidator(new NumberCharValidator(m_fs.decimalSeparator, editor));
+    QPalette pal = editor->palette();
+    pal.setColor(QPalette::Text, index.data(Qt::ForegroundRole).isValid()
+                                     ? index.data(Qt::ForegroundRole).value<QColor>()
+                                     : pal.color(QPalette::Text));
+    editor->setPalette(pal);
+    m_editor = editor;
+    m_index = index;
+    return editor;
+}
+
+void CropPriceDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+    if (auto* line = qobject_cast<QLineEdit*>(editor))
+        line->setText(index.data(Qt::EditRole).toString());
+}
+
+void CropPriceDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
+                                     const QModelIndex& index) const {
+    auto* line = qobject_cast<QLineEdit*>(editor);
+    if (!line)
+        return;
+    if (line == m_editor && refusal()) {
+        refuse();
+        return;
+    }
+    guarded(m_view, [&] { model->setData(index, line->text(), Qt::EditRole); });
+}
+
+void CropPriceDelegate::destroyEditor(QWidget* editor, const QModelIndex& index) const {
+    if (editor == m_editor) {
+        m_editor = nullptr;
+        m_index = QPersistentModelIndex();
+    }
+    QStyledItemDelegate::destroyEditor(editor, index);
+}
+
+QLineEdit* CropPriceDelegate::openEditor() const {
+    return m_editor.data();
+}
+
+std::optional<QString> CropPriceDelegate::refusal() const {
+    if (!m_editor || !m_index.isValid())
+        return std::nullopt;
+    const QString text = m_editor->text();
+    if (text.isEmpty())
+        return std::nullopt;
+    try {
+        strToFloatField(text, cropFieldName(CropModel::fieldOfColumn(m_index.column())), m_fs);
+    } catch (const Error& e) {
+        return e.message();
+    }
+    return std::nullopt;
+}
+
+void CropPriceDelegate::refuse() const {
+    const auto message = refusal();
+    if (!message || m_refusing)
+        return;
+    QPointer<QLineEdit> editor = m_editor;
+    // The box takes the focus from the editor; that focus change must not post the text.
+    m_refusing = true;
+    MessageBox::error(*message, m_view);
+    m_refusing = false;
+    if (editor) {
+        editor->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+bool CropPriceDelegate::eventFilter(QObject* object, QEvent* event) {
+    auto* editor = qobject_cast<QLineEdit*>(object);
+    if (!editor || editor != m_editor)
+        return QStyledItemDelegate::eventFilter(object, event);
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab ||
+             key == Qt::Key_Backtab) &&
+            refusal()) {
+            refuse();
+            return true;
+        }
+        break;
+    }
+    case QEvent::FocusOut: {
+        if (m_refusing)
+            return true;
+        if (!refusal())
+            break;
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        // Another window taking the focus leaves the edit open as it is; moving elsewhere in
+        // this window posts it, which the text refuses.
+        if (meansFocusMove(reason))
+            refuse();
+        return true;
+    }
+    default:
+        break;
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
+}
+
+} // namespace tillmark

@@ -1,0 +1,163 @@
+#include "umain/orders/currencyedit.h"
+
+#include "base/convert.h"
+#include "common/errorguard.h"
+#include "common/focusmove.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
+#include <QTimer>
+#include <cmath>
+#include <optional>
+
+namespace tillmark {
+
+namespace {
+
+// A typed text as a number, nothing when it is none or beyond the double range.
+std::optional<double> typedNumber(const QString& text, QChar decimalSeparator) {
+    const auto v = parseFloat(text, decimalSeparator);
+    if (!v || !std::isfinite(static_cast<double>(*v)))
+        return std::nullopt;
+    return static_cast<double>(*v);
+}
+
+double roundToCents(double value) {
+    if (!std::isfinite(value))
+        return 0;
+    return QString::number(value, 'f', 2).toDouble();
+}
+
+} // namespace
+
+CurrencyEdit::CurrencyEdit(const FormatSettings& fs, QWidget* parent)
+    : QLineEdit(parent), m_fs(fs) {
+    setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    const QString sep = QRegularExpression::escape(QString(m_fs.decimalSeparator));
+    setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("-?[0-9]*(?:%1[0-9]{0,2})?").arg(sep)), this));
+    showValue();
+}
+
+QChar CurrencyEdit::groupSeparator() const {
+    const QString g = m_fs.locale.groupSeparator();
+    return g.isEmpty() ? QChar() : g.front();
+}
+
+QString CurrencyEdit::displayText(double value, const FormatSettings& fs) {
+    const double v = roundToCents(value);
+    const QString digits = QString::number(std::fabs(v), 'f', 2);
+    const qsizetype point = digits.indexOf(QLatin1Char('.'));
+    const QString whole = digits.left(point);
+    // The locale's group separator, written as a plain blank when it is some kind of space.
+    QString g = fs.locale.groupSeparator();
+    if (g.isEmpty() || g.front().isSpace())
+        g = QStringLiteral(" ");
+    QString out;
+    if (v < 0)
+        out += QLatin1Char('-');
+    for (qsizetype i = 0; i < whole.size(); ++i) {
+        if (i > 0 && (whole.size() - i) % 3 == 0)
+            out += g;
+        out += whole[i];
+    }
+    out += fs.decimalSeparator;
+    out += digits.mid(point + 1);
+    out += QStringLiteral(" сТ.");
+    return out;
+}
+
+QString CurrencyEdit::editText(double value, const FormatSettings& fs) {
+    return value == 0 ? QString() : formatGeneral(roundToCents(value), fs);
+}
+
+double CurrencyEdit::value() const {
+    if (!hasFocus())
+        return m_value;
+    return typedNumber(text(), m_fs.decimalSeparator).value_or(0.0);
+}
+
+void CurrencyEdit::setValue(double value) {
+    m_value = roundToCents(value);
+    m_keepText = false;
+    showValue();
+}
+
+void CurrencyEdit::showValue() {
+    setText(hasFocus() ? editText(m_value, m_fs) : displayText(m_value, m_fs));
+}
+
+void CurrencyEdit::focusInEvent(QFocusEvent* event) {
+    if (m_keepText) {
+        m_keepText = false;
+    } else if (meansFocusMove(event->reason())) {
+        setText(editText(m_value, m_fs));
+    }
+    // QLineEdit selects the whole text when the focus comes by the keyboard.
+    QLineEdit::focusInEvent(event);
+}
+
+void CurrencyEdit::focusOutEvent(QFocusEvent* event) {
+    QLineEdit::focusOutEvent(event);
+    if (!meansFocusMove(event->reason()))
+        return;
+    const QString t = text();
+    if (t.isEmpty()) {
+        m_value = 0;
+    } else if (const auto v = typedNumber(t, m_fs.decimalSeparator)) {
+        m_value = roundToCents(*v);
+    } else {
+        // Shown once the focus change is over, so that the box does not interrupt it.
+        QTimer::singleShot(0, this, [this] { refuseText(); });
+        return;
+    }
+    setText(displayText(m_value, m_fs));
+}
+
+void CurrencyEdit::refuseText() {
+    const QString t = text();
+    guarded(this, [&] { strToFloat(t, m_fs); });
+    m_keepText = true;
+    setFocus(Qt::OtherFocusReason);
+    if (!hasFocus())
+        m_keepText = false; // the window is not active: the text stays until the next visit
+    selectAll();
+    Q_EMIT conversionFailed();
+}
+
+void CurrencyEdit::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        setText(editText(m_value, m_fs));
+        selectAll();
+        event->accept();
+        return;
+    }
+    const QString typed = event->text();
+    if (typed.size() == 1 && typed.front().isPrint() &&
+        !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+        QChar c = typed.front();
+        if ((c == QLatin1Char(',') || c == QLatin1Char('.')) && c != groupSeparator())
+            c = m_fs.decimalSeparator;
+        QString candidate = text();
+        int pos = cursorPosition();
+        if (hasSelectedText()) {
+            pos = selectionStart();
+            candidate.remove(pos, selectedText().size());
+        }
+        candidate.insert(pos, c);
+        int p = pos + 1;
+        if (validator()->validate(candidate, p) == QValidator::Invalid) {
+            QApplication::beep();
+        } else {
+            insert(QString(c));
+        }
+        event->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+} // namespace tillmark

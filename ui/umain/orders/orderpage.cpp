@@ -1,0 +1,455 @@
+#include "umain/orders/orderpage.h"
+
+#include "base/error.h"
+#include "crops/croptable.h"
+#include "common/errorguard.h"
+#include "common/focusmove.h"
+#include "umain/orders/currencyedit.h"
+#include "umain/orders/orderlines.h"
+#include "umain/orders/ordertextedit.h"
+#include "common/placement.h"
+#include "common/uifonts.h"
+
+#include <QAbstractTableModel>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMovie>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QToolButton>
+#include <optional>
+
+namespace tillmark {
+
+namespace {
+
+// How long the keys must rest before a long order is read again.
+constexpr int kTypingPauseMs = 150;
+
+QLabel* animation(QWidget* parent, QMovie* movie, const QRect& geometry) {
+    auto* l = new QLabel(parent);
+    l->setGeometry(geometry);
+    l->setMovie(movie);
+    movie->setCacheMode(QMovie::CacheAll); // a frame to start from needs the frames kept
+    return l;
+}
+
+QToolButton* flatButton(QWidget* parent, const QString& icon, const QString& hint,
+                        const QRect& geometry) {
+    auto* b = new QToolButton(parent);
+    b->setAutoRaise(true);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setIcon(QIcon(icon));
+    b->setIconSize(QSize(32, 32));
+    b->setToolTip(hint);
+    b->setAccessibleName(hint);
+    b->setGeometry(geometry);
+    return b;
+}
+
+} // namespace
+
+/** One reading of a long order on a worker thread: its inputs are copies, so that the field and
+ *  the crop table stay free meanwhile. */
+struct OrderReading {
+    QString rawText;
+    OrderTextGeometry geometry;
+    FormatSettings fs;
+    std::optional<OrderCrops> crops;
+    bool scan = false;
+    bool calculate = false;
+    std::atomic<bool> cancel{false};
+
+    OfferScan offer;
+    std::optional<PricedOrder> priced;
+    bool complete = false;
+
+    void run() {
+        const QStringList lines = shownOrderLines(rawText, geometry, &cancel);
+        if (cancel.load())
+            return;
+        if (scan)
+            offer = ScanOffer(lines, fs);
+        if (calculate || offer.seen) {
+            priced = PriceOrder(*crops, lines, fs, &cancel);
+            if (!priced->complete)
+                return;
+        }
+        complete = !cancel.load();
+    }
+};
+
+/** The result grid's cells: the header row once set at start-up, then the last result, formatted
+ *  as the rows are drawn. */
+class OrderResultModel : public QAbstractTableModel {
+public:
+    OrderResultModel(const FormatSettings& fs, QObject* parent)
+        : QAbstractTableModel(parent), m_fs(fs) {}
+
+    void setHeader() {
+        m_header = true;
+        Q_EMIT headerDataChanged(Qt::Horizontal, 0, 3);
+    }
+    void setResult(OrderResult result) {
+        beginResetModel();
+        m_result = std::move(result);
+        endResetModel();
+    }
+
+    int rowCount(const QModelIndex& parent = {}) const override {
+        if (parent.isValid())
+            return 0;
+        return m_result ? orderResultRowCount(*m_result) : 1;
+    }
+    int columnCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : 4;
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role != Qt::DisplayRole || !m_result || !index.isValid())
+            return {};
+        return orderResultCell(*m_result, index.row(), index.column(), m_fs);
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+            return QAbstractTableModel::headerData(section, orientation, role);
+        if (!m_header || section < 0 || section > 3)
+            return QString();
+        return orderResultHeader()[static_cast<size_t>(section)];
+    }
+
+private:
+    const FormatSettings& m_fs;
+    bool m_header = false;
+    std::optional<OrderResult> m_result;
+};
+
+OrderPage::OrderPage(CropTable& table, const FormatSettings& fs, QWidget* parent)
+    : QWidget(parent), m_table(table), m_fs(fs) {
+    resize(kDesignWidth, kDesignHeight);
+
+    m_movie1 = new QMovie(QStringLiteral(":/orders/sprout.gif"), QByteArray(), this);
+    m_anim1 = animation(this, m_movie1, QRect(8, 0, 37, 51));
+    m_label4 = placedLabel(this, QString(), QStringLiteral("Введи список покупок:"), 56, 18,
+                           verdana(16, true));
+
+    m_meSell = new OrderTextEdit(this);
+    m_meSell->setObjectName(QStringLiteral("meSell"));
+    m_meSell->setAccessibleName(QStringLiteral("Список покупок"));
+    m_meSell->setGeometry(0, 56, 300, 315);
+    m_meSell->setFont(verdana(21));
+    m_meSell->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_meSell->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_meSell->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    m_meSell->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    m_meSell->setTabChangesFocus(true);
+    QTextOption centred = m_meSell->document()->defaultTextOption();
+    centred.setAlignment(Qt::AlignHCenter);
+    m_meSell->document()->setDefaultTextOption(centred);
+    m_meSell->installEventFilter(this);
+
+    m_bitBtn1 =
+        new QPushButton(QIcon(QStringLiteral(":/orders/calc.png")), QStringLiteral("Расчет"), this);
+    m_bitBtn1->setIconSize(QSize(16, 16));
+    m_bitBtn1->setGeometry(314, 80, 75, 25);
+
+    m_movie2 = new QMovie(QStringLiteral(":/orders/coin.gif"), QByteArray(), this);
+    m_anim2 = animation(this, m_movie2, QRect(333, 141, 38, 50));
+
+    m_btPaste = flatButton(this, QStringLiteral(":/orders/paste.png"),
+                           QStringLiteral("Вставить из буфера"), QRect(336, 224, 35, 35));
+    m_btPaste->setObjectName(QStringLiteral("btPaste"));
+    m_btClear = flatButton(this, QStringLiteral(":/orders/clear.png"), QStringLiteral("очистить"),
+                           QRect(336, 280, 35, 35));
+    m_btClear->setObjectName(QStringLiteral("btClear"));
+
+    m_model = new OrderResultModel(m_fs, this);
+    m_sgRes = new QTableView(this);
+    m_sgRes->setObjectName(QStringLiteral("sgRes"));
+    m_sgRes->setAccessibleName(QStringLiteral("Результат расчета"));
+    m_sgRes->setModel(m_model);
+    m_sgRes->setGeometry(404, 56, 300, 315);
+    m_sgRes->setFont(verdana(11));
+    m_sgRes->horizontalHeader()->setFont(verdana(11));
+    m_sgRes->verticalHeader()->hide();
+    m_sgRes->setShowGrid(true);
+    m_sgRes->setWordWrap(false);
+    m_sgRes->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_sgRes->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_sgRes->setSelectionMode(QAbstractItemView::NoSelection);
+    m_sgRes->setFocusPolicy(Qt::NoFocus);
+    for (QHeaderView* h : {m_sgRes->horizontalHeader(), m_sgRes->verticalHeader()}) {
+        h->setSectionResizeMode(QHeaderView::Fixed);
+        h->setMinimumSectionSize(1);
+        h->setDefaultSectionSize(20);
+    }
+    m_sgRes->horizontalHeader()->setFixedHeight(20);
+    m_sgRes->horizontalHeader()->setHighlightSections(false);
+    m_sgRes->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    const int widths[] = {123, 52, 49, 66};
+    for (int c = 0; c < 4; ++c)
+        m_sgRes->setColumnWidth(c, widths[c]);
+    m_sgRes->setEnabled(false);
+    // Disabled only so that it takes no input: its cells read as usual.
+    QPalette gridPalette = m_sgRes->palette();
+    for (const auto role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText,
+                            QPalette::Base, QPalette::Window, QPalette::Button})
+        gridPalette.setColor(QPalette::Disabled, role, gridPalette.color(QPalette::Active, role));
+    m_sgRes->setPalette(gridPalette);
+    m_sgRes->horizontalHeader()->setPalette(gridPalette);
+
+    m_label5 = placedLabel(this, QString(), QStringLiteral("Сумма:"), 40, 385, verdana(16, true));
+    m_edSum = new CurrencyEdit(m_fs, this);
+    m_edSum->setObjectName(QStringLiteral("edSum"));
+    m_edSum->setAccessibleName(QStringLiteral("Сумма"));
+    m_edSum->setGeometry(140, 378, 160, 33);
+    m_edSum->setFont(verdana(21));
+    m_lbSum = placedLabel(this, QString(), QStringLiteral("0,00 сТ."), 411, 379, verdana(24));
+    m_lbProc = placedLabel(this, QString(), QStringLiteral("0 %"), 584, 379, verdana(24));
+
+    setTabOrder(m_meSell, m_edSum);
+    setTabOrder(m_edSum, m_bitBtn1);
+
+    connect(m_meSell, &QPlainTextEdit::textChanged, this, &OrderPage::meSellChange);
+    connect(m_meSell, &OrderTextEdit::loadingChanged, this, &OrderPage::updateBusyLook);
+    m_readSoon.setSingleShot(true);
+    m_readSoon.setInterval(kTypingPauseMs);
+    connect(&m_readSoon, &QTimer::timeout, this,
+            [this] { guarded(this, [&] { startBackgroundReading(); }); });
+    connect(m_bitBtn1, &QPushButton::clicked, this, &OrderPage::BitBtn1Click);
+    connect(m_btPaste, &QToolButton::clicked, this, &OrderPage::btPasteClick);
+    connect(m_btClear, &QToolButton::clicked, this, &OrderPage::btClearClick);
+
+    // The animations start when the page is first shown and rest while it is hidden: the
+    // start-up and an idle program owe nothing to decoration.
+}
+
+void OrderPage::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (m_movie1->state() == QMovie::NotRunning) {
+        m_movie1->start();
+        m_movie1->jumpToFrame(kFirstAnimationStartFrame);
+        m_movie2->start();
+    } else {
+        m_movie1->setPaused(false);
+        m_movie2->setPaused(false);
+    }
+}
+
+void OrderPage::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    m_movie1->setPaused(true);
+    m_movie2->setPaused(true);
+}
+
+OrderPage::~OrderPage() {
+    cancelReading();
+    m_workers.waitForDone();
+}
+
+void OrderPage::initAtStartup() {
+    // A start-up step, not a handler: the start-up sequence reports what it raises.
+    m_model->setHeader();
+    m_sgRes->setCurrentIndex(QModelIndex());
+    m_sgRes->clearSelection();
+}
+
+QStringList OrderPage::orderLines() const {
+    return shownOrderLines(m_meSell->document()->toRawText(), orderTextGeometry(*m_meSell));
+}
+
+bool OrderPage::isBusy() const {
+    return m_meSell->isLoading() || m_reading || m_readSoon.isActive();
+}
+
+void OrderPage::meSellChange() {
+    guarded(this, [&] {
+        m_scanWanted = true;
+        readOrder();
+    });
+}
+
+void OrderPage::BitBtn1Click() {
+    guarded(this, [&] {
+        m_calculationWanted = true;
+        readOrder();
+    });
+}
+
+void OrderPage::readOrder() {
+    if (m_meSell->isLoading())
+        return; // the end of the paste changes the text, and that reads it
+    cancelReading();
+    const QTextDocument* doc = m_meSell->document();
+    if (doc->blockCount() <= kBackgroundBlocks && doc->characterCount() <= kBackgroundCharacters) {
+        const QStringList lines = orderLines();
+        bool calculateNow = std::exchange(m_calculationWanted, false);
+        if (std::exchange(m_scanWanted, false)) {
+            const OfferScan scan = ScanOffer(lines, m_fs);
+            if (scan.amount)
+                m_edSum->setValue(*scan.amount);
+            calculateNow = calculateNow || scan.seen;
+        }
+        if (calculateNow)
+            calculate(lines);
+        return;
+    }
+
+    if (m_calculationWanted) {
+        startBackgroundReading();
+    } else {
+        m_readSoon.start();
+        updateBusyLook();
+    }
+}
+
+void OrderPage::startBackgroundReading() {
+    if (m_meSell->isLoading())
+        return; // a paste begun meanwhile reads the text when it ends
+    const QTextDocument* doc = m_meSell->document();
+    auto reading = std::make_shared<OrderReading>();
+    reading->rawText = doc->toRawText();
+    reading->geometry = orderTextGeometry(*m_meSell);
+    reading->fs = m_fs;
+    reading->scan = m_scanWanted;
+    reading->calculate = m_calculationWanted;
+    // A price still being typed in the crop grid is stored before the rows are copied.
+    m_table.announceMove();
+    reading->crops.emplace(m_table);
+    m_reading = reading;
+    updateBusyLook();
+    m_workers.start([this, reading] {
+        reading->run();
+        // The page waits for its workers before it goes, so it is there to post to.
+        QMetaObject::invokeMethod(
+            this, [this, reading] { deliver(reading); }, Qt::QueuedConnection);
+    });
+}
+
+void OrderPage::deliver(const std::shared_ptr<OrderReading>& reading) {
+    if (reading != m_reading)
+        return; // superseded
+    m_reading.reset();
+    updateBusyLook();
+    if (!reading->complete)
+        return;
+    m_scanWanted = false;
+    if (reading->priced)
+        m_calculationWanted = false;
+    guarded(this, [&] {
+        if (reading->offer.amount)
+            m_edSum->setValue(*reading->offer.amount);
+        if (!reading->priced)
+            return;
+        ApplyOrderCursor(m_table, *reading->priced);
+        OrderResult& result = reading->priced->result;
+        GradeOffer(result, m_edSum->value(), m_fs);
+        showResult(std::move(result));
+    });
+}
+
+void OrderPage::cancelReading() {
+    m_readSoon.stop();
+    if (m_reading) {
+        m_reading->cancel.store(true);
+        m_reading.reset();
+        updateBusyLook();
+    }
+}
+
+void OrderPage::updateBusyLook() {
+    if (isBusy()) {
+        setCursor(Qt::BusyCursor);
+        m_meSell->viewport()->setCursor(Qt::BusyCursor);
+    } else {
+        unsetCursor();
+        m_meSell->viewport()->setCursor(m_meSell->isReadOnly() ? Qt::ArrowCursor : Qt::IBeamCursor);
+    }
+}
+
+void OrderPage::btPasteClick() {
+    guarded(this, [&] {
+        m_meSell->stopLoading();
+        m_meSell->clear();
+        const QString text = QGuiApplication::clipboard()->text();
+        if (!text.isEmpty())
+            m_meSell->insertLongPlainText(text);
+    });
+}
+
+void OrderPage::btClearClick() {
+    guarded(this, [&] {
+        m_meSell->stopLoading();
+        m_meSell->clear();
+    });
+}
+
+void OrderPage::meSellEnter() {
+    guarded(this, [&] { m_meSell->selectAll(); });
+}
+
+void OrderPage::meSellKeyPress(QChar key) {
+    guarded(this, [&] {
+        if (key.unicode() == 1)
+            m_meSell->selectAll();
+    });
+}
+
+bool OrderPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_meSell) {
+        if (event->type() == QEvent::FocusIn) {
+            if (meansFocusMove(static_cast<QFocusEvent*>(event)->reason()))
+                meSellEnter();
+        } else if (event->type() == QEvent::KeyPress) {
+            const QString text = static_cast<QKeyEvent*>(event)->text();
+            if (text.size() == 1 && text.front().unicode() == 1) {
+                meSellKeyPress(text.front());
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void OrderPage::calculate(const QStringList& lines) {
+    showResult(CalcOrder(m_table, lines, m_edSum->value()));
+}
+
+void OrderPage::showResult(OrderResult&& result) {
+    if (result.verdictFormed) {
+        setLabelColour(m_lbSum, result.verdictColour);
+        setLabelColour(m_lbProc, result.verdictColour);
+        m_lbSum->setText(result.sumText);
+        m_lbSum->adjustSize();
+        m_lbProc->setText(result.verdictText);
+        m_lbProc->adjustSize();
+    }
+    const QString failure = result.failure;
+    // The rows go to the grid without a copy: a long order has a million of them.
+    m_model->setResult(std::move(result));
+    Q_EMIT calculated();
+    if (!failure.isEmpty())
+        throw Error(failure);
+}
+
+void OrderPage::setLabelColour(QLabel* label, Rgb colour) {
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, colour.windowText ? palette().color(QPalette::WindowText)
+                                                       : QColor(colour.r, colour.g, colour.b));
+    label->setPalette(p);
+}
+
+QString OrderPage::cellText(int row, int column) const {
+    if (row == 0)
+        return m_model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+    return m_model->index(row - 1, column).data().toString();
+}
+
+int OrderPage::gridRowCount() const {
+    return m_model->rowCount() + 1;
+}
+
+} // namespace tillmark
