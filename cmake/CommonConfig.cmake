@@ -1,9 +1,11 @@
 # Flags shared by every target of the project.
 add_library(tillmark_flags INTERFACE)
 target_compile_features(tillmark_flags INTERFACE cxx_std_20)
-target_compile_options(tillmark_flags INTERFACE -Wall -Wextra -pedantic)
+target_compile_options(tillmark_flags INTERFACE -Wall -Wextra -pedantic -Wold-style-cast -Woverloaded-virtual -Wnon-virtual-dtor)
 target_compile_definitions(tillmark_flags INTERFACE
     QT_NO_CAST_FROM_ASCII
+    QT_NO_CAST_TO_ASCII
+    QT_NO_CAST_FROM_BYTEARRAY
     QT_NO_CONTEXTLESS_CONNECT
     QT_USE_QSTRINGBUILDER
     QT_NO_KEYWORDS

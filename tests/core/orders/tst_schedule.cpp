@@ -1,10 +1,10 @@
 // The growth schedule: the start moment, the 48-hour rule, ready moments, labels and colours.
 #include "base/datetime.h"
+#include "base/datetimetext.h"
 #include "base/error.h"
 #include "crops/catalogue.h"
 #include "crops/croptable.h"
 #include "crops/profit.h"
-#include "base/datetimetext.h"
 #include "orders/schedule.h"
 
 #include <QTest>
