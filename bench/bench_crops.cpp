@@ -49,7 +49,7 @@ Generated& large() {
 void loadAll(benchmark::State& state, const QString& dir) {
     for (auto _ : state) {
         Settings s;
-        CropTable t(s, FormatSettings::russian());
+        CropTable t(FormatSettings::russian());
         LoadCatalogue(t, dir);
         LoadPrices(t, s, dir);
         benchmark::DoNotOptimize(t.rowCount());
@@ -65,7 +65,7 @@ void BM_Load100k(benchmark::State& state) {
 
 void BM_Sort100k(benchmark::State& state) {
     Settings s;
-    CropTable t(s, FormatSettings::russian());
+    CropTable t(FormatSettings::russian());
     LoadCatalogue(t, large().path());
     LoadPrices(t, s, large().path());
     const CropField field = static_cast<CropField>(state.range(0));
@@ -78,11 +78,11 @@ void BM_Sort100k(benchmark::State& state) {
 
 void BM_RecalcRefresh100k(benchmark::State& state) {
     Settings s;
-    CropTable t(s, FormatSettings::russian());
+    CropTable t(FormatSettings::russian());
     LoadCatalogue(t, large().path());
     LoadPrices(t, s, large().path());
     for (auto _ : state)
-        RecalcRefresh(t);
+        RecalcRefresh(t, s);
 }
 
 } // namespace

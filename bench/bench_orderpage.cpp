@@ -20,7 +20,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     Settings settings;
     settings.LvlLimit = 22;
-    CropTable table(settings, FormatSettings::russian());
+    CropTable table(FormatSettings::russian());
+    table.setLevelLimit(settings.LvlLimit);
     LoadCatalogue(table, QStringLiteral(TILLMARK_SOURCE_DIR "/assets"));
     table.first();
     OrderPage page(table, FormatSettings::russian());

@@ -37,7 +37,8 @@ struct Table {
     Table(const QStringList& lines, int copies) {
         settings.LvlLimit = 100;
         settings.Poliv = 10;
-        table = std::make_unique<CropTable>(settings, FormatSettings::russian());
+        table = std::make_unique<CropTable>(FormatSettings::russian());
+        table->setLevelLimit(settings.LvlLimit);
         for (int c = 0; c < copies; ++c)
             for (const QString& l : lines)
                 loadCatalogueLine(*table, l);
@@ -114,7 +115,7 @@ void BM_CalcSchedule100k(benchmark::State& state) {
     const DateTimeValue start = toDateTimeValue(QDateTime(QDate(2010, 1, 24), QTime(9, 30)));
     std::size_t bars = 0;
     for (auto _ : state) {
-        const Schedule s = CalcSchedule(*t.table, start);
+        const Schedule s = CalcSchedule(*t.table, start, t.settings);
         bars = s.bars.size();
         benchmark::DoNotOptimize(bars);
     }

@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size))));
     for (const FormatSettings& fs : {FormatSettings::russian(), FormatSettings::withPoint()}) {
         Settings settings;
-        CropTable table(settings, fs);
+        CropTable table(fs);
         int loaded = 0;
         try {
             for (const QString& line : lines) {
@@ -27,8 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (table.rowCount() != loaded)
             std::abort();
         settings.LvlLimit = 22;
+        table.setLevelLimit(settings.LvlLimit);
         try {
-            RecalcRefresh(table);
+            RecalcRefresh(table, settings);
         } catch (const Error&) {
         }
         table.sort(CropField::fName, false);

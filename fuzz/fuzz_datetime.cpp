@@ -1,6 +1,7 @@
 // Any text as a date and time: it parses or is refused, and whatever parses writes back to a text
 // that parses to the same moment.
 #include "base/datetime.h"
+#include "base/datetimetext.h"
 #include "base/textfile.h"
 
 #include <cstdint>

@@ -31,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const FormatSettings& fs : {FormatSettings::russian(), FormatSettings::withPoint()}) {
         Settings settings;
         settings.LvlLimit = 22;
-        CropTable table(settings, fs);
+        CropTable table(fs);
+        table.setLevelLimit(settings.LvlLimit);
         loadCrops(table);
         table.first();
         const OfferScan scan = ScanOffer(lines, fs);

@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size))));
     const FormatSettings fs = FormatSettings::russian();
     Settings settings;
-    CropTable table(settings, fs);
+    CropTable table(fs);
     loadRows(table);
     try {
         applyPriceLines(table, settings, lines);
@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
 
     Settings again;
-    CropTable reread(again, fs);
+    CropTable reread(fs);
     loadRows(reread);
     try {
         applyPriceLines(reread, again, saved);

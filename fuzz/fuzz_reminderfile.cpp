@@ -1,9 +1,10 @@
 // Any bytes as one reminder file: the load either makes its row or raises the system's message,
 // and a row that loads is saved and loads back the same.
-#include "base/datetime.h"
-#include "base/error.h"
 #include "base/clock/elapsedclock.h"
 #include "base/clock/localclock.h"
+#include "base/datetime.h"
+#include "base/datetimetext.h"
+#include "base/error.h"
 #include "reminders/reminders.h"
 #include "reminders/soundplayer.h"
 #include "reminders/timerlist.h"

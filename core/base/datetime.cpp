@@ -75,14 +75,6 @@ QDateTime fromDateTimeValue(DateTimeValue value) {
     return QDateTime(parts.date, QTime::fromMSecsSinceStartOfDay(parts.msecsOfDay));
 }
 
-QString dateTimeToText(DateTimeValue value, const FormatSettings& fs) {
-    const QDateTime dt = fromDateTimeValue(value);
-    QString text = dt.date().toString(fs.shortDateFormat);
-    if (dt.time().msecsSinceStartOfDay() != 0)
-        text += QLatin1Char(' ') + dt.time().toString(fs.longTimeFormat);
-    return text;
-}
-
 std::optional<DateTimeValue> parseDateTime(const QString& text, const FormatSettings& fs) {
     Scanner sc{text};
     sc.skipBlanks();

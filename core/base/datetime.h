@@ -24,14 +24,10 @@ struct DateTimeParts {
 };
 /** The split behind fromDateTimeValue, for readers that need no QDateTime. */
 DateTimeParts splitDateTimeValue(DateTimeValue value);
-/** The short date, then, unless the time of day is exactly 00:00:00, one blank and the long
- *  time: "21.12.2024 9:05:00", or "22.12.2024" at midnight (Russian settings). */
-QString dateTimeToText(DateTimeValue value, const FormatSettings& fs);
-
 /** Reads a date, optionally followed by a time of day, in the order of the settings' short date
  *  format (day, month and year as numbers with any separators; the year may be left out for
- *  the current one, two digits mean 2000 to 2099). Reads back whatever dateTimeToText writes.
- *  Returns nothing when the text is not such a date and time. */
+ *  the current one, two digits mean 2000 to 2099). Reads back whatever dateTimeToText
+ * (datetimetext.h) writes. Returns nothing when the text is not such a date and time. */
 std::optional<DateTimeValue> parseDateTime(const QString& text, const FormatSettings& fs);
 /** parseDateTime, raising "'%s' is not a valid date and time" on failure. */
 DateTimeValue strToDateTime(const QString& text, const FormatSettings& fs);

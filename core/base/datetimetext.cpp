@@ -117,4 +117,8 @@ QString DateTimeTextFormatter::text(DateTimeValue value) const {
     return QString(reinterpret_cast<const QChar*>(out.constData()), out.size());
 }
 
+QString dateTimeToText(DateTimeValue value, const FormatSettings& fs) {
+    return DateTimeTextFormatter(fs).text(value);
+}
+
 } // namespace tillmark

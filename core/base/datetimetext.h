@@ -1,5 +1,5 @@
-// The date-time text of many values in a row, as dateTimeToText writes it, without building a
-// local QDateTime for each (the schedule labels every long-growing crop).
+// The text form of date-time values: the one writer behind reminder files, the reminder grid and
+// the schedule labels, fast enough to label every crop without a local QDateTime for each.
 #pragma once
 
 #include "base/datetime.h"
@@ -35,5 +35,9 @@ private:
     std::vector<Token> m_time;
     bool m_direct = false;
 };
+
+/** One value's text, as DateTimeTextFormatter writes it: "21.12.2024 9:05:00", or "22.12.2024"
+ *  at midnight (Russian settings). For many values with the same settings keep a formatter. */
+QString dateTimeToText(DateTimeValue value, const FormatSettings& fs);
 
 } // namespace tillmark

@@ -97,15 +97,6 @@ QByteArray encodeCp1251(const QString& text) {
     return bytes;
 }
 
-QStringView takeBarField(QStringView& rest, qsizetype restWidth) {
-    const qsizetype bar = rest.indexOf(QLatin1Char('|'));
-    if (bar < 0)
-        return {};
-    const QStringView field = rest.left(bar);
-    rest = rest.mid(bar + 1).left(restWidth);
-    return field;
-}
-
 QStringList splitLines(const QString& text) {
     QStringList lines;
     qsizetype start = 0;

@@ -18,10 +18,6 @@ QByteArray encodeCp1251(const QString& text);
  *  empty line; an empty text has no lines. */
 QStringList splitLines(const QString& text);
 
-/** The text before the first "|" of `rest`; `rest` becomes the text after it, cut to
- *  `restWidth` characters. Without a "|" the field is empty and `rest` stays as it is. */
-QStringView takeBarField(QStringView& rest, qsizetype restWidth);
-
 /** Reads a whole Windows-1251 file. Returns nothing when it cannot be opened or read. */
 std::optional<QString> readTextFile(const QString& path, QString* errorText = nullptr);
 /** The file's lines (see splitLines). Returns nothing when it cannot be opened or read. */

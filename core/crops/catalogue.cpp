@@ -1,5 +1,6 @@
 #include "crops/catalogue.h"
 
+#include "base/barfield.h"
 #include "base/convert.h"
 #include "base/textfile.h"
 
@@ -24,12 +25,15 @@ void loadCatalogueLine(CropTable& table, const QString& line) {
         field = takeBarField(rest, kRestWidth);
 
     const FormatSettings& fs = table.formatSettings();
+    // The price hook computes nothing while fTime is still empty, as it is when fPrice is
+    // assigned here, so the settings it would read do not matter yet.
+    const Settings none;
     table.append();
     table.setFieldText(CropField::fID, fields[0]);
     table.setFieldText(CropField::fName, fields[1]);
     const QString price = fileNumberToSystem(fields[2].toString(), fs);
     table.setFieldText(CropField::fShPrice, price);
-    table.setFieldText(CropField::fPrice, price);
+    table.setPriceText(price, none);
     table.setFieldText(CropField::fRenta, fileNumberToSystem(fields[3].toString(), fs));
     table.setFieldText(CropField::fTime, fields[4]);
     table.setFieldText(CropField::fField, fields[5]);

@@ -49,11 +49,11 @@ QLatin1String cropFieldName(CropField field) {
     return QLatin1String();
 }
 
-CropTable::CropTable(const Settings& settings, FormatSettings fs, QObject* parent)
-    : QObject(parent), m_settings(settings), m_fs(std::move(fs)) {}
+CropTable::CropTable(FormatSettings fs, QObject* parent) : QObject(parent), m_fs(std::move(fs)) {}
 
-bool CropTable::mdMainFilterRecord(const CropRow& row) const {
-    return row.fLvl.value_or(0) <= m_settings.LvlLimit;
+void CropTable::setLevelLimit(int limit) {
+    m_levelLimit = limit;
+    refresh();
 }
 
 int CropTable::currentVisiblePosition() const {
@@ -153,6 +153,7 @@ void CropTable::append() {
 }
 
 void CropTable::setFieldText(CropField field, QStringView text) {
+    Q_ASSERT(field != CropField::fPrice);
     CropRow& r = cur();
     const QLatin1String name = cropFieldName(field);
     auto toInt = [&](std::optional<int>& target) {
@@ -173,7 +174,7 @@ void CropTable::setFieldText(CropField field, QStringView text) {
         m_rankValid[0] = false;
         break;
     case CropField::fPrice:
-        setPrice(toDouble());
+        r.fPrice = toDouble();
         break;
     case CropField::fShPrice:
         r.fShPrice = toDouble();
@@ -201,13 +202,26 @@ void CropTable::setFieldText(CropField field, QStringView text) {
     }
 }
 
-void CropTable::setPrice(std::optional<double> price) {
-    cur().fPrice = price;
-    mdMainfPriceChange(*this);
+void CropTable::setPriceText(QStringView text, const Settings& settings) {
+    setPrice(text.isEmpty() ? std::nullopt
+                            : std::optional<double>(
+                                  strToFloatField(text, cropFieldName(CropField::fPrice), m_fs)),
+             settings);
 }
 
-void CropTable::setRenta(std::optional<double> renta) {
-    cur().fRenta = renta;
+void CropTable::setPrice(std::optional<double> price, const Settings& settings) {
+    Q_ASSERT(m_current >= 0);
+    setPriceAt(m_current, price, settings);
+}
+
+void CropTable::setShopPrice(std::optional<double> price) {
+    cur().fShPrice = price;
+}
+
+void CropTable::setPriceAt(int index, std::optional<double> price, const Settings& settings) {
+    CropRow& r = m_rows[static_cast<size_t>(index)];
+    r.fPrice = price;
+    mdMainfPriceChange(r, settings, m_fs);
 }
 
 void CropTable::post() {

@@ -41,26 +41,33 @@ struct CropRow {
 };
 
 /** The in-memory crop table. Rows form one ordered list; the filter mdMainFilterRecord
- *  (fLvl <= LvlLimit, an empty level counting as 0) decides which rows take part in navigation.
- *  Visibility is evaluated when the cursor goes to the first row and on refresh(), as the program
- *  always follows a change of LvlLimit by one of the two.
+ *  (fLvl <= the table's level limit, an empty level counting as 0) decides which rows take part in
+ *  navigation. The table keeps its own copy of the limit, given by setLevelLimit(); operations
+ *  that compute (the price hook) take the settings as an argument, so the table never reads a
+ *  settings record behind its owner's back.
  *
  *  Signals let a view follow the table; bulk walks (recalculation, loading, saving) should hold a
  *  BatchUpdate so that a view gets one reset at the end instead of a signal per step. */
 class CropTable : public QObject {
     Q_OBJECT
 public:
-    CropTable(const Settings& settings, FormatSettings fs, QObject* parent = nullptr);
+    explicit CropTable(FormatSettings fs, QObject* parent = nullptr);
 
-    const Settings& settings() const { return m_settings; }
     const FormatSettings& formatSettings() const { return m_fs; }
+
+    /** The level limit of the filter (0 before the first setLevelLimit: nothing visible). */
+    int levelLimit() const { return m_levelLimit; }
+    /** Filters at a new level limit and refreshes (see refresh()). */
+    void setLevelLimit(int limit);
 
     /** All rows, visible and hidden, in list order. */
     int rowCount() const { return static_cast<int>(m_rows.size()); }
     const CropRow& row(int index) const { return m_rows[static_cast<size_t>(index)]; }
 
-    /** The level filter, evaluated against the current LvlLimit. */
-    bool mdMainFilterRecord(const CropRow& row) const;
+    /** The level filter at the table's level limit. */
+    bool mdMainFilterRecord(const CropRow& row) const { return passesLevel(row, m_levelLimit); }
+    /** Whether a row's level (empty counts as 0) is at most `limit`. */
+    static bool passesLevel(const CropRow& row, int limit) { return row.fLvl.value_or(0) <= limit; }
 
     /** List indices of the visible rows, as of the last first() or refresh(). */
     const std::vector<int>& visibleRows() const { return m_visible; }
@@ -87,14 +94,20 @@ public:
     /** Appends a row with every field empty; it becomes the current row. */
     void append();
 
-    /** Field assignment from text, with the conversion rules and messages of the table:
-     *  integers must be decimal, decimals read with the system separator, texts are cut to
-     *  their width, empty text empties the field. Assigning fPrice runs the price hook. */
+    /** Field assignment from text to the current row, with the conversion rules and messages of
+     *  the table: integers must be decimal, decimals read with the system separator, texts are cut
+     *  to their width, empty text empties the field. Not for fPrice: see setPriceText. */
     void setFieldText(CropField field, QStringView text);
-    /** Assigns fPrice of the current row (nullopt empties it) and runs mdMainfPriceChange.
-     *  The price stays assigned also when the hook raises an error. */
-    void setPrice(std::optional<double> price);
-    void setRenta(std::optional<double> renta);
+    /** fPrice from text, with the same rules, then the price hook as setPrice. */
+    void setPriceText(QStringView text, const Settings& settings);
+    /** Assigns fPrice of the current row (nullopt empties it) and runs the price hook
+     *  mdMainfPriceChange with `settings`. The price stays assigned also when the hook raises an
+     *  error, and fRenta then keeps its value. */
+    void setPrice(std::optional<double> price, const Settings& settings);
+    /** Assigns fShPrice of the current row; nothing else reads it. */
+    void setShopPrice(std::optional<double> price);
+    /** setPrice for the row at list index `index`, without moving the cursor. */
+    void setPriceAt(int index, std::optional<double> price, const Settings& settings);
 
     /** Stores the current row (tells views that it changed). */
     void post();
@@ -143,8 +156,8 @@ private:
     void notifyReset();
     void notifyCurrent();
 
-    const Settings& m_settings;
     FormatSettings m_fs;
+    int m_levelLimit = 0;
     std::vector<CropRow> m_rows;
     std::vector<int> m_visible;
     int m_current = -1;

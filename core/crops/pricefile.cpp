@@ -1,5 +1,6 @@
 #include "crops/pricefile.h"
 
+#include "base/barfield.h"
 #include "base/convert.h"
 #include "base/textfile.h"
 
@@ -11,24 +12,6 @@ namespace {
 
 constexpr int kAllLevels = 22;
 constexpr qsizetype kRestWidth = 100;
-
-// Restores LvlLimit and the filter when leaving, whatever way the walk ends.
-class LevelLimitGuard {
-public:
-    LevelLimitGuard(CropTable& table, Settings& settings)
-        : m_table(table), m_settings(settings), m_saved(settings.LvlLimit) {}
-    ~LevelLimitGuard() {
-        m_settings.LvlLimit = m_saved;
-        m_table.refresh();
-    }
-    LevelLimitGuard(const LevelLimitGuard&) = delete;
-    LevelLimitGuard& operator=(const LevelLimitGuard&) = delete;
-
-private:
-    CropTable& m_table;
-    Settings& m_settings;
-    int m_saved;
-};
 
 } // namespace
 
@@ -47,16 +30,19 @@ void applyPriceLines(CropTable& table, Settings& settings, const QStringList& li
             *value = strToInt(takeBarField(rest, kRestWidth));
     }
 
+    // The price lines go to every row of level 22 or less; a load that stops at a bad line leaves
+    // the table showing those rows, with LvlLimit saying so.
     settings.LvlLimit = kAllLevels;
+    table.setLevelLimit(kAllLevels);
     table.first();
     const FormatSettings& fs = table.formatSettings();
     for (qsizetype i = 1; i < lines.size() && !table.eof(); ++i) {
-        table.setFieldText(CropField::fPrice, fileNumberToSystem(lines[i], fs));
+        table.setPriceText(fileNumberToSystem(lines[i], fs), settings);
         table.post();
         table.next();
     }
     settings.LvlLimit = levelLimit;
-    table.refresh();
+    table.setLevelLimit(levelLimit);
     table.first();
 }
 
@@ -68,7 +54,7 @@ LoadOutcome LoadPrices(CropTable& table, Settings& settings, const QString& dir)
     return LoadOutcome::Done;
 }
 
-QStringList priceFileLines(CropTable& table, Settings& settings) {
+QStringList priceFileLines(CropTable& table, const Settings& settings) {
     CropTable::BatchUpdate batch(table);
     QStringList lines;
     QString head;
@@ -78,19 +64,17 @@ QStringList priceFileLines(CropTable& table, Settings& settings) {
     lines.append(head);
 
     table.sort(CropField::fID, false);
-    LevelLimitGuard guard(table, settings);
-    settings.LvlLimit = kAllLevels;
-    table.first();
+    // Every crop of level 22 or less has its line, whatever the level filter shows.
     const FormatSettings& fs = table.formatSettings();
-    while (!table.eof()) {
-        lines.append(
-            systemNumberToFile(formatGeneral(table.current().fPrice.value_or(0.0), fs), fs));
-        table.next();
+    for (int i = 0; i < table.rowCount(); ++i) {
+        const CropRow& row = table.row(i);
+        if (CropTable::passesLevel(row, kAllLevels))
+            lines.append(systemNumberToFile(formatGeneral(row.fPrice.value_or(0.0), fs), fs));
     }
     return lines;
 }
 
-void SavePrices(CropTable& table, Settings& settings, const QString& dir) {
+void SavePrices(CropTable& table, const Settings& settings, const QString& dir) {
     writeLines(QDir(dir).filePath(QLatin1String(kPricesFileName)), priceFileLines(table, settings));
 }
 

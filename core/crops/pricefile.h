@@ -24,12 +24,12 @@ LoadOutcome LoadPrices(CropTable& table, Settings& settings, const QString& dir)
 /** Applies the lines of a price file (see LoadPrices). */
 void applyPriceLines(CropTable& table, Settings& settings, const QStringList& lines);
 
-/** The lines SavePrices writes: sorts the table by fID and walks every row of level 22 or less;
- *  LvlLimit is restored afterwards, also on error. */
-QStringList priceFileLines(CropTable& table, Settings& settings);
+/** The lines SavePrices writes: the settings line, then, with the table sorted by fID, the price
+ *  of every row of level 22 or less, whatever the level filter shows. */
+QStringList priceFileLines(CropTable& table, const Settings& settings);
 
 /** Writes `dir`/Prices.old whole through a temporary file, so a failed write leaves the previous
  *  file intact. Raises Error with the system's reason. The table stays sorted by fID. */
-void SavePrices(CropTable& table, Settings& settings, const QString& dir);
+void SavePrices(CropTable& table, const Settings& settings, const QString& dir);
 
 } // namespace tillmark

@@ -80,18 +80,17 @@ double computeRenta(const CropRow& row, const Settings& settings, const FormatSe
     return static_cast<double>(r / 100.0L);
 }
 
-void mdMainfPriceChange(CropTable& table) {
-    const CropRow& row = table.current();
+void mdMainfPriceChange(CropRow& row, const Settings& settings, const FormatSettings& fs) {
     if (row.fTime.isEmpty())
         return;
-    table.setRenta(computeRenta(row, table.settings(), table.formatSettings()));
+    row.fRenta = computeRenta(row, settings, fs);
 }
 
-void RecalcRefresh(CropTable& table) {
+void RecalcRefresh(CropTable& table, const Settings& settings) {
     CropTable::BatchUpdate batch(table);
     table.first();
     while (!table.eof()) {
-        table.setPrice(table.current().fPrice);
+        table.setPrice(table.current().fPrice, settings);
         table.post();
         table.next();
     }

@@ -70,7 +70,8 @@ QString scheduleLabel(DateTimeValue ready, const QString& name, const FormatSett
     return label(DateTimeTextFormatter(fs), ready, name);
 }
 
-Schedule CalcSchedule(CropTable& table, DateTimeValue start, const ScheduleBarSink& onBar) {
+Schedule CalcSchedule(CropTable& table, DateTimeValue start, const Settings& settings,
+                      const ScheduleBarSink& onBar) {
     const FormatSettings& fs = table.formatSettings();
     Schedule schedule;
     schedule.window = scheduleWindow(start);
@@ -85,7 +86,7 @@ Schedule CalcSchedule(CropTable& table, DateTimeValue start, const ScheduleBarSi
         // Whole hours only: the minutes do not count here.
         const double hours = static_cast<double>(strToFloat(growTimeHours(crop.fTime), fs));
         const int id = crop.fID.value_or(0);
-        const double e = GrowHours(id, hours, table.settings());
+        const double e = GrowHours(id, hours, settings);
         if (e > kScheduleMinHours) {
             ScheduleBar bar;
             bar.ready = addDays(start, static_cast<double>(static_cast<long double>(e) / 24.0L));

@@ -5,6 +5,7 @@
 #include "base/datetime.h"
 #include "base/formatsettings.h"
 #include "crops/croptable.h"
+#include "crops/settings.h"
 
 #include <QDate>
 #include <QString>
@@ -62,6 +63,7 @@ using ScheduleBarSink = std::function<void(const ScheduleBar&)>;
  *  Leaves the cursor on the last visible row. A crop whose hours are not a number raises
  *  "'%s' is not a valid floating point value" there, leaving the cursor on it: the bars made
  *  before it have already gone to onBar, the crops after it are not looked at. */
-Schedule CalcSchedule(CropTable& table, DateTimeValue start, const ScheduleBarSink& onBar = {});
+Schedule CalcSchedule(CropTable& table, DateTimeValue start, const Settings& settings,
+                      const ScheduleBarSink& onBar = {});
 
 } // namespace tillmark

@@ -1,6 +1,7 @@
 #include "reminders/notesstore.h"
 
 #include "base/convert.h"
+#include "base/datetimetext.h"
 #include "base/error.h"
 #include "base/textfile.h"
 #include "reminders/reminders.h"

@@ -1,20 +1,21 @@
 #include "umain/tfmmain.h"
 
-#include "crops/catalogue.h"
-#include "crops/pricefile.h"
-#include "crops/profit.h"
 #include "common/errorguard.h"
 #include "common/messagebox.h"
-#include "umain/notepad/notepadpage.h"
-#include "umain/orders/orderpage.h"
-#include "umain/schedule/schedulepage.h"
+#include "common/placement.h"
+#include "common/uifonts.h"
+#include "crops/catalogue.h"
+#include "crops/cropnames.h"
+#include "crops/pricefile.h"
+#include "crops/profit.h"
 #include "umain/crops/cropgrid.h"
 #include "umain/crops/cropheader.h"
 #include "umain/crops/cropmodel.h"
 #include "umain/linklabel.h"
 #include "umain/linksettings.h"
-#include "common/placement.h"
-#include "common/uifonts.h"
+#include "umain/notepad/notepadpage.h"
+#include "umain/orders/orderpage.h"
+#include "umain/schedule/schedulepage.h"
 #include "upref/tfmpref.h"
 
 #include <QCloseEvent>
@@ -55,8 +56,8 @@ void setTextColour(QWidget* w, const QColor& colour) {
 } // namespace
 
 TfmMain::TfmMain(QString programDir, FormatSettings fs, QWidget* parent)
-    : QMainWindow(parent), m_programDir(std::move(programDir)), m_fs(std::move(fs)),
-      m_mdMain(m_settings, m_fs), m_reminders(m_fs, m_clock, m_sound, m_tlTimers) {
+    : QMainWindow(parent), m_programDir(std::move(programDir)), m_fs(std::move(fs)), m_mdMain(m_fs),
+      m_reminders(m_fs, m_clock, m_sound, m_tlTimers) {
     setObjectName(QStringLiteral("fmMain"));
     setWindowTitle(QStringLiteral("Грядия - Рентабельность поля"));
     setFont(msSansSerif(11));
@@ -97,9 +98,10 @@ TfmMain::TfmMain(QString programDir, FormatSettings fs, QWidget* parent)
     fill(NotepadPage, m_notepad);
     m_orderPage = new tillmark::OrderPage(m_mdMain, m_fs, m_pages[OrderPage]);
     fill(OrderPage, m_orderPage);
-    m_schedulePage = new tillmark::SchedulePage(m_mdMain, m_fs, m_pages[SchedulePage]);
+    m_schedulePage =
+        new tillmark::SchedulePage(m_mdMain, m_settings, m_clock, m_fs, m_pages[SchedulePage]);
     fill(SchedulePage, m_schedulePage);
-    m_dbgMain = new CropGrid(m_mdMain, m_pages[CropPage]);
+    m_dbgMain = new CropGrid(m_mdMain, m_settings, m_pages[CropPage]);
     m_dbgMain->setObjectName(QStringLiteral("dbgMain"));
     m_dbgMain->setAccessibleName(QStringLiteral("Растения"));
     fill(CropPage, m_dbgMain);
@@ -250,24 +252,27 @@ void TfmMain::FormActivate() {
     m_state = StartupState::Loading;
     bool completed = false;
     bool fileMissing = false;
+    // The steps in their fixed order: the prices need the catalogue's rows, the toolbar shows
+    // the settings the price file held, and NextNoteID is reset before the reminders raise it.
     guarded(this, [&] {
-        activateKeyboardLayout(); // 1
-        m_sortDesc = false;       // 2
+        activateKeyboardLayout();
+        // The grid's sort state: the first title click sorts ascending, whichever column.
+        m_sortDesc = false;
         m_sortCol = kStartSortCol;
-        if (LoadCatalogue(m_mdMain, m_programDir) == LoadOutcome::FileMissing) { // 3
+        if (LoadCatalogue(m_mdMain, m_programDir) == LoadOutcome::FileMissing) {
             fileMissing = true;
             MessageBox::error(QString::fromUtf16(kCatalogueMissingMessage), this);
             return;
         }
-        if (LoadPrices(m_mdMain, m_settings, m_programDir) == LoadOutcome::FileMissing) { // 4
+        if (LoadPrices(m_mdMain, m_settings, m_programDir) == LoadOutcome::FileMissing) {
             fileMissing = true;
             MessageBox::error(QString::fromUtf16(kPricesMissingMessage), this);
             return;
         }
-        PanelRefresh();        // 5
-        startupOrderPage();    // 6
-        startupSchedulePage(); // 7
-        LoadNotes();           // 8
+        PanelRefresh();
+        startupOrderPage();
+        startupSchedulePage();
+        LoadNotes();
         completed = true;
     });
     // A close during the load (from a signal while one of its boxes was open) has already ended
@@ -307,8 +312,9 @@ bool TfmMain::writeBack() {
     if (m_state != StartupState::Running)
         return true;
     return guarded(this, [&] {
-        SavePrices(m_mdMain, m_settings, m_programDir); // 1
-        SaveNotes();                                    // 2
+        // The close writes the settings and prices, then the reminders and the memo.
+        SavePrices(m_mdMain, m_settings, m_programDir);
+        SaveNotes();
     });
 }
 
@@ -335,7 +341,7 @@ void TfmMain::PanelRefresh() {
         } else {
             const QPixmap picture = m_ilMain.forCrop(ids[i]);
             // A screen reader names the researched crop the picture shows.
-            m_imR[i]->setAccessibleName(TfmPref::cropNames().value(ids[i] - 1));
+            m_imR[i]->setAccessibleName(cropNames().value(ids[i] - 1));
             if (picture.isNull())
                 m_imR[i]->clear();
             else
@@ -352,34 +358,18 @@ void TfmMain::PanelRefresh() {
 }
 
 void TfmMain::RecalcRefresh() {
-    tillmark::RecalcRefresh(m_mdMain);
+    tillmark::RecalcRefresh(m_mdMain, m_settings);
 }
 
 void TfmMain::btPrefClick() {
     guarded(this, [&] {
-        if (!m_fmPref)
+        if (!m_fmPref || m_fmPref->run(m_settings) != QDialog::Accepted)
             return;
-        if (m_fmPref->run(m_settings) != QDialog::Accepted) // 1
-            return;
-        m_settings.LvlLimit = m_fmPref->levelIndex() + 1;   // 2
-        m_mdMain.first();                                   // 3
-        m_settings.ResProc1 = m_fmPref->researchPercent(0); // 4
-        m_settings.ResProc2 = m_fmPref->researchPercent(1);
-        m_settings.ResProc3 = m_fmPref->researchPercent(2);
-        m_settings.Poliv = m_fmPref->poliv();
-        int* ids[3] = {&m_settings.ResID1, &m_settings.ResID2, &m_settings.ResID3}; // 5
-        int* percents[3] = {&m_settings.ResProc1, &m_settings.ResProc2, &m_settings.ResProc3};
-        for (int slot = 0; slot < 3; ++slot) {
-            const int index = m_fmPref->researchIndex(slot);
-            if (index < 0) {
-                *ids[slot] = 0;
-                *percents[slot] = 0;
-            } else {
-                *ids[slot] = index + TfmPref::kFirstResearchId;
-            }
-        }
-        PanelRefresh();  // 6
-        RecalcRefresh(); // 7
+        m_settings = m_fmPref->settings();
+        m_mdMain.setLevelLimit(m_settings.LvlLimit);
+        m_mdMain.first();
+        PanelRefresh();
+        RecalcRefresh();
     });
 }
 
@@ -424,6 +414,8 @@ void TfmMain::Label2Click() {
     QDesktopServices::openUrl(QUrl(QString::fromLatin1(link::kAddress)));
 }
 
+// Changing pages runs none of the program's logic; the handler stays as the page control's
+// change event, for anything that must follow the page in future.
 void TfmMain::PageControl1Change(int) {}
 
 } // namespace tillmark

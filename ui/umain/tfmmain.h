@@ -4,14 +4,14 @@
 // its first activation and the close sequence when it closes.
 #pragma once
 
+#include "base/clock/localclock.h"
 #include "base/formatsettings.h"
+#include "common/croppictures.h"
+#include "common/soundeffectplayer.h"
 #include "crops/croptable.h"
 #include "crops/settings.h"
-#include "base/clock/localclock.h"
 #include "reminders/reminders.h"
 #include "reminders/timerlist.h"
-#include "common/soundeffectplayer.h"
-#include "common/croppictures.h"
 
 #include <QMainWindow>
 #include <array>
@@ -92,7 +92,8 @@ public:
     void Label2MouseLeave();
     void Label2Click();
     void PageControl1Change(int index);
-    /** Published and never called. */
+    /** Kept as the level box's change event; no event is connected to it, as a change of the
+     *  level takes effect only when the settings dialog is confirmed. */
     void cbNameChange() {}
 
     /** The close sequence without closing the window: true when everything was written (or

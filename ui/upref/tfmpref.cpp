@@ -3,6 +3,7 @@
 #include "common/croppictures.h"
 #include "common/placement.h"
 #include "common/uifonts.h"
+#include "crops/cropnames.h"
 #include "upref/rangespinedit.h"
 #include "upref/researchcombo.h"
 
@@ -23,63 +24,6 @@ constexpr int kPictureMargin = 2;
 constexpr int kTextGap = 8;
 
 } // namespace
-
-QStringList TfmPref::levelNames() {
-    return {QStringLiteral("01 - Салатомешатель"),   QStringLiteral("02 - Горошиносчитатель"),
-            QStringLiteral("03 - Помидорный дилер"), QStringLiteral("04 - Лукометатель"),
-            QStringLiteral("05 - Урожайнакопитель"), QStringLiteral("06 - Картофелецционер"),
-            QStringLiteral("07 - Зелёный продавец"), QStringLiteral("08 - Кротоохотник"),
-            QStringLiteral("09 - Мелкий огородник"), QStringLiteral("10 - Черничный барон"),
-            QStringLiteral("11 - Дачник-садовод"),   QStringLiteral("12 - Кавалер ордена роз"),
-            QStringLiteral("13 - Овощной гуру"),     QStringLiteral("14 - Рыцарь вишнёвой кости"),
-            QStringLiteral("15 - Синьор Забор"),     QStringLiteral("16 - Грецкий страж"),
-            QStringLiteral("17 - Рассадчик Лилий"),  QStringLiteral("18 - Король Орхидей"),
-            QStringLiteral("19 - Крокуспокус"),      QStringLiteral("20 - Гроза сорняков"),
-            QStringLiteral("21 - Корневед"),         QStringLiteral("22 - Грядиарх")};
-}
-
-QStringList TfmPref::cropNames() {
-    return {QStringLiteral("Морковь"),
-            QStringLiteral("Салат"),
-            QStringLiteral("Огурец"),
-            QStringLiteral("Редиска"),
-            QStringLiteral("Клубника"),
-            QStringLiteral("Помидор"),
-            QStringLiteral("Лук"),
-            QStringLiteral("Шпинат"),
-            QStringLiteral("Календула"),
-            QStringLiteral("Цветная капуста"),
-            QStringLiteral("Картофель"),
-            QStringLiteral("Чеснок"),
-            QStringLiteral("Брокколи"),
-            QStringLiteral("Болгарский перец"),
-            QStringLiteral("Подсолнух"),
-            QStringLiteral("Спаржа"),
-            QStringLiteral("Баклажан"),
-            QStringLiteral("Кабачок"),
-            QStringLiteral("Черника"),
-            QStringLiteral("Малина"),
-            QStringLiteral("Смородина"),
-            QStringLiteral("Ежевика"),
-            QStringLiteral("Розы"),
-            QStringLiteral("Мирабель"),
-            QStringLiteral("Яблоко"),
-            QStringLiteral("Тыква"),
-            QStringLiteral("Груша"),
-            QStringLiteral("Вишня"),
-            QStringLiteral("Слива"),
-            QStringLiteral("Грецкий орех"),
-            QStringLiteral("Лилии"),
-            QStringLiteral("Орхидеи"),
-            QStringLiteral("Васильки"),
-            QStringLiteral("Крокусы"),
-            QStringLiteral("Оливки"),
-            QStringLiteral("Тюльпан"),
-            QStringLiteral("Красн. капуста"),
-            QStringLiteral("Гербера"),
-            QStringLiteral("Лаванда"),
-            QStringLiteral("Кофе")};
-}
 
 TfmPref::TfmPref(const CropPictures& ilMain, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("fmPref"));
@@ -251,6 +195,20 @@ int TfmPref::run(const Settings& settings) {
 void TfmPref::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     centreOnScreen(this);
+}
+
+Settings TfmPref::settings() const {
+    Settings s;
+    s.LvlLimit = levelIndex() + 1;
+    s.Poliv = poliv();
+    int* ids[3] = {&s.ResID1, &s.ResID2, &s.ResID3};
+    int* percents[3] = {&s.ResProc1, &s.ResProc2, &s.ResProc3};
+    for (int slot = 0; slot < 3; ++slot) {
+        const int index = researchIndex(slot);
+        *ids[slot] = index < 0 ? 0 : index + kFirstResearchId;
+        *percents[slot] = index < 0 ? 0 : researchPercent(slot);
+    }
+    return s;
 }
 
 int TfmPref::levelIndex() const {

@@ -41,6 +41,11 @@ public:
     /** Loads the controls from the settings; run() does so at each opening. */
     void FormActivate(const Settings& settings);
 
+    /** The settings the controls stand for: level index + 1 (0 for none), the watering bonus,
+     *  each slot's crop id (list index + 7, 0 for none) with its percent (0 for a slot without a
+     *  crop). */
+    Settings settings() const;
+
     /** Index of the level whose text the level box shows, -1 when it shows none. */
     int levelIndex() const;
     /** Watering bonus, 0 to 20. */
@@ -49,11 +54,6 @@ public:
     int researchIndex(int slot) const;
     /** Reduction of research slot 0, 1 or 2 in percent, 0 to 50, as its field shows it. */
     int researchPercent(int slot) const;
-
-    /** The 22 level texts, level i + 1 at index i. */
-    static QStringList levelNames();
-    /** The 40 crop names, crop id n at index n - 1 (the lines of meRast). */
-    static QStringList cropNames();
 
     /** A copy of a crop picture for the research lists: transparent where the picture is and
      *  where it is pure red (255, 0, 0). */

@@ -1,5 +1,6 @@
 // Date-time values and their text form.
 #include "base/datetime.h"
+#include "base/datetimetext.h"
 #include "base/error.h"
 
 #include <QTest>

@@ -36,7 +36,8 @@ class TestCropTable : public QObject {
 private Q_SLOTS:
     void cuttingLines() {
         Settings s;
-        CropTable t(s, FormatSettings::russian());
+        CropTable t(FormatSettings::russian());
+        t.setLevelLimit(s.LvlLimit);
         loadCatalogueLine(t, u"3|Огурец|12,5|0|008:30|1|4|2|Горошиносчитатель|"_qs);
         const CropRow& r = t.current();
         QCOMPARE(r.fID.value(), 3);
@@ -74,7 +75,8 @@ private Q_SLOTS:
         QFETCH(QString, lvlName);
         QFETCH(bool, hasLevel);
         Settings s;
-        CropTable t(s, FormatSettings::russian());
+        CropTable t(FormatSettings::russian());
+        t.setLevelLimit(s.LvlLimit);
         loadCatalogueLine(t, line);
         QCOMPARE(t.current().fName, name);
         QCOMPARE(t.current().fLvlName, lvlName);
@@ -100,7 +102,8 @@ private Q_SLOTS:
         QFETCH(bool, pointSystem);
         QFETCH(bool, ok);
         Settings s;
-        CropTable t(s, pointSystem ? FormatSettings::withPoint() : FormatSettings::russian());
+        CropTable t(pointSystem ? FormatSettings::withPoint() : FormatSettings::russian());
+        t.setLevelLimit(s.LvlLimit);
         const QString line = u"1|A|"_qs + price + u"|"_qs + price + u"|001:00|1|2|3|T|"_qs;
         if (!ok) {
             try {
@@ -119,7 +122,8 @@ private Q_SLOTS:
 
     void integerFieldError() {
         Settings s;
-        CropTable t(s, FormatSettings::russian());
+        CropTable t(FormatSettings::russian());
+        t.setLevelLimit(s.LvlLimit);
         try {
             loadCatalogueLine(t, u"1|A|1|0|001:00|x1|2|3|T|"_qs);
             QFAIL("no error");
@@ -131,7 +135,8 @@ private Q_SLOTS:
     void loadCatalogueOutcomes() {
         QTemporaryDir dir;
         Settings s;
-        CropTable t(s, FormatSettings::russian());
+        CropTable t(FormatSettings::russian());
+        t.setLevelLimit(s.LvlLimit);
         QCOMPARE(LoadCatalogue(t, dir.path()), LoadOutcome::FileMissing);
         test::writeFile(
             dir.filePath(u"Data.kvt"_qs),
@@ -144,21 +149,24 @@ private Q_SLOTS:
 
     void levelFilter() {
         Settings s;
-        CropTable t(s, FormatSettings::russian());
+        CropTable t(FormatSettings::russian());
+        t.setLevelLimit(s.LvlLimit);
         load(t, {u"1|A|1|0|001:00|1|2|11|T|"_qs, u"2|B|1|0|001:00|1|2|12|T|"_qs});
-        s.LvlLimit = 11;
-        t.first();
+        QCOMPARE(t.visibleCount(), 0); // a new table's limit is 0
+        t.setLevelLimit(11);
         QCOMPARE(names(t, true), QStringList{u"A"_qs});
         s.LvlLimit = 12;
-        QCOMPARE(t.visibleCount(), 1); // not evaluated until a refresh or first
         t.refresh();
+        QCOMPARE(names(t, true), QStringList{u"A"_qs}); // the settings record is not the table's
+        t.setLevelLimit(12);
         QCOMPARE(names(t, true), (QStringList{u"A"_qs, u"B"_qs}));
     }
 
     void cursorWalk() {
         Settings s;
         s.LvlLimit = 22;
-        CropTable t(s, FormatSettings::russian());
+        CropTable t(FormatSettings::russian());
+        t.setLevelLimit(s.LvlLimit);
         load(t, {u"1|A|1|0|001:00|1|2|1|T|"_qs, u"2|B|1|0|001:00|1|2|30|T|"_qs,
                  u"3|C|1|0|001:00|1|2|2|T|"_qs});
         t.first();
@@ -169,7 +177,7 @@ private Q_SLOTS:
         t.next();
         QVERIFY(t.eof());
         QCOMPARE(t.current().fName, u"C"_qs); // stays on the last visible row
-        s.LvlLimit = 0;
+        t.setLevelLimit(0);
         t.first();
         QVERIFY(t.eof());
         QVERIFY(!t.hasCurrent());
@@ -198,7 +206,8 @@ private Q_SLOTS:
         QFETCH(QStringList, order);
         Settings s;
         s.LvlLimit = 22;
-        CropTable t(s, FormatSettings::russian());
+        CropTable t(FormatSettings::russian());
+        t.setLevelLimit(s.LvlLimit);
         load(t, {u"1|A|1|0|001:00|2|2|1|ёлка|"_qs, u"2|B|1|0|001:00||2|1|Яблоня|"_qs,
                  u"3|C|1|0|001:00|1|2|1|Ель|"_qs, u"4|D|1|0|001:00|2|2|1|яблоня|"_qs,
                  u"5|E|1|0|001:00|1|2|1||"_qs});
@@ -211,7 +220,8 @@ private Q_SLOTS:
         // The collation order is kept between sorts; rows added later must take their place.
         Settings s;
         s.LvlLimit = 22;
-        CropTable t(s, FormatSettings::russian());
+        CropTable t(FormatSettings::russian());
+        t.setLevelLimit(s.LvlLimit);
         load(t, {u"1|Яблоко|1|0|001:00|1|2|1|T|"_qs, u"2|Вишня|1|0|001:00|1|2|1|T|"_qs});
         t.sort(CropField::fName, false);
         QCOMPARE(names(t), (QStringList{u"Вишня"_qs, u"Яблоко"_qs}));
@@ -225,15 +235,15 @@ private Q_SLOTS:
     void sortKeepsTheCurrentRowAndReordersHiddenRows() {
         Settings s;
         s.LvlLimit = 1;
-        CropTable t(s, FormatSettings::russian());
+        CropTable t(FormatSettings::russian());
+        t.setLevelLimit(s.LvlLimit);
         load(t, {u"1|A|3|0|001:00|1|2|1|T|"_qs, u"2|B|1|0|001:00|1|2|5|T|"_qs,
                  u"3|C|2|0|001:00|1|2|1|T|"_qs});
         t.first();
         QCOMPARE(t.current().fName, u"A"_qs);
         t.sort(CropField::fPrice, false);
         QCOMPARE(t.current().fName, u"A"_qs);
-        s.LvlLimit = 22;
-        t.refresh();
+        t.setLevelLimit(22);
         QCOMPARE(names(t, true), (QStringList{u"B"_qs, u"C"_qs, u"A"_qs}));
     }
 
@@ -258,7 +268,8 @@ private Q_SLOTS:
         QFETCH(QString, current);
         Settings s;
         s.LvlLimit = 5;
-        CropTable t(s, FormatSettings::russian());
+        CropTable t(FormatSettings::russian());
+        t.setLevelLimit(s.LvlLimit);
         load(t, {u"3|Огурец|1|0|001:00|1|2|1|T|"_qs, u"4|Огород|1|0|001:00|1|2|1|T|"_qs,
                  u"5|Клубника|1|0|001:00|1|2|1|T|"_qs, u"6|Тыква|1|0|001:00|1|2|9|T|"_qs});
         t.first();
@@ -272,7 +283,8 @@ private Q_SLOTS:
     void batchSendsOneReset() {
         Settings s;
         s.LvlLimit = 22;
-        CropTable t(s, FormatSettings::russian());
+        CropTable t(FormatSettings::russian());
+        t.setLevelLimit(s.LvlLimit);
         QSignalSpy resets(&t, &CropTable::reset);
         QSignalSpy rows(&t, &CropTable::rowChanged);
         {

@@ -53,7 +53,7 @@ private Q_SLOTS:
         QFETCH(QString, error);
         QFETCH(QList<int>, values);
         Settings s;
-        CropTable t(s, FormatSettings::russian());
+        CropTable t(FormatSettings::russian());
         loadRows(t, 3);
         try {
             applyPriceLines(t, s, {line, u"7"_qs});
@@ -70,7 +70,7 @@ private Q_SLOTS:
 
     void emptyFileGivesDefaultsAndNoPrice() {
         Settings s;
-        CropTable t(s, FormatSettings::russian());
+        CropTable t(FormatSettings::russian());
         loadRows(t, 2);
         applyPriceLines(t, s, {});
         QCOMPARE(s.LvlLimit, 10);
@@ -85,7 +85,7 @@ private Q_SLOTS:
     void moreAndFewerLinesThanRows() {
         QFETCH(int, lines);
         Settings s;
-        CropTable t(s, FormatSettings::russian());
+        CropTable t(FormatSettings::russian());
         loadRows(t, 40);
         QStringList file{u"22|0|0|0|0|0|0|0|"_qs};
         for (int i = 1; i <= lines; ++i)
@@ -101,7 +101,7 @@ private Q_SLOTS:
 
     void pricesReachRowsAboveTheLevelLimit() {
         Settings s;
-        CropTable t(s, FormatSettings::russian());
+        CropTable t(FormatSettings::russian());
         loadRows(t, 2, 15);
         applyPriceLines(t, s, {u"12|0|0|0|0|0|0|0|"_qs, u"5"_qs, u"6"_qs});
         QCOMPARE(prices(t), (QStringList{u"5"_qs, u"6"_qs}));
@@ -111,7 +111,7 @@ private Q_SLOTS:
 
     void emptyPriceLineEmptiesThePrice() {
         Settings s;
-        CropTable t(s, FormatSettings::russian());
+        CropTable t(FormatSettings::russian());
         loadRows(t, 1);
         applyPriceLines(t, s, {u"10|0|0|0|0|0|0|0|"_qs, QString()});
         QVERIFY(!t.row(0).fPrice.has_value());
@@ -121,7 +121,7 @@ private Q_SLOTS:
 
     void badPriceLine() {
         Settings s;
-        CropTable t(s, FormatSettings::russian());
+        CropTable t(FormatSettings::russian());
         loadRows(t, 2);
         try {
             applyPriceLines(t, s, {u"10|0|0|0|0|0|0|0|"_qs, u"1"_qs, u"abc"_qs});
@@ -145,7 +145,7 @@ private Q_SLOTS:
         const QByteArray original = "12|10|8|25|0|30|20|0|\r\n12,50\r\n7\r\n0,25\r\n";
         test::writeFile(dir.filePath(u"Prices.old"_qs), original);
         Settings s;
-        CropTable t(s, fs);
+        CropTable t(fs);
         loadRows(t, 3);
         QCOMPARE(LoadPrices(t, s, dir.path()), LoadOutcome::Done);
         QCOMPARE(t.row(0).fPrice.value(), 12.5);
@@ -161,7 +161,7 @@ private Q_SLOTS:
     void missingFile() {
         QTemporaryDir dir;
         Settings s;
-        CropTable t(s, FormatSettings::russian());
+        CropTable t(FormatSettings::russian());
         QCOMPARE(LoadPrices(t, s, dir.path()), LoadOutcome::FileMissing);
     }
 
@@ -170,7 +170,7 @@ private Q_SLOTS:
         const QByteArray original = "5|0|0|0|0|0|0|0|\r\n1\r\n";
         test::writeFile(dir.filePath(u"Prices.old"_qs), original);
         Settings s;
-        CropTable t(s, FormatSettings::russian());
+        CropTable t(FormatSettings::russian());
         loadRows(t, 1);
         LoadPrices(t, s, dir.path());
         t.setFieldText(CropField::fPrice, u"99"_qs);
@@ -187,7 +187,7 @@ private Q_SLOTS:
     void shippedFilesLoad() {
         const QString assets = QStringLiteral(TILLMARK_SOURCE_DIR "/assets");
         Settings s;
-        CropTable t(s, FormatSettings::russian());
+        CropTable t(FormatSettings::russian());
         QCOMPARE(LoadCatalogue(t, assets), LoadOutcome::Done);
         QCOMPARE(t.rowCount(), 40);
         // The catalogue's profitability is what the program computes at the shop price.

@@ -99,10 +99,11 @@ private Q_SLOTS:
         QFETCH(int, research);
         QFETCH(double, renta);
         const Settings s = withResearch(poliv, 7, research);
-        CropTable table(s, FormatSettings::russian());
+        CropTable table(FormatSettings::russian());
+        table.setLevelLimit(s.LvlLimit);
         loadCatalogueLine(table, u"7|Лук|0|0|"_qs + time + u"|"_qs + area + u"|"_qs + yield +
                                      u"|1|Салатомешатель|"_qs);
-        table.setFieldText(CropField::fPrice, price);
+        table.setPriceText(price, s);
         QCOMPARE(table.current().fRenta.value_or(-1), renta);
     }
 
@@ -128,10 +129,11 @@ private Q_SLOTS:
         QFETCH(QString, price);
         QFETCH(QString, message);
         const Settings s = withResearch(0);
-        CropTable table(s, FormatSettings::russian());
+        CropTable table(FormatSettings::russian());
+        table.setLevelLimit(s.LvlLimit);
         loadCatalogueLine(table, line);
         try {
-            table.setFieldText(CropField::fPrice, price);
+            table.setPriceText(price, s);
             QFAIL("no error");
         } catch (const Error& e) {
             QCOMPARE(e.message(), message);
@@ -143,20 +145,22 @@ private Q_SLOTS:
 
     void emptyTimeLeavesRentaAlone() {
         const Settings s = withResearch(0);
-        CropTable table(s, FormatSettings::russian());
+        CropTable table(FormatSettings::russian());
+        table.setLevelLimit(s.LvlLimit);
         loadCatalogueLine(table, u"1|A|5|12,5||1|5|1|x|"_qs);
-        table.setFieldText(CropField::fPrice, u"100"_qs);
+        table.setPriceText(u"100"_qs, s);
         QCOMPARE(table.current().fRenta.value_or(-1), 12.5);
     }
 
     void recalcRefreshTouchesVisibleRowsOnly() {
         Settings s = withResearch(0);
-        CropTable table(s, FormatSettings::russian());
+        CropTable table(FormatSettings::russian());
+        table.setLevelLimit(s.LvlLimit);
         loadCatalogueLine(table, u"1|A|10|1|072:00|2|5|5|x|"_qs);
         loadCatalogueLine(table, u"2|B|10|1|072:00|2|5|6|x|"_qs);
-        s.LvlLimit = 5;
+        table.setLevelLimit(5);
         s.Poliv = 20;
-        RecalcRefresh(table);
+        RecalcRefresh(table, s);
         QCOMPARE(table.row(0).fRenta.value_or(-1), 10.32);
         QCOMPARE(table.row(1).fRenta.value_or(-1), 1.0);
         QCOMPARE(table.currentIndex(), 0); // the walk ends on the last visible row
@@ -166,9 +170,10 @@ private Q_SLOTS:
     void recalcRefreshWithNothingVisibleChangesNothing() {
         Settings s = withResearch(20);
         s.LvlLimit = 0;
-        CropTable table(s, FormatSettings::russian());
+        CropTable table(FormatSettings::russian());
+        table.setLevelLimit(s.LvlLimit);
         loadCatalogueLine(table, u"1|A|10|1|072:00|2|5|5|x|"_qs);
-        RecalcRefresh(table);
+        RecalcRefresh(table, s);
         QCOMPARE(table.rowCount(), 1);
         QCOMPARE(table.row(0).fRenta.value_or(-1), 1.0);
     }

@@ -21,7 +21,8 @@ struct Fixture {
     explicit Fixture(const QStringList& lines, FormatSettings fs = FormatSettings::russian(),
                      int lvlLimit = 20) {
         settings.LvlLimit = lvlLimit;
-        table = std::make_unique<CropTable>(settings, std::move(fs));
+        table = std::make_unique<CropTable>(std::move(fs));
+        table->setLevelLimit(lvlLimit);
         for (const QString& l : lines)
             loadCatalogueLine(*table, l);
         table->first();
@@ -334,8 +335,7 @@ private Q_SLOTS:
         Fixture f({kCucumber, kStrawberry});
         OrderCrops crops(*f.table);
         const PricedOrder priced = PriceOrder(crops, {u"1x Клубника"_s}, FormatSettings::russian());
-        f.settings.LvlLimit = 2; // the strawberry (level 3) leaves the shown rows
-        f.table->refresh();
+        f.table->setLevelLimit(2); // the strawberry (level 3) leaves the shown rows
         ApplyOrderCursor(*f.table, priced);
         QCOMPARE(f.table->current().fName, u"Огурец"_s);
     }

@@ -22,7 +22,8 @@ struct Fixture {
     explicit Fixture(const QStringList& lines, int poliv = -5, int lvlLimit = 20) {
         settings.LvlLimit = lvlLimit;
         settings.Poliv = poliv;
-        table = std::make_unique<CropTable>(settings, FormatSettings::russian());
+        table = std::make_unique<CropTable>(FormatSettings::russian());
+        table->setLevelLimit(lvlLimit);
         for (const QString& l : lines)
             loadCatalogueLine(*table, l);
         table->first();
@@ -89,7 +90,7 @@ private Q_SLOTS:
         f.settings.ResProc1 = research;
         const double e = GrowHours(25, time.left(3).toDouble(), f.settings);
         QCOMPARE(e > 48, shown); // the row tests what it says
-        const Schedule s = CalcSchedule(*f.table, start0());
+        const Schedule s = CalcSchedule(*f.table, start0(), f.settings);
         QCOMPARE(s.bars.size(), size_t(shown ? 1 : 0));
         if (shown)
             QCOMPARE(s.bars.front().ready,
@@ -98,7 +99,7 @@ private Q_SLOTS:
 
     void wholeHoursOnly() {
         Fixture f({crop(30, u"Орех"_s, u"072:59"_s)});
-        const Schedule s = CalcSchedule(*f.table, start0());
+        const Schedule s = CalcSchedule(*f.table, start0(), f.settings);
         QCOMPARE(s.bars.size(), size_t(1));
         QCOMPARE(s.bars.front().ready, start0() + 3);
         QCOMPARE(s.bars.front().label, u"27.01 9:30: Орех"_s);
@@ -106,7 +107,7 @@ private Q_SLOTS:
 
     void readyMomentAndLabel() {
         Fixture f({crop(25, u"Яблоко"_s, u"052:00"_s)});
-        const Schedule s = CalcSchedule(*f.table, start0());
+        const Schedule s = CalcSchedule(*f.table, start0(), f.settings);
         QCOMPARE(s.bars.size(), size_t(1));
         const ScheduleBar& bar = s.bars.front();
         QCOMPARE(dateTimeToText(bar.ready, FormatSettings::russian()), u"26.01.2010 13:30:00"_s);
@@ -133,7 +134,7 @@ private Q_SLOTS:
         Fixture f({crop(24, u"Тридцать"_s, u"030:00"_s), crop(25, u"Шестьдесят"_s, u"060:00"_s),
                    crop(99, u"Скрытая"_s, u"200:00"_s, 50), crop(26, u"Сто"_s, u"100:00"_s)});
         std::vector<double> seen;
-        const Schedule s = CalcSchedule(*f.table, start0(),
+        const Schedule s = CalcSchedule(*f.table, start0(), f.settings,
                                         [&](const ScheduleBar& b) { seen.push_back(b.position); });
         QCOMPARE(s.bars.size(), size_t(2));
         QCOMPARE(s.bars[0].label, u"26.01 21:30 Шестьдесят"_s);
@@ -149,7 +150,7 @@ private Q_SLOTS:
     void sortingReordersBars() {
         Fixture f({crop(25, u"Бэ"_s, u"060:00"_s), crop(26, u"Аа"_s, u"100:00"_s)});
         f.table->sort(CropField::fName, false);
-        const Schedule s = CalcSchedule(*f.table, start0());
+        const Schedule s = CalcSchedule(*f.table, start0(), f.settings);
         QCOMPARE(s.bars.size(), size_t(2));
         QVERIFY(s.bars[0].label.endsWith(u"Аа"_s));
         QVERIFY(s.bars[1].label.endsWith(u"Бэ"_s));
@@ -157,7 +158,7 @@ private Q_SLOTS:
 
     void emptySchedule() {
         Fixture f({crop(1, u"Морковь"_s, u"002:00"_s), crop(28, u"Вишня"_s, u"090:00"_s, 40)});
-        const Schedule s = CalcSchedule(*f.table, start0());
+        const Schedule s = CalcSchedule(*f.table, start0(), f.settings);
         QVERIFY(s.bars.empty());
         QCOMPARE(s.window.minimum, start0() + 2);
         QCOMPARE(s.window.maximum, start0() + 11);
@@ -167,7 +168,7 @@ private Q_SLOTS:
 
     void beyondTheWindow() {
         Fixture f({crop(40, u"Кофе"_s, u"300:00"_s)});
-        const Schedule s = CalcSchedule(*f.table, start0());
+        const Schedule s = CalcSchedule(*f.table, start0(), f.settings);
         QCOMPARE(s.bars.size(), size_t(1));
         QVERIFY(s.bars.front().ready > s.window.maximum);
     }
@@ -186,13 +187,24 @@ private Q_SLOTS:
                    crop(27, u"Груша"_s, u"070:00"_s)});
         QStringList made;
         try {
-            CalcSchedule(*f.table, start0(), [&](const ScheduleBar& b) { made << b.label; });
+            CalcSchedule(*f.table, start0(), f.settings,
+                         [&](const ScheduleBar& b) { made << b.label; });
             QFAIL("no error raised");
         } catch (const Error& e) {
             QCOMPARE(e.message(), message);
         }
         QCOMPARE(made, QStringList{u"26.01 21:30 Яблоко"_s});
         QCOMPARE(f.table->current().fName, u"Сломанная"_s);
+    }
+
+    // Qt's own formatting of a value's date and time of day: what the fast writer must match.
+    static QString qtText(DateTimeValue v, const FormatSettings& fs) {
+        const DateTimeParts p = splitDateTimeValue(v);
+        QString text = p.date.toString(fs.shortDateFormat);
+        if (p.msecsOfDay != 0)
+            text += QLatin1Char(' ') +
+                    QTime::fromMSecsSinceStartOfDay(p.msecsOfDay).toString(fs.longTimeFormat);
+        return text;
     }
 
     void labelTextMatchesTheDateTimeText_data() {
@@ -219,12 +231,12 @@ private Q_SLOTS:
             // A moment that the local clock skips would be moved by QDateTime: not comparable.
             if (std::fabs(toDateTimeValue(fromDateTimeValue(v)) - v) > 1e-6)
                 continue;
-            QCOMPARE(format.text(v), dateTimeToText(v, fs));
+            QCOMPARE(format.text(v), qtText(v, fs));
             ++compared;
         }
         QVERIFY(compared > 20000);
-        QCOMPARE(format.text(std::trunc(start0())), dateTimeToText(std::trunc(start0()), fs));
-        QCOMPARE(format.text(-700000), dateTimeToText(-700000, fs)); // a year before 1
+        QCOMPARE(format.text(std::trunc(start0())), qtText(std::trunc(start0()), fs));
+        QCOMPARE(format.text(-700000), qtText(-700000, fs)); // a year before 1
     }
 
     void cropColors_data() {

@@ -1,5 +1,6 @@
 // The notes folder under load: thousands of pending reminders and a very large memo.
 #include "base/datetime.h"
+#include "base/datetimetext.h"
 #include "reminderfakes.h"
 #include "reminders/reminders.h"
 #include "testsupport.h"

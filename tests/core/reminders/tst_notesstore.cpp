@@ -1,5 +1,6 @@
 // The notes folder: loading and saving reminder files and the memo, their text rules, the
 // failures of a load, and saves that fail without losing a stored reminder.
+#include "base/datetimetext.h"
 #include "base/error.h"
 #include "reminderfakes.h"
 #include "reminders/reminders.h"

@@ -1,5 +1,6 @@
 // Reminder commands and firing: add, edit, delete, the firing sequence with its boxes and
 // sound, re-entrant firing, clock changes and many reminders; one test on real timers.
+#include "base/datetimetext.h"
 #include "reminderfakes.h"
 #include "reminders/reminders.h"
 

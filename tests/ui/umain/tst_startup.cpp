@@ -1,9 +1,9 @@
 // Start-up load and close sequence of the main window: their order, the program directory, the
 // failures that end the program or keep it open, and the stop signals of the real program.
 #include "base/error.h"
+#include "common/messagebox.h"
 #include "crops/catalogue.h"
 #include "crops/pricefile.h"
-#include "common/messagebox.h"
 #include "uitestsupport.h"
 #include "umain/crops/cropgrid.h"
 #include "umain/crops/cropmodel.h"
@@ -131,7 +131,7 @@ private Q_SLOTS:
         RecordingMain w(dir.path(), FormatSettings::russian());
         QVERIFY(showAndWait(w, [&] { return started(w); }));
         w.mdMain().first();
-        w.mdMain().setPrice(77.0);
+        w.mdMain().setPrice(77.0, w.settings());
         w.mdMain().post();
 
         QEvent activate(QEvent::WindowActivate);
@@ -282,7 +282,7 @@ private Q_SLOTS:
         QCOMPARE(w.startupState(), State::Running);
         // A change that must survive the failed close.
         w.mdMain().first();
-        w.mdMain().setFieldText(CropField::fPrice, QStringLiteral("42"));
+        w.mdMain().setPriceText(QStringLiteral("42"), w.settings());
         w.mdMain().post();
         QStringList expected = kPricesWritten;
         expected[1] = QStringLiteral("42");
@@ -334,7 +334,7 @@ private Q_SLOTS:
         QCOMPARE(dir.read(QStringLiteral("Prices.old")), crlfBytes(kPricesWritten));
         // ... so what changes afterwards is written by the quit.
         w.mdMain().first();
-        w.mdMain().setFieldText(CropField::fPrice, QStringLiteral("43"));
+        w.mdMain().setPriceText(QStringLiteral("43"), w.settings());
         w.mdMain().post();
         w.saveOnQuit();
         QStringList expected = kPricesWritten;

@@ -1,6 +1,7 @@
 // The settings dialog: its lists, loading at each opening, what confirming and cancelling
 // deliver, the research lists' keys and drawing.
 #include "common/messagebox.h"
+#include "crops/cropnames.h"
 #include "uitestsupport.h"
 #include "umain/crops/cropgrid.h"
 #include "umain/crops/cropmodel.h"
@@ -109,7 +110,7 @@ private Q_SLOTS:
         QList<QComboBox*> lists;
         for (const char* name : {"cbR1", "cbR2", "cbR3"})
             lists << child<QComboBox>(d, name);
-        const QStringList crops = TfmPref::cropNames();
+        const QStringList crops = cropNames();
         QCOMPARE(crops.size(), 40);
         for (QComboBox* cb : lists) {
             QVERIFY(!cb->isEditable());
@@ -189,7 +190,7 @@ private Q_SLOTS:
         d.FormActivate(settings);
         auto* cbName = child<QComboBox>(d, "cbName");
         QCOMPARE(cbName->currentIndex(), level);
-        QCOMPARE(cbName->currentText(), level < 0 ? QString() : TfmPref::levelNames()[level]);
+        QCOMPARE(cbName->currentText(), level < 0 ? QString() : levelNames()[level]);
         QCOMPARE(d.levelIndex(), level);
         for (int slot = 0; slot < 3; ++slot) {
             QCOMPARE(d.researchIndex(slot), research[slot]);

@@ -20,8 +20,8 @@ constexpr int kCellMargin = 4;
 
 } // namespace
 
-CropGrid::CropGrid(CropTable& table, QWidget* parent)
-    : QTableView(parent), m_table(table), m_model(new CropModel(table, this)),
+CropGrid::CropGrid(CropTable& table, const Settings& settings, QWidget* parent)
+    : QTableView(parent), m_table(table), m_model(new CropModel(table, settings, this)),
       m_header(new CropHeader(this)),
       m_delegate(new CropPriceDelegate(table.formatSettings(), this)) {
     setHorizontalHeader(m_header);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "crops/croptable.h"
+#include "crops/settings.h"
 
 #include <QTableView>
 
@@ -15,7 +16,8 @@ class CropPriceDelegate;
 class CropGrid : public QTableView {
     Q_OBJECT
 public:
-    explicit CropGrid(CropTable& table, QWidget* parent = nullptr);
+    /** settings: what an edited price's profitability reads; the owner's. */
+    CropGrid(CropTable& table, const Settings& settings, QWidget* parent = nullptr);
 
     CropModel* cropModel() const { return m_model; }
     CropHeader* titles() const { return m_header; }

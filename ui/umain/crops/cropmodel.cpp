@@ -24,8 +24,8 @@ bool isNumeric(CropField f) {
 
 } // namespace
 
-CropModel::CropModel(CropTable& table, QObject* parent)
-    : QAbstractTableModel(parent), m_table(table) {
+CropModel::CropModel(CropTable& table, const Settings& settings, QObject* parent)
+    : QAbstractTableModel(parent), m_table(table), m_settings(settings) {
     connect(&m_table, &CropTable::reset, this, [this] {
         // The table has already changed; the views only read again after the end.
         beginResetModel();
@@ -122,9 +122,18 @@ bool CropModel::setData(const QModelIndex& index, const QVariant& value, int rol
         return false;
     if (m_table.currentVisiblePosition() != index.row())
         m_table.moveToVisible(index.row());
-    const QString text = value.toString();
+    const bool price = index.column() == kPriceColumn;
     try {
-        m_table.setFieldText(fieldOfColumn(index.column()), text);
+        if (value.typeId() == QMetaType::Double) {
+            if (price)
+                m_table.setPrice(value.toDouble(), m_settings);
+            else
+                m_table.setShopPrice(value.toDouble());
+        } else if (price) {
+            m_table.setPriceText(value.toString(), m_settings);
+        } else {
+            m_table.setFieldText(fieldOfColumn(index.column()), value.toString());
+        }
     } catch (...) {
         // The price stays assigned when its hook fails; show the row as it now stands.
         m_table.post();

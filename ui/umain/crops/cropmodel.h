@@ -2,6 +2,7 @@
 #pragma once
 
 #include "crops/croptable.h"
+#include "crops/settings.h"
 
 #include <QAbstractTableModel>
 #include <array>
@@ -19,7 +20,9 @@ public:
     static constexpr int kPriceColumn = 1;
     static constexpr int kShopPriceColumn = 2;
 
-    explicit CropModel(CropTable& table, QObject* parent = nullptr);
+    /** settings: what a price assignment's profitability reads; the owner's, outliving the
+     *  model. */
+    CropModel(CropTable& table, const Settings& settings, QObject* parent = nullptr);
 
     CropTable& table() const { return m_table; }
     static CropField fieldOfColumn(int column) { return kFields[static_cast<size_t>(column)]; }
@@ -30,10 +33,11 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
-    /** Stores an edited price or shop price (text in the system's format) into its row: the row
-     *  becomes the table's current row, the field is assigned (a price runs the profitability
-     *  hook) and the row posted. Raises Error like the table's assignment does; the row is
-     *  shown as it stands also then. */
+    /** Stores an edited price or shop price into its row: a double as it is, a text in the
+     *  system's format converted first (an empty text empties the field). The row becomes the
+     *  table's current row, the field is assigned (a price runs the profitability hook) and the
+     *  row posted. Raises Error like the table's assignment does; the row is shown as it stands
+     *  also then. */
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
     /** The cell's text as the grid shows it. */
@@ -43,6 +47,7 @@ private:
     void onRowChanged(int listIndex);
 
     CropTable& m_table;
+    const Settings& m_settings;
 };
 
 } // namespace tillmark

@@ -4,7 +4,6 @@
 #include "base/error.h"
 #include "common/errorguard.h"
 #include "common/focusmove.h"
-#include "common/messagebox.h"
 #include "umain/crops/cropmodel.h"
 
 #include <QFocusEvent>
@@ -56,11 +55,17 @@ void CropPriceDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
     auto* line = qobject_cast<QLineEdit*>(editor);
     if (!line)
         return;
-    if (line == m_editor && refusal()) {
-        refuse();
+    if (line != m_editor) {
+        guarded(m_view, [&] { model->setData(index, line->text(), Qt::EditRole); });
         return;
     }
-    guarded(m_view, [&] { model->setData(index, line->text(), Qt::EditRole); });
+    // Converted once, here; a text that does not convert keeps the cell in edit.
+    std::optional<double> value;
+    if (!convertOrRefuse(value))
+        return;
+    guarded(m_view, [&] {
+        model->setData(index, value ? QVariant(*value) : QVariant(QString()), Qt::EditRole);
+    });
 }
 
 void CropPriceDelegate::destroyEditor(QWidget* editor, const QModelIndex& index) const {
@@ -75,32 +80,38 @@ QLineEdit* CropPriceDelegate::openEditor() const {
     return m_editor.data();
 }
 
+std::optional<double> CropPriceDelegate::editorValue() const {
+    const QString text = m_editor ? m_editor->text() : QString();
+    if (text.isEmpty() || !m_index.isValid())
+        return std::nullopt;
+    return strToFloatField(text, cropFieldName(CropModel::fieldOfColumn(m_index.column())), m_fs);
+}
+
 std::optional<QString> CropPriceDelegate::refusal() const {
-    if (!m_editor || !m_index.isValid())
-        return std::nullopt;
-    const QString text = m_editor->text();
-    if (text.isEmpty())
-        return std::nullopt;
     try {
-        strToFloatField(text, cropFieldName(CropModel::fieldOfColumn(m_index.column())), m_fs);
+        editorValue();
     } catch (const Error& e) {
         return e.message();
     }
     return std::nullopt;
 }
 
-void CropPriceDelegate::refuse() const {
-    const auto message = refusal();
-    if (!message || m_refusing)
-        return;
+bool CropPriceDelegate::convertOrRefuse(std::optional<double>& value) const {
+    if (m_refusing)
+        return false;
     QPointer<QLineEdit> editor = m_editor;
-    // The box takes the focus from the editor; that focus change must not post the text.
+    // The error box takes the focus from the editor; that focus change must not post the text.
     m_refusing = true;
-    MessageBox::error(*message, m_view);
+    const bool converted = guarded(m_view, [&] { value = editorValue(); });
     m_refusing = false;
-    if (editor) {
+    if (!converted && editor)
         editor->setFocus(Qt::OtherFocusReason);
-    }
+    return converted;
+}
+
+void CropPriceDelegate::refuse() const {
+    std::optional<double> ignored;
+    convertOrRefuse(ignored);
 }
 
 bool CropPriceDelegate::eventFilter(QObject* object, QEvent* event) {

@@ -44,13 +44,20 @@ public:
     /** The message that refuses the open editor's text, or nothing when it converts (an empty
      *  text converts: it empties the field). */
     std::optional<QString> refusal() const;
-    /** Shows the refusal of the open editor's text and gives the editor the focus back. */
+    /** Shows the refusal of the open editor's text (through the error guard) and gives the
+     *  editor the focus back; nothing when the text converts. */
     void refuse() const;
 
 protected:
     bool eventFilter(QObject* object, QEvent* event) override;
 
 private:
+    /** The open editor's text as the field's value; raises the table's message. */
+    std::optional<double> editorValue() const;
+    /** Converts the open editor's text into `value`; when it does not convert, shows why through
+     *  the error guard, gives the editor the focus back and returns false. */
+    bool convertOrRefuse(std::optional<double>& value) const;
+
     FormatSettings m_fs;
     QWidget* m_view;
     mutable QPointer<QLineEdit> m_editor;

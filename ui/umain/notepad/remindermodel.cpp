@@ -1,6 +1,7 @@
 #include "umain/notepad/remindermodel.h"
 
 #include "base/datetime.h"
+#include "base/datetimetext.h"
 #include "reminders/remindertable.h"
 
 namespace tillmark {

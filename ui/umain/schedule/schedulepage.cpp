@@ -1,9 +1,9 @@
 #include "umain/schedule/schedulepage.h"
 
-#include "crops/croptable.h"
 #include "common/errorguard.h"
-#include "umain/schedule/chartlib.h"
 #include "common/uifonts.h"
+#include "crops/croptable.h"
+#include "umain/schedule/chartlib.h"
 
 #include <QDateEdit>
 #include <QPushButton>
@@ -37,8 +37,9 @@ private:
 
 } // namespace
 
-SchedulePage::SchedulePage(CropTable& table, const FormatSettings& fs, QWidget* parent)
-    : QWidget(parent), m_table(table), m_fs(fs) {
+SchedulePage::SchedulePage(CropTable& table, const Settings& settings, const LocalClock& clock,
+                           const FormatSettings& fs, QWidget* parent)
+    : QWidget(parent), m_table(table), m_settings(settings), m_clock(clock), m_fs(fs) {
     resize(kDesignWidth, kDesignHeight);
 
     m_chart = new QCustomPlot(this);
@@ -103,13 +104,9 @@ SchedulePage::SchedulePage(CropTable& table, const FormatSettings& fs, QWidget* 
 
 SchedulePage::~SchedulePage() = default;
 
-void SchedulePage::setClock(const LocalClock* clock) {
-    m_clock = clock ? clock : &m_systemClock;
-}
-
 void SchedulePage::initAtStartup() {
     // A start-up step, not a handler: the start-up sequence reports what it raises.
-    const QDateTime now = fromDateTimeValue(m_clock->now());
+    const QDateTime now = fromDateTimeValue(m_clock.now());
     m_dtTime->setTime(now.time());
     m_dtDate->setDate(now.date());
 }
@@ -136,7 +133,8 @@ void SchedulePage::btTimeClick() {
         const ScheduleWindow window = scheduleWindow(start);
         const double base = chartSeconds(window.minimum);
         m_chart->xAxis->setRange(base, chartSeconds(window.maximum));
-        CalcSchedule(m_table, start, [&](const ScheduleBar& bar) { addBar(bar, base); });
+        CalcSchedule(m_table, start, m_settings,
+                     [&](const ScheduleBar& bar) { addBar(bar, base); });
     });
     Q_EMIT calculated();
 }

@@ -2,9 +2,10 @@
 // ready if planted at the picked moment.
 #pragma once
 
-#include "base/formatsettings.h"
-#include "orders/schedule.h"
 #include "base/clock/localclock.h"
+#include "base/formatsettings.h"
+#include "crops/settings.h"
+#include "orders/schedule.h"
 
 #include <QWidget>
 
@@ -24,7 +25,7 @@ class CropTable;
  *  Until the first calculation the chart holds no bars and its axes range by themselves; from
  *  then on every calculation sets the date axis to the new window.
  *
- *  The crop table (and a clock given to setClock) must outlive the page. */
+ *  The crop table, the settings and the clock are its owner's and must outlive the page. */
 class SchedulePage : public QWidget {
     Q_OBJECT
 public:
@@ -35,11 +36,11 @@ public:
     /** Length of the line from a bar's end to its mark, in pixels. */
     static constexpr int kMarkLine = 5;
 
-    SchedulePage(CropTable& table, const FormatSettings& fs, QWidget* parent = nullptr);
+    /** settings: read by each calculation (research and watering); clock: "now" for the
+     *  pickers at start-up. */
+    SchedulePage(CropTable& table, const Settings& settings, const LocalClock& clock,
+                 const FormatSettings& fs, QWidget* parent = nullptr);
     ~SchedulePage() override;
-
-    /** The clock that initAtStartup reads; the system's local time unless set. Null restores it. */
-    void setClock(const LocalClock* clock);
 
     /** Start-up step: both pickers show the current date and time. */
     void initAtStartup();
@@ -75,9 +76,9 @@ private:
     void addBar(const ScheduleBar& bar, double base);
 
     CropTable& m_table;
+    const Settings& m_settings;
+    const LocalClock& m_clock;
     FormatSettings m_fs;
-    SystemLocalClock m_systemClock;
-    const LocalClock* m_clock = &m_systemClock;
     std::vector<ScheduleBar> m_shown;
 
     QCustomPlot* m_chart = nullptr;

@@ -2,13 +2,14 @@
 // header, no editing, the due moment's text form, the current row both ways), the commands
 // driven through the real reminder dialog, reminders firing into boxes (also nested ones), and
 // the memo's text through LoadNotes / SaveNotes.
+#include "base/datetimetext.h"
 #include "common/messagebox.h"
-#include "umain/notepad/remindermodel.h"
-#include "umain/notepad/notepadpage.h"
+#include "common/soundeffectplayer.h"
 #include "reminderfakes.h"
 #include "reminders/reminders.h"
-#include "common/soundeffectplayer.h"
 #include "uitestsupport.h"
+#include "umain/notepad/notepadpage.h"
+#include "umain/notepad/remindermodel.h"
 #include "unoteedit/tfmnoteedit.h"
 
 #include <QAbstractTextDocumentLayout>

@@ -1,11 +1,11 @@
 // Long orders on the order page: a paste of tens of thousands of lines goes in in steps and is
 // read and priced in the background, and what the player does meanwhile is honoured.
+#include "common/messagebox.h"
 #include "crops/catalogue.h"
 #include "crops/croptable.h"
-#include "common/messagebox.h"
+#include "uitestsupport.h"
 #include "umain/orders/currencyedit.h"
 #include "umain/orders/orderpage.h"
-#include "uitestsupport.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -54,7 +54,8 @@ private Q_SLOTS:
     void init() {
         m_settings = Settings{};
         m_settings.LvlLimit = 10;
-        m_table = std::make_unique<CropTable>(m_settings, m_fs);
+        m_table = std::make_unique<CropTable>(m_fs);
+        m_table->setLevelLimit(m_settings.LvlLimit);
         for (const QString& l : test::eightCrops())
             loadCatalogueLine(*m_table, l);
         m_table->first();

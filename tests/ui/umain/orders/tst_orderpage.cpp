@@ -1,11 +1,11 @@
 // The order page: pasting and typing an order, the offer field, the result grid and the verdict
 // labels.
+#include "common/messagebox.h"
 #include "crops/catalogue.h"
 #include "crops/croptable.h"
-#include "common/messagebox.h"
+#include "uitestsupport.h"
 #include "umain/orders/currencyedit.h"
 #include "umain/orders/orderpage.h"
-#include "uitestsupport.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -66,7 +66,8 @@ private Q_SLOTS:
     void init() {
         m_settings = Settings{};
         m_settings.LvlLimit = 10;
-        m_table = std::make_unique<CropTable>(m_settings, m_fs);
+        m_table = std::make_unique<CropTable>(m_fs);
+        m_table->setLevelLimit(m_settings.LvlLimit);
         for (const QString& l : kCatalogue)
             loadCatalogueLine(*m_table, l);
         m_table->first();

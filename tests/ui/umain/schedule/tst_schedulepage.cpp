@@ -1,10 +1,10 @@
 // The schedule page: the chart's setup, the pickers, and what a click on "Расчет" draws.
+#include "common/messagebox.h"
 #include "crops/catalogue.h"
 #include "crops/croptable.h"
-#include "common/messagebox.h"
+#include "reminderfakes.h"
 #include "umain/schedule/chartlib.h"
 #include "umain/schedule/schedulepage.h"
-#include "reminderfakes.h"
 
 #include <QDateEdit>
 #include <QPushButton>
@@ -53,14 +53,16 @@ class TestSchedulePage : public QObject {
     std::unique_ptr<CropTable> m_table;
     std::unique_ptr<SchedulePage> m_page;
     const FormatSettings m_fs = FormatSettings::russian();
+    test::FakeLocalClock m_clock;
 
     void makeTable(const QStringList& lines) {
         m_page.reset();
-        m_table = std::make_unique<CropTable>(m_settings, m_fs);
+        m_table = std::make_unique<CropTable>(m_fs);
+        m_table->setLevelLimit(m_settings.LvlLimit);
         for (const QString& l : lines)
             loadCatalogueLine(*m_table, l);
         m_table->first();
-        m_page = std::make_unique<SchedulePage>(*m_table, m_fs);
+        m_page = std::make_unique<SchedulePage>(*m_table, m_settings, m_clock, m_fs);
         m_page->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
     }
@@ -128,12 +130,10 @@ private Q_SLOTS:
     }
 
     void pickersStartAtTheClock() {
-        test::FakeLocalClock clock(at(2024, 12, 21, 9, 5, 7));
-        m_page->setClock(&clock);
+        m_clock.set(at(2024, 12, 21, 9, 5, 7));
         m_page->initAtStartup();
         QCOMPARE(m_page->dtDate()->date(), QDate(2024, 12, 21));
         QCOMPARE(m_page->dtTime()->time(), QTime(9, 5, 7));
-        m_page->setClock(nullptr);
     }
 
     void barsOfTheLongGrowingCrops() {
