@@ -115,7 +115,7 @@ std::optional<long double> parseFloat(QStringView text, QChar decimalSeparator) 
         ++first; // from_chars takes no sign of its own for us to rely on with '+'
     const auto [ptr, ec] = std::from_chars(first, ascii.data() + ascii.size(), value);
     if (ec == std::errc::result_out_of_range) {
-        // Delphi-style reading overflows to an error only beyond the extended range.
+        // A number overflows to an error only beyond the range of the extended type.
         return std::nullopt;
     }
     if (ec != std::errc() || ptr != ascii.data() + ascii.size())

@@ -1,5 +1,5 @@
-// Effective growth time and profitability of crops, in the x87 extended arithmetic of the game
-// tool.
+// Effective growth time and profitability of crops, in x87 extended arithmetic so that every
+// rounding matches the prices players compare with.
 #pragma once
 
 #include "crops/croptable.h"

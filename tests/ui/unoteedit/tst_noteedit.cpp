@@ -70,7 +70,7 @@ private Q_SLOTS:
         QCOMPARE(dialog.font().pixelSize(), 11);
         QCOMPARE(dialog.font().families().value(0), QStringLiteral("MS Sans Serif"));
 
-        // The pickers are 81 wide as designed, or as wide as their text needs when the font
+        // The pickers are 81 wide at the layout's size, or as wide as their text needs when the font
         // that stands in for the design font is wider; the date stays right of the time.
         QCOMPARE(dialog.dtTime()->pos(), QPoint(8, 8));
         QCOMPARE(dialog.dtTime()->height(), 21);

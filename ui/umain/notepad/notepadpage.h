@@ -38,7 +38,7 @@ public:
     static constexpr int kNoteDisplayWidth = 255;
 
     /** fs gives the text form of the due moments (grid) and the pickers' forms. The edit and
-     *  delete buttons start enabled, as designed, until the reminders first update them. */
+     *  delete buttons start enabled until the reminders first update them at start-up. */
     NotepadPage(Reminders& reminders, const FormatSettings& fs, QWidget* parent = nullptr);
     ~NotepadPage() override;
 

@@ -1,14 +1,15 @@
 #include "umain/orders/orderpage.h"
 
 #include "base/error.h"
-#include "crops/croptable.h"
 #include "common/errorguard.h"
 #include "common/focusmove.h"
-#include "umain/orders/currencyedit.h"
-#include "umain/orders/orderlines.h"
-#include "umain/orders/ordertextedit.h"
 #include "common/placement.h"
 #include "common/uifonts.h"
+#include "crops/croptable.h"
+#include "umain/orders/currencyedit.h"
+#include "umain/orders/orderlines.h"
+#include "umain/orders/orderresultmodel.h"
+#include "umain/orders/ordertextedit.h"
 
 #include <QAbstractTableModel>
 #include <QClipboard>
@@ -81,50 +82,6 @@ struct OrderReading {
         }
         complete = !cancel.load();
     }
-};
-
-/** The result grid's cells: the header row once set at start-up, then the last result, formatted
- *  as the rows are drawn. */
-class OrderResultModel : public QAbstractTableModel {
-public:
-    OrderResultModel(const FormatSettings& fs, QObject* parent)
-        : QAbstractTableModel(parent), m_fs(fs) {}
-
-    void setHeader() {
-        m_header = true;
-        Q_EMIT headerDataChanged(Qt::Horizontal, 0, 3);
-    }
-    void setResult(OrderResult result) {
-        beginResetModel();
-        m_result = std::move(result);
-        endResetModel();
-    }
-
-    int rowCount(const QModelIndex& parent = {}) const override {
-        if (parent.isValid())
-            return 0;
-        return m_result ? orderResultRowCount(*m_result) : 1;
-    }
-    int columnCount(const QModelIndex& parent = {}) const override {
-        return parent.isValid() ? 0 : 4;
-    }
-    QVariant data(const QModelIndex& index, int role) const override {
-        if (role != Qt::DisplayRole || !m_result || !index.isValid())
-            return {};
-        return orderResultCell(*m_result, index.row(), index.column(), m_fs);
-    }
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
-        if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
-            return QAbstractTableModel::headerData(section, orientation, role);
-        if (!m_header || section < 0 || section > 3)
-            return QString();
-        return orderResultHeader()[static_cast<size_t>(section)];
-    }
-
-private:
-    const FormatSettings& m_fs;
-    bool m_header = false;
-    std::optional<OrderResult> m_result;
 };
 
 OrderPage::OrderPage(CropTable& table, const FormatSettings& fs, QWidget* parent)

@@ -195,7 +195,7 @@ private Q_SLOTS:
     void theEditButtonsFollowTheReminderTable() {
         Rig rig;
         ProgramDir dir;
-        // As designed until the reminders first tell the buttons their state.
+        // Enabled until the reminders first tell the buttons their state.
         QVERIFY(rig.page->btEdit()->isEnabled());
         NotesLoad load;
         rig.rem.LoadNotes(dir.path(), load);
