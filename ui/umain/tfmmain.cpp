@@ -5,6 +5,7 @@
 #include "crops/profit.h"
 #include "common/errorguard.h"
 #include "common/messagebox.h"
+#include "umain/about.h"
 #include "umain/notepad/notepadpage.h"
 #include "umain/orders/orderpage.h"
 #include "umain/schedule/schedulepage.h"
@@ -21,6 +22,7 @@
 #include <QDesktopServices>
 #include <QLabel>
 #include <QScreen>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -56,7 +58,8 @@ void setTextColour(QWidget* w, const QColor& colour) {
 
 TfmMain::TfmMain(QString programDir, FormatSettings fs, QWidget* parent)
     : QMainWindow(parent), m_programDir(std::move(programDir)), m_fs(std::move(fs)),
-      m_mdMain(m_settings, m_fs), m_reminders(m_fs, m_clock, m_sound, m_tlTimers) {
+      m_mdMain(m_settings, m_fs), m_notifier(DesktopNotifier::iconFor(m_programDir)),
+      m_reminders(m_fs, m_clock, m_sound, m_tlTimers) {
     setObjectName(QStringLiteral("fmMain"));
     setWindowTitle(QStringLiteral("Грядия - Рентабельность поля"));
     setFont(msSansSerif(11));
@@ -94,6 +97,7 @@ TfmMain::TfmMain(QString programDir, FormatSettings fs, QWidget* parent)
         layout->addWidget(content);
     };
     m_notepad = new tillmark::NotepadPage(m_reminders, m_fs, m_pages[NotepadPage]);
+    m_notepad->setNotifier(&m_notifier);
     fill(NotepadPage, m_notepad);
     m_orderPage = new tillmark::OrderPage(m_mdMain, m_fs, m_pages[OrderPage]);
     fill(OrderPage, m_orderPage);
@@ -116,6 +120,8 @@ TfmMain::TfmMain(QString programDir, FormatSettings fs, QWidget* parent)
 
     setCentralWidget(central);
     resize(kClientWidth, kClientHeight);
+    connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this,
+            &TfmMain::showAbout);
 }
 
 TfmMain::~TfmMain() {
@@ -208,9 +214,16 @@ void TfmMain::buildLinkStrip(QWidget* strip) {
     QLabel* label3 = placedLabel(strip, QStringLiteral("Label3"), QStringLiteral("- сайт о Грядии"),
                                  304, 4, linkFont);
     setTextColour(label3, kLinkColour);
-    QLabel* label1 =
-        placedLabel(strip, QStringLiteral("Label1"), QStringLiteral("v 0.5"), 673, 8, arial(13));
+    // The version label opens the about box.
+    auto* label1 = new LinkLabel(QStringLiteral("v 0.5"), strip);
+    label1->setObjectName(QStringLiteral("Label1"));
+    label1->setFont(arial(13));
+    label1->move(673, 8);
+    label1->adjustSize();
+    label1->setCursor(Qt::PointingHandCursor);
+    label1->setToolTip(QStringLiteral("О программе (F1)"));
     setTextColour(label1, kYellow);
+    connect(label1, &LinkLabel::clicked, this, &TfmMain::showAbout);
 }
 
 QWidget* TfmMain::page(Page p) const {
@@ -425,5 +438,9 @@ void TfmMain::Label2Click() {
 }
 
 void TfmMain::PageControl1Change(int) {}
+
+void TfmMain::showAbout() {
+    about::showAboutBox(m_programDir, this);
+}
 
 } // namespace tillmark

@@ -12,6 +12,7 @@
 #include "reminders/timerlist.h"
 #include "common/soundeffectplayer.h"
 #include "common/croppictures.h"
+#include "common/desktopnotifier.h"
 
 #include <QMainWindow>
 #include <array>
@@ -92,6 +93,9 @@ public:
     void Label2MouseLeave();
     void Label2Click();
     void PageControl1Change(int index);
+    /** The about box: version, licence, libraries, program directory (F1, or a click on the
+     *  version label). */
+    void showAbout();
     /** Published and never called. */
     void cbNameChange() {}
 
@@ -147,6 +151,7 @@ private:
     // them (members die in reverse order).
     SystemLocalClock m_clock;
     SoundEffectPlayer m_sound;
+    DesktopNotifier m_notifier;
     TimerList m_tlTimers;
     Reminders m_reminders;
 
