@@ -14,10 +14,10 @@ for f in tillmark Data.kvt Prices.old Beep.wav README.md LICENSE org.tillmark.Ti
     org.tillmark.Tillmark.metainfo.xml icons/tillmark.svg icons/tillmark-16.png icons/tillmark-256.png; do
     [ -f "$dir/$f" ] || fail "$f is missing from $archive"
 done
-sections=$(readelf -S --wide "$dir/tillmark")
+sections=$(readelf -S --wide "$dir/tillmark" 2>/dev/null)
 grep -q ' \.debug_info ' <<<"$sections" && fail "the executable carries debug symbols"
 grep -q ' \.symtab ' <<<"$sections" && fail "the executable is not stripped"
 link=$(readelf --string-dump=.gnu_debuglink "$dir/tillmark" | sed -n 's/^ *\[ *0\] *//p')
 [ "$link" = "$(basename "$debug")" ] || fail "the debug link names '$link', not $(basename "$debug")"
-readelf -S --wide "$debug" | grep -q ' \.debug_info ' || fail "$debug holds no debug symbols"
+readelf -S --wide "$debug" 2>/dev/null | grep -q ' \.debug_info ' || fail "$debug holds no debug symbols"
 echo "$archive"
