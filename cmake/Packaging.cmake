@@ -11,16 +11,6 @@ install(FILES ${CMAKE_SOURCE_DIR}/assets/Data.kvt ${CMAKE_SOURCE_DIR}/assets/Pri
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets/icons DESTINATION .
     FILES_MATCHING PATTERN "*.png" PATTERN "*.svg")
 
-# A package build keeps the debug symbols beside the build (dist/tillmark.debug, found by gdb
-# through the executable's debug link) and ships the executable stripped.
-if(TILLMARK_SPLIT_DEBUG)
-    target_compile_options(tillmark_flags INTERFACE -g)
-    add_custom_command(TARGET tillmark POST_BUILD
-        COMMAND ${CMAKE_SOURCE_DIR}/scripts/split-debug.sh $<TARGET_FILE:tillmark>
-                $<TARGET_FILE_DIR:tillmark>/tillmark.debug
-        VERBATIM)
-endif()
-
 set(CPACK_GENERATOR TGZ)
 set(CPACK_PACKAGE_NAME tillmark)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})

@@ -80,7 +80,10 @@ else
 fi
 
 command -v update-desktop-database >/dev/null && update-desktop-database "$data/applications" 2>/dev/null || true
-command -v gtk-update-icon-cache >/dev/null && gtk-update-icon-cache -q -t "$data/icons/hicolor" 2>/dev/null || true
+# A cache of the user's icons, where there is one, must not hide the icons that changed.
+if [ -f "$data/icons/hicolor/icon-theme.cache" ] && command -v gtk-update-icon-cache >/dev/null; then
+    gtk-update-icon-cache -q -t "$data/icons/hicolor" 2>/dev/null || true
+fi
 echo "Installed into $dest; the menu entry is $data/applications/$id.desktop"
 case ":$PATH:" in
     *":$bin:"*) ;;
