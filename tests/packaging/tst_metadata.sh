@@ -42,8 +42,27 @@ check "the README names the licence" grep -q 'GPL-3.0-or-later' "$src/README.md"
 
 if command -v python3 >/dev/null; then
     python3 "$src/scripts/make-icon.py" "$work/icons"
+    # Pixels, not bytes: another zlib may compress the same pixels differently.
+    same_picture() {
+        python3 - "$1" "$2" <<'PY'
+import struct, sys, zlib
+def pixels(path):
+    data = open(path, "rb").read()
+    if not data.startswith(b"\x89PNG"):
+        return data
+    pos, header, idat = 8, b"", b""
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        header = body if kind == b"IHDR" else header
+        idat += body if kind == b"IDAT" else b""
+        pos += 12 + length
+    return header + zlib.decompress(idat)
+sys.exit(pixels(sys.argv[1]) != pixels(sys.argv[2]))
+PY
+    }
     for f in "$work"/icons/*; do
-        check "$(basename "$f") is the one make-icon.py draws" cmp -s "$f" "$src/assets/icons/$(basename "$f")"
+        check "$(basename "$f") is the one make-icon.py draws" same_picture "$f" "$src/assets/icons/$(basename "$f")"
     done
     check "every icon the script draws is committed" \
         test "$(ls "$work/icons" | sort)" = "$(ls "$src/assets/icons" | sort)"

@@ -63,7 +63,9 @@ public Q_SLOTS:
         }
         return uint(calls.size());
     }
-    QStringList GetCapabilities() { return {QStringLiteral("body"), QStringLiteral("body-markup")}; }
+    QStringList GetCapabilities() {
+        return {QStringLiteral("body"), QStringLiteral("body-markup")};
+    }
 
 private:
     QList<QDBusMessage> m_unanswered;
@@ -134,8 +136,8 @@ private Q_SLOTS:
         QVERIFY(m_clientBus->isConnected());
         m_service = std::make_unique<StandInService>();
         g_service = m_service.get();
-        QVERIFY(m_serviceBus->registerObject(kPath, m_service.get(),
-                                             QDBusConnection::ExportAllSlots));
+        QVERIFY(
+            m_serviceBus->registerObject(kPath, m_service.get(), QDBusConnection::ExportAllSlots));
     }
     void cleanupTestCase() {
         g_service = nullptr;
@@ -242,7 +244,8 @@ private Q_SLOTS:
         const QDBusConnection none = QDBusConnection::connectToBus(
             QStringLiteral("unix:path=/nonexistent/tillmark-test-bus"), QStringLiteral("none"));
         QCOMPARE(none.isConnected(), false);
-        DesktopNotifier notifier(QStringLiteral("org.tillmark.Tillmark"), bus ? *m_clientBus : none);
+        DesktopNotifier notifier(QStringLiteral("org.tillmark.Tillmark"),
+                                 bus ? *m_clientBus : none);
         Rig rig(&notifier);
         rig.add(10, QStringLiteral("первый"));
         rig.add(20, QStringLiteral("второй"));
@@ -301,9 +304,11 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(m_service->calls.size(), 1, 15000);
         QCOMPARE(m_service->calls[0].body, QStringLiteral("Сбор &amp; продажа"));
         QCOMPARE(m_service->calls[0].summary, QStringLiteral("Грядия"));
-        QCOMPARE(m_service->calls[0].icon,
-                 QUrl::fromLocalFile(dir.file(QStringLiteral("icons/tillmark-256.png"))).toString());
-        QCOMPARE(MessageBox::takeShown(), QStringList{QStringLiteral("information: Сбор & продажа")});
+        QCOMPARE(
+            m_service->calls[0].icon,
+            QUrl::fromLocalFile(dir.file(QStringLiteral("icons/tillmark-256.png"))).toString());
+        QCOMPARE(MessageBox::takeShown(),
+                 QStringList{QStringLiteral("information: Сбор & продажа")});
     }
 };
 

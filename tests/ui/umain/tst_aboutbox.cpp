@@ -31,9 +31,8 @@ private Q_SLOTS:
         m_dir->writeLines(QStringLiteral("Data.kvt"), eightCrops());
         m_dir->writeLines(QStringLiteral("Prices.old"), {QStringLiteral("5|0|0|0|0|0|0|0|")});
         m_program = std::make_unique<Program>(m_dir->path(), FormatSettings::russian());
-        QVERIFY(showAndWait(main(), [&] {
-            return main().startupState() == TfmMain::StartupState::Running;
-        }));
+        QVERIFY(showAndWait(
+            main(), [&] { return main().startupState() == TfmMain::StartupState::Running; }));
         QVERIFY(QTest::qWaitForWindowActive(&main()));
         MessageBox::takeShown();
     }

@@ -31,10 +31,11 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("firstLine");
         QTest::addColumn<QString>("alsoShown");
-        const QString help = QStringLiteral("Использование: tillmark [-h | --help] [-v | --version]");
-        QTest::newRow("--version") << QStringList{QStringLiteral("--version")}
-                                   << QStringLiteral("Tillmark 0.5")
-                                   << QStringLiteral("GPL-3.0-or-later");
+        const QString help =
+            QStringLiteral("Использование: tillmark [-h | --help] [-v | --version]");
+        QTest::newRow("--version")
+            << QStringList{QStringLiteral("--version")} << QStringLiteral("Tillmark 0.5")
+            << QStringLiteral("GPL-3.0-or-later");
         QTest::newRow("-v") << QStringList{QStringLiteral("-v")} << QStringLiteral("Tillmark 0.5")
                             << QStringLiteral("GPL-3.0-or-later");
         QTest::newRow("--help") << QStringList{QStringLiteral("--help")} << help
@@ -42,7 +43,7 @@ private Q_SLOTS:
         QTest::newRow("-h") << QStringList{QStringLiteral("-h")} << help
                             << QStringLiteral("-h, --help");
         QTest::newRow("-?") << QStringList{QStringLiteral("-?")} << help
-                             << QStringLiteral("-h, --help");
+                            << QStringLiteral("-h, --help");
         QTest::newRow("--version among arguments it ignores")
             << QStringList{QStringLiteral("--frobnicate"), QStringLiteral("file.txt"),
                            QStringLiteral("--version")}
