@@ -1,6 +1,8 @@
 // Program entry: creates the windows in their order, shows the main window and runs the loop.
 #include "base/formatsettings.h"
+#include "common/desktopnotifier.h"
 #include "common/messagebox.h"
+#include "umain/commandline.h"
 #include "umain/program.h"
 #include "umain/shutdownsignals.h"
 
@@ -8,9 +10,12 @@
 #include <QIcon>
 
 int main(int argc, char** argv) {
+    // --version and --help need no display, so they are answered before the application exists.
+    if (const std::optional<int> exitCode = tillmark::answerCommandLine(argc, argv))
+        return *exitCode;
     QApplication app(argc, argv);
     QApplication::setApplicationDisplayName(QStringLiteral("Tillmark"));
-    QApplication::setDesktopFileName(QStringLiteral("tillmark"));
+    QApplication::setDesktopFileName(QString::fromUtf16(tillmark::DesktopNotifier::kDesktopId));
     QIcon icon(QStringLiteral(":/icons/tillmark-48.png"));
     icon.addFile(QStringLiteral(":/icons/tillmark-256.png"));
     QApplication::setWindowIcon(icon);

@@ -24,6 +24,8 @@ void MessageBox::show(Kind kind, const QString& text, QWidget* parent) {
     }
     QMessageBox box(kind == Kind::Error ? QMessageBox::Critical : QMessageBox::Information,
                     QApplication::applicationDisplayName(), text, QMessageBox::Ok, parent);
+    // Reminder texts, file names and the platform's messages are never markup.
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 

@@ -8,6 +8,7 @@
 #include "crops/cropnames.h"
 #include "crops/pricefile.h"
 #include "crops/profit.h"
+#include "umain/about.h"
 #include "umain/crops/cropgrid.h"
 #include "umain/crops/cropheader.h"
 #include "umain/crops/cropmodel.h"
@@ -22,6 +23,7 @@
 #include <QDesktopServices>
 #include <QLabel>
 #include <QScreen>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -57,6 +59,7 @@ void setTextColour(QWidget* w, const QColor& colour) {
 
 TfmMain::TfmMain(QString programDir, FormatSettings fs, QWidget* parent)
     : QMainWindow(parent), m_programDir(std::move(programDir)), m_fs(std::move(fs)), m_mdMain(m_fs),
+      m_notifier(DesktopNotifier::iconFor(m_programDir)),
       m_reminders(m_fs, m_clock, m_sound, m_tlTimers) {
     setObjectName(QStringLiteral("fmMain"));
     setWindowTitle(QStringLiteral("Грядия - Рентабельность поля"));
@@ -95,6 +98,7 @@ TfmMain::TfmMain(QString programDir, FormatSettings fs, QWidget* parent)
         layout->addWidget(content);
     };
     m_notepad = new tillmark::NotepadPage(m_reminders, m_fs, m_pages[NotepadPage]);
+    m_notepad->setNotifier(&m_notifier);
     fill(NotepadPage, m_notepad);
     m_orderPage = new tillmark::OrderPage(m_mdMain, m_fs, m_pages[OrderPage]);
     fill(OrderPage, m_orderPage);
@@ -118,6 +122,8 @@ TfmMain::TfmMain(QString programDir, FormatSettings fs, QWidget* parent)
 
     setCentralWidget(central);
     resize(kClientWidth, kClientHeight);
+    connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this,
+            &TfmMain::showAbout);
 }
 
 TfmMain::~TfmMain() {
@@ -210,9 +216,16 @@ void TfmMain::buildLinkStrip(QWidget* strip) {
     QLabel* label3 = placedLabel(strip, QStringLiteral("Label3"), QStringLiteral("- сайт о Грядии"),
                                  304, 4, linkFont);
     setTextColour(label3, kLinkColour);
-    QLabel* label1 =
-        placedLabel(strip, QStringLiteral("Label1"), QStringLiteral("v 0.5"), 673, 8, arial(13));
+    // The version label opens the about box.
+    auto* label1 = new LinkLabel(QStringLiteral("v 0.5"), strip);
+    label1->setObjectName(QStringLiteral("Label1"));
+    label1->setFont(arial(13));
+    label1->move(673, 8);
+    label1->adjustSize();
+    label1->setCursor(Qt::PointingHandCursor);
+    label1->setToolTip(QStringLiteral("О программе (F1)"));
     setTextColour(label1, kYellow);
+    connect(label1, &LinkLabel::clicked, this, &TfmMain::showAbout);
 }
 
 QWidget* TfmMain::page(Page p) const {
@@ -417,5 +430,9 @@ void TfmMain::Label2Click() {
 // Changing pages runs none of the program's logic; the handler stays as the page control's
 // change event, for anything that must follow the page in future.
 void TfmMain::PageControl1Change(int) {}
+
+void TfmMain::showAbout() {
+    about::showAboutBox(m_programDir, this);
+}
 
 } // namespace tillmark

@@ -7,6 +7,7 @@
 #include "base/clock/localclock.h"
 #include "base/formatsettings.h"
 #include "common/croppictures.h"
+#include "common/desktopnotifier.h"
 #include "common/soundeffectplayer.h"
 #include "crops/croptable.h"
 #include "crops/settings.h"
@@ -92,6 +93,9 @@ public:
     void Label2MouseLeave();
     void Label2Click();
     void PageControl1Change(int index);
+    /** The about box: version, licence, libraries, program directory (F1, or a click on the
+     *  version label). */
+    void showAbout();
     /** Kept as the level box's change event; no event is connected to it, as a change of the
      *  level takes effect only when the settings dialog is confirmed. */
     void cbNameChange() {}
@@ -148,6 +152,7 @@ private:
     // them (members die in reverse order).
     SystemLocalClock m_clock;
     SoundEffectPlayer m_sound;
+    DesktopNotifier m_notifier;
     TimerList m_tlTimers;
     Reminders m_reminders;
 

@@ -1,6 +1,7 @@
 #include "umain/notepad/notepadpage.h"
 
 #include "common/errorguard.h"
+#include "common/desktopnotifier.h"
 #include "common/messagebox.h"
 #include "umain/notepad/remindermodel.h"
 #include "reminders/reminders.h"
@@ -260,7 +261,12 @@ void NotepadPage::provbuttons(bool enabled) {
 }
 
 void NotepadPage::showReminder(const QString& text) {
-    guarded(window(), [&] { MessageBox::information(text, window()); });
+    guarded(window(), [&] {
+        // Before the box, which waits for the user: the desktop shows the reminder meanwhile.
+        if (m_notifier)
+            m_notifier->reminderFired(text, window());
+        MessageBox::information(text, window());
+    });
 }
 
 void NotepadPage::showCurrentRow(int index) {

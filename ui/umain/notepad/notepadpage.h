@@ -16,6 +16,7 @@ class QToolButton;
 
 namespace tillmark {
 
+class DesktopNotifier;
 class ReminderModel;
 class Reminders;
 class TfmNoteEdit;
@@ -63,7 +64,12 @@ public:
     /** Enables or disables the edit and delete buttons; the add button stays enabled. */
     void provbuttons(bool enabled);
 
-    /** Shows a fired reminder's text in a modal information box; returns after OK. */
+    /** Who also tells the desktop when a reminder fires (none: only the box). Must outlive the
+     *  page or be reset before it goes. */
+    void setNotifier(DesktopNotifier* notifier) { m_notifier = notifier; }
+
+    /** Tells the desktop (when a notifier is set), then shows a fired reminder's text in a
+     *  modal information box; returns after OK. */
     void showReminder(const QString& text) override;
 
     QWidget* ToolBar2() const { return m_toolBar; }
@@ -82,6 +88,7 @@ private:
 
     QPointer<Reminders> m_reminders;
     QPointer<TfmNoteEdit> m_fmNoteEdit;
+    DesktopNotifier* m_notifier = nullptr;
     ReminderModel* m_model = nullptr;
     QWidget* m_toolBar = nullptr;
     QToolButton* m_btAdd = nullptr;
