@@ -98,6 +98,7 @@ TfmMain::TfmMain(QString programDir, FormatSettings fs, QWidget* parent)
     m_orderPage = new tillmark::OrderPage(m_mdMain, m_fs, m_pages[OrderPage]);
     fill(OrderPage, m_orderPage);
     m_schedulePage = new tillmark::SchedulePage(m_mdMain, m_fs, m_pages[SchedulePage]);
+    m_schedulePage->setReminders(&m_reminders);
     fill(SchedulePage, m_schedulePage);
     m_dbgMain = new CropGrid(m_mdMain, m_pages[CropPage]);
     m_dbgMain->setObjectName(QStringLiteral("dbgMain"));
@@ -137,6 +138,7 @@ void TfmMain::startupSchedulePage() {
 
 void TfmMain::setNoteEditDialog(TfmNoteEdit* dialog) {
     m_notepad->setNoteEditDialog(dialog);
+    m_schedulePage->setNoteEditDialog(dialog);
 }
 
 void TfmMain::LoadNotes() {

@@ -1,14 +1,24 @@
-// The schedule page: the chart's setup, the pickers, and what a click on "Расчет" draws.
+// The schedule page: the chart's setup, the pickers, what a click on "Расчет" draws, and the
+// chart's own commands: a reminder from a bar (mouse and keyboard), the picture, the hover
+// details, the empty chart's notice and the bars as a screen reader sees them.
+#include "common/messagebox.h"
 #include "crops/catalogue.h"
 #include "crops/croptable.h"
-#include "common/messagebox.h"
-#include "umain/schedule/chartlib.h"
-#include "umain/schedule/schedulepage.h"
 #include "reminderfakes.h"
+#include "uitestsupport.h"
+#include "umain/schedule/chartlib.h"
+#include "umain/schedule/schedulebars.h"
+#include "umain/schedule/schedulechart.h"
+#include "umain/schedule/schedulepage.h"
+#include "unoteedit/tfmnoteedit.h"
 
+#include <QAccessible>
 #include <QDateEdit>
+#include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTimeEdit>
+#include <QToolTip>
 #include <QtTest>
 #include <memory>
 
@@ -53,6 +63,7 @@ class TestSchedulePage : public QObject {
     std::unique_ptr<CropTable> m_table;
     std::unique_ptr<SchedulePage> m_page;
     const FormatSettings m_fs = FormatSettings::russian();
+    int m_itemsAtStart = 0;
 
     void makeTable(const QStringList& lines) {
         m_page.reset();
@@ -61,6 +72,7 @@ class TestSchedulePage : public QObject {
             loadCatalogueLine(*m_table, l);
         m_table->first();
         m_page = std::make_unique<SchedulePage>(*m_table, m_fs);
+        m_itemsAtStart = m_page->Chart()->itemCount();
         m_page->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
     }
@@ -115,7 +127,9 @@ private Q_SLOTS:
         QVERIFY(chart->interactions().testFlag(QCP::iRangeDrag));
         QVERIFY(!chart->interactions().testFlag(QCP::iRangeZoom));
         QCOMPARE(chart->axisRect()->rangeDrag(), Qt::Horizontal | Qt::Vertical);
-        QCOMPARE(chart->plottableCount(), 0);
+        // One plottable holds every bar; before the first calculation it holds none.
+        QCOMPARE(chart->plottableCount(), 1);
+        QCOMPARE(m_page->barSeries()->count(), 0);
         // The controls over the chart, in tab order date, time, button.
         QCOMPARE(m_page->dtTime()->geometry(), QRect(32, 8, 81, 21));
         QCOMPARE(m_page->dtDate()->geometry(), QRect(112, 8, 81, 21));
@@ -144,39 +158,58 @@ private Q_SLOTS:
         const QDateTime start = at(2010, 1, 24, 9, 30);
         QCOMPARE(dateRange().lower, secs(start.addDays(2)));
         QCOMPARE(dateRange().upper, secs(start.addDays(11)));
-        const QList<QCPBars*> bars = m_page->bars();
-        QCOMPARE(bars.size(), 3);
+        ScheduleBars* b = m_page->barSeries();
+        QCOMPARE(b->count(), 3);
+        QCOMPARE(m_page->Chart()->plottableCount(), 1);
+        QCOMPARE(b->keyAxis(), m_page->Chart()->yAxis);
+        QCOMPARE(b->valueAxis(), m_page->Chart()->xAxis);
+        QCOMPARE(b->width(), 0.85);
+        QCOMPARE(b->baseValue(), secs(start.addDays(2)));
         const QColor colours[] = {QColor(255, 216, 0), QColor(112, 181, 66), QColor(117, 90, 87)};
         const QDateTime ends[] = {start.addSecs(60 * 3600), start.addSecs(52 * 3600),
                                   start.addSecs(300 * 3600)};
-        for (int i = 0; i < 3; ++i) {
-            QCPBars* b = bars[i];
-            QCOMPARE(b->keyAxis(), m_page->Chart()->yAxis);
-            QCOMPARE(b->valueAxis(), m_page->Chart()->xAxis);
-            QCOMPARE(b->width(), 0.85);
-            QCOMPARE(b->baseValue(), secs(start.addDays(2)));
-            QCOMPARE(b->brush().color(), colours[i]);
-            QCOMPARE(b->data()->size(), 1);
-            // The first made is the lowest; every bar runs from the window's minimum to its end.
-            QCOMPARE(b->data()->at(0)->key, double(i));
-            QCOMPARE(b->baseValue() + b->data()->at(0)->value, secs(ends[i]));
-        }
-        // One line and one box per bar.
-        QCOMPARE(m_page->Chart()->itemCount(), 6);
-        auto* text = qobject_cast<QCPItemText*>(m_page->Chart()->item(1));
-        QVERIFY(text);
-        QCOMPARE(text->text(), u"26.01 21:30 Мирабель"_s);
-        auto* line = qobject_cast<QCPItemLine*>(m_page->Chart()->item(0));
-        QVERIFY(line);
         m_page->Chart()->replot();
-        QCOMPARE(line->end->pixelPosition() - line->start->pixelPosition(), QPointF(5, 0));
+        const QImage drawn = m_page->Chart()->toPixmap().toImage();
+        QCPAxis* time = m_page->Chart()->xAxis;
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(b->colour(i), colours[i]);
+            // The first made is the lowest; every bar runs from the window's minimum to its end.
+            QCOMPARE(b->key(i), double(i));
+            QCOMPARE(b->end(i), secs(ends[i]));
+            const QRect bar = b->barRect(i);
+            QCOMPARE(bar.left(), qRound(time->coordToPixel(b->baseValue())));
+            QCOMPARE(bar.right() + 1, qRound(time->coordToPixel(b->end(i))));
+            if (i > 0)
+                QVERIFY(bar.bottom() < b->barRect(i - 1).top()); // higher up, not overlapping
+            // 85 % of the distance between positions.
+            const double pitch =
+                m_page->Chart()->yAxis->coordToPixel(0) - m_page->Chart()->yAxis->coordToPixel(1);
+            QVERIFY(qAbs(bar.height() - 0.85 * pitch) <= 1.0);
+            // The mark: a 5-pixel line from the bar's end, then the label's box.
+            const QLine line = b->markLine(i);
+            QCOMPARE(line.p2() - line.p1(), QPoint(5, 0));
+            QCOMPARE(line.x1(), qRound(time->coordToPixel(b->end(i))));
+            QVERIFY(qAbs(line.y1() - bar.center().y()) <= 1);
+            const QRect box = b->markBox(i);
+            QCOMPARE(box.left(), line.x2());
+            QVERIFY(qAbs(box.center().y() - line.y1()) <= 1);
+            // What is drawn: the bar in its colour, the box's paper (the last bar runs off the
+            // plot with its mark).
+            if (i < 2) {
+                QCOMPARE(drawn.pixelColor(bar.center()), colours[i]);
+                QCOMPARE(drawn.pixelColor(box.left() + 1, box.top() + 1), QColor(255, 255, 225));
+            }
+        }
+        QCOMPARE(b->label(0), u"26.01 21:30 Мирабель"_s);
+        // No chart items of their own: the bars carry their marks.
+        QCOMPARE(m_page->Chart()->itemCount(), m_itemsAtStart);
     }
 
     void emptyWindow() {
         makeTable({crop(1, u"Морковь"_s, u"002:00"_s), crop(23, u"Розы"_s, u"048:00"_s)});
         pick(at(2010, 1, 24, 9, 30));
         m_page->btTimeClick();
-        QVERIFY(m_page->bars().isEmpty());
+        QCOMPARE(m_page->barSeries()->count(), 0);
         QCOMPARE(dateRange().size(), 9 * 86400.0);
         QCOMPARE(dateRange().lower, secs(at(2010, 1, 26, 9, 30)));
         // The date labels run over the nine days.
@@ -194,8 +227,9 @@ private Q_SLOTS:
         const QCPRange range = dateRange();
         m_page->btTimeClick();
         QCOMPARE(labels(), first);
-        QCOMPARE(m_page->bars().size(), first.size());
-        QCOMPARE(m_page->Chart()->itemCount(), 2 * first.size());
+        QCOMPARE(m_page->barSeries()->count(), first.size());
+        QCOMPARE(m_page->Chart()->plottableCount(), 1);
+        QCOMPARE(m_page->Chart()->itemCount(), m_itemsAtStart);
         QCOMPARE(dateRange(), range);
     }
 
@@ -213,8 +247,8 @@ private Q_SLOTS:
         m_page->btTimeClick();
         QCOMPARE(dateRange().lower, secs(start.addDays(days + 2)));
         QCOMPARE(dateRange().upper, secs(start.addDays(days + 11)));
-        QCOMPARE(m_page->bars().size(), 3);
-        QCOMPARE(m_page->bars().front()->baseValue(), secs(start.addDays(days + 2)));
+        QCOMPARE(m_page->barSeries()->count(), 3);
+        QCOMPARE(m_page->barSeries()->baseValue(), secs(start.addDays(days + 2)));
     }
 
     void errorKeepsTheBarsSoFar() {
@@ -227,7 +261,9 @@ private Q_SLOTS:
                  QStringList{u"error: 'abc' is not a valid floating point value"_s});
         QCOMPARE(done.count(), 1);
         QCOMPARE(labels(), QStringList{u"26.01 21:30 Мирабель"_s});
-        QCOMPARE(m_page->bars().size(), 1);
+        QCOMPARE(m_page->barSeries()->count(), 1);
+        QCOMPARE(m_page->barSeries()->label(0), u"26.01 21:30 Мирабель"_s);
+        QCOMPARE(m_page->emptyNotice(), QString()); // an error is no empty chart
         QCOMPARE(dateRange().lower, secs(at(2010, 1, 26, 9, 30)));
         QCOMPARE(m_table->current().fName, u"Сломанная"_s);
     }
