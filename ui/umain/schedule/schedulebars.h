@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QRawFont>
 #include <QString>
 #include <vector>
 
@@ -57,6 +58,10 @@ public:
     /** The bar whose bar or mark is drawn topmost at a pixel, or -1. */
     int barAt(const QPointF& pixel) const;
 
+    /** Paints bar i, or its whole mark, as a draw paints what of it can be seen. */
+    void paintBar(QPainter* painter, int i) const;
+    void paintMark(QPainter* painter, int i) const;
+
     /** The bar drawn with a highlight (the keyboard's current bar), or -1 for none. */
     int highlighted() const { return m_highlight; }
     void setHighlighted(int i) { m_highlight = i; }
@@ -65,6 +70,7 @@ public:
     /** How many bars and marks the last draw painted (the rest were covered). */
     int lastDrawnBars() const { return m_drawnBars; }
     int lastDrawnMarks() const { return m_drawnMarks; }
+    int lastDrawnTexts() const { return m_drawnTexts; }
 
     double selectTest(const QPointF& pos, bool onlySelectable,
                       QVariant* details = nullptr) const override;
@@ -84,24 +90,45 @@ private:
         QColor colour;
         QString label;
     };
-    /** Width of a label's text: the sum of its characters' advances (the font does no kerning,
-     *  so this is what is drawn), cached per bar. */
+    /** Width of a label's text: the sum of its characters' advances, as paintText places them
+     *  (the font does no kerning), cached per bar. */
     int textWidth(int i) const;
-    qreal charAdvance(char16_t c) const;
+    /** A character's glyph and advance; false when it needs the full text layout. */
+    bool glyphFor(QChar c, quint32& glyph, qreal& advance) const;
+    /** The glyphs of a text and where each starts; false when it needs the full text layout. */
+    bool layoutText(const QString& text, QList<quint32>* glyphs, QList<qreal>* offsets,
+                    qreal* width) const;
+    /** The baseline start of the text in a label box. */
+    QPoint textOrigin(const QRect& box) const;
+    /** Bar i's mark where it lies inside visible (its line always), and the glyphs of its
+     *  label that glyphShown flags (none when null). */
+    void paintMarkPart(QPainter* painter, int i, const QRect& visible,
+                       const char* glyphShown) const;
+    /** The glyphs of bar i's label that glyphShown flags (all when null). */
+    void paintText(QPainter* painter, int i, const char* glyphShown) const;
+    /** The columns a character's ink can touch when drawn at x, over the given rows. */
+    QRect inkColumns(QChar c, qreal x, const QRect& rows) const;
     QPoint endPoint(int i) const;
 
     std::vector<Bar> m_bars;
     mutable std::vector<int> m_textWidths;
     mutable std::vector<qreal> m_advances;
+    mutable std::vector<quint32> m_glyphs;
+    /** Where a character's ink begins and ends, from its origin. */
+    mutable std::vector<float> m_inkLeft;
+    mutable std::vector<float> m_inkRight;
+    QRawFont m_rawFont;
     double m_width = 0.85;
     double m_base = 0;
     QFont m_font;
     int m_boxHeight = 0;
     int m_ascent = 0;
+
     int m_highlight = -1;
     QColor m_highlightColour = QColor(0, 120, 215);
     int m_drawnBars = 0;
     int m_drawnMarks = 0;
+    int m_drawnTexts = 0;
 };
 
 } // namespace tillmark

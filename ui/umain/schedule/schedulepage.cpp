@@ -178,6 +178,23 @@ double SchedulePage::chartSeconds(DateTimeValue value) {
     return static_cast<double>(fromDateTimeValue(value).toMSecsSinceEpoch()) / 1000.0;
 }
 
+double SchedulePage::ChartSeconds::operator()(DateTimeValue value) {
+    // The local time's offset from UTC changes only on a whole or half hour, so one conversion
+    // per half hour of local time serves every moment in it.
+    const long double halfHours = static_cast<long double>(value) * 48.0L;
+    const auto bucket = static_cast<long long>(std::floor(halfHours));
+    auto it = m_bucketStarts.find(bucket);
+    if (it == m_bucketStarts.end()) {
+        const double start = static_cast<double>(static_cast<long double>(bucket) / 48.0L);
+        it = m_bucketStarts.insert(bucket, chartSeconds(start));
+    }
+    // Whole milliseconds, as chartSeconds gives them.
+    const long double ms = std::round(
+        (static_cast<long double>(*it) + (halfHours - static_cast<long double>(bucket)) * 1800.0L) *
+        1000.0L);
+    return static_cast<double>(ms / 1000.0L);
+}
+
 ScheduleBars* SchedulePage::barSeries() const {
     return m_chart->bars();
 }
@@ -194,8 +211,9 @@ void SchedulePage::btTimeClick() {
         const double base = chartSeconds(window.minimum);
         bars->setBaseValue(base);
         m_chart->xAxis->setRange(base, chartSeconds(window.maximum));
+        ChartSeconds toChart;
         CalcSchedule(m_table, start, [&](const ScheduleBar& bar) {
-            bars->add(bar.position, chartSeconds(bar.ready),
+            bars->add(bar.position, toChart(bar.ready),
                       QColor(bar.colour.r, bar.colour.g, bar.colour.b), bar.label);
             m_shown.push_back(bar);
         });

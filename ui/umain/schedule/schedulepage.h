@@ -7,6 +7,7 @@
 #include "orders/schedule.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -101,6 +102,14 @@ public:
 
     /** Seconds since the Unix epoch of a date-time value: the chart's key unit. */
     static double chartSeconds(DateTimeValue value);
+    /** chartSeconds for many values, converting each half hour of local time once. */
+    class ChartSeconds {
+    public:
+        double operator()(DateTimeValue value);
+
+    private:
+        QHash<long long, double> m_bucketStarts;
+    };
 
 Q_SIGNALS:
     /** A calculation has been drawn (also one that an error stopped). */

@@ -54,6 +54,31 @@ double secs(const QDateTime& dt) {
     return static_cast<double>(dt.toMSecsSinceEpoch()) / 1000.0;
 }
 
+// n crops of 50 to 299 hours in steps of one: crowded, overlapping marks.
+QStringList manyCrops(int n) {
+    QStringList out;
+    for (int i = 0; i < n; ++i)
+        out << crop(20 + i % 25, u"Растение %1"_s.arg(i),
+                    u"%1:00"_s.arg(50 + i % 250, 3, 10, QChar(u'0')));
+    return out;
+}
+
+QMenu* openMenu() {
+    QMenu* menu = nullptr;
+    [[maybe_unused]] const bool shown = QTest::qWaitFor([&] {
+        menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        return menu && menu->isVisible();
+    });
+    return menu;
+}
+
+QStringList actionTexts(const QMenu* menu) {
+    QStringList out;
+    for (const QAction* a : menu->actions())
+        out << (a->isSeparator() ? u"-"_s : a->text());
+    return out;
+}
+
 } // namespace
 
 class TestSchedulePage : public QObject {
@@ -80,7 +105,25 @@ class TestSchedulePage : public QObject {
         m_page->dtDate()->setDate(dt.date());
         m_page->dtTime()->setTime(dt.time());
     }
+    /** The page over the shipped catalogue. */
+    void makeShippedTable() {
+        m_page.reset();
+        m_table = std::make_unique<CropTable>(m_settings, m_fs);
+        LoadCatalogue(*m_table, QStringLiteral(TILLMARK_SOURCE_DIR "/assets"));
+        m_table->first();
+        m_page = std::make_unique<SchedulePage>(*m_table, m_fs);
+        m_page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
+    }
     QCPRange dateRange() const { return m_page->Chart()->xAxis->range(); }
+    QStringList reminders(const test::ReminderRig& rig) const {
+        QStringList out;
+        for (int i = 0; i < rig.rem.mdDzin().rowCount(); ++i) {
+            const ReminderRow& r = rig.rem.mdDzin().row(i);
+            out << fromDateTimeValue(r.fDate).toString(u"dd.MM.yyyy H:mm:ss"_s) + u" "_s + r.fNote;
+        }
+        return out;
+    }
     QStringList labels() const {
         QStringList out;
         for (const ScheduleBar& b : m_page->shownBars())
@@ -275,6 +318,339 @@ private Q_SLOTS:
         QCOMPARE(labels(), (QStringList{u"05.02 21:30 Кофе"_s, u"26.01 21:30 Мирабель"_s,
                                         u"26.01 13:30 Яблоко"_s}));
         QVERIFY(m_table->eof()); // the walk ends on the last visible row
+    }
+
+    void culledDrawingMatchesDrawingEverything_data() {
+        QTest::addColumn<int>("crops");
+        QTest::newRow("a few apart") << 40;
+        QTest::newRow("thousands on top of one another") << 3000;
+    }
+    void culledDrawingMatchesDrawingEverything() {
+        QFETCH(int, crops);
+        m_settings.LvlLimit = 22;
+        makeTable(manyCrops(crops));
+        pick(at(2010, 1, 24, 9, 30));
+        m_page->btTimeClick();
+        ScheduleChart* chart = m_page->Chart();
+        ScheduleBars* bars = m_page->barSeries();
+        QCOMPARE(bars->count(), crops);
+        const QImage drawn = chart->toPixmap().toImage();
+        if (crops > 1000)
+            QVERIFY(bars->lastDrawnMarks() < crops); // the covered ones were left out
+        // Every bar, then every mark, in order, over the chart without them.
+        bars->setVisible(false);
+        QPixmap reference = chart->toPixmap();
+        bars->setVisible(true);
+        const QRect plot = chart->axisRect()->rect();
+        {
+            QPainter p(&reference);
+            p.setClipRect(plot);
+            for (int i = 0; i < bars->count(); ++i)
+                bars->paintBar(&p, i);
+            for (int i = 0; i < bars->count(); ++i)
+                bars->paintMark(&p, i);
+        }
+        const QImage expected = reference.toImage();
+        // The plot area's first and last rows depend on how the chart clips, and the date axis's
+        // ticks reach into its bottom over the marks; the rest must agree.
+        const int ticks = chart->xAxis->tickLengthIn() + chart->xAxis->subTickLengthIn();
+        const QRect inside = plot.adjusted(0, 1, 0, -1 - ticks);
+        int differing = 0;
+        for (int y = inside.top(); y <= inside.bottom(); ++y)
+            for (int x = inside.left(); x <= inside.right(); ++x)
+                differing += drawn.pixel(x, y) != expected.pixel(x, y);
+        QCOMPARE(differing, 0);
+    }
+
+    void comingDaysBeforeTheFirstCalculation() {
+        test::FakeLocalClock clock(at(2024, 12, 21, 9, 5, 7));
+        m_page->setClock(&clock);
+        m_page->initAtStartup();
+        QCOMPARE(dateRange().lower, secs(at(2024, 12, 21, 9, 5, 7)));
+        QCOMPARE(dateRange().upper, secs(at(2024, 12, 30, 9, 5, 7)));
+        m_page->Chart()->replot();
+        const QStringList ticks = m_page->Chart()->xAxis->tickVectorLabels();
+        QVERIFY(ticks.size() >= 3);
+        QCOMPARE(ticks.first().size(), 5); // "dd.MM"
+        QVERIFY(ticks.contains(u"25.12"_s));
+        // A calculation takes over the axis.
+        pick(at(2010, 1, 24, 9, 30));
+        m_page->btTimeClick();
+        m_page->initAtStartup();
+        QCOMPARE(dateRange().lower, secs(at(2010, 1, 26, 9, 30)));
+        m_page->setClock(nullptr);
+    }
+
+    void emptyChartExplainsItself_data() {
+        QTest::addColumn<int>("level");
+        QTest::addColumn<bool>("empty");
+        QTest::newRow("the starter level charts nothing") << 10 << true;
+        QTest::newRow("level 22 charts the long-growing crops") << 22 << false;
+    }
+    void emptyChartExplainsItself() {
+        QFETCH(int, level);
+        QFETCH(bool, empty);
+        m_settings = Settings{};
+        m_settings.LvlLimit = level;
+        makeShippedTable();
+        QCOMPARE(m_page->emptyNotice(), QString()); // nothing said before a calculation
+        pick(at(2010, 1, 24, 9, 30));
+        m_page->btTimeClick();
+        QCOMPARE(m_page->barSeries()->count() == 0, empty);
+        const QString notice = m_page->emptyNotice();
+        if (empty) {
+            QCOMPARE(notice,
+                     u"Ни одно растение до уровня %1 не растёт дольше 48 часов: графику нечего "
+                     u"показать.\nЧтобы увидеть больше растений, поднимите уровень кнопкой "
+                     u"«Настройки»."_s.arg(level));
+            QCOMPARE(m_page->Chart()->accessibleDescription(), notice);
+            // Drawn in the middle of the plot area.
+            m_page->Chart()->replot();
+            const QImage drawn = m_page->Chart()->toPixmap().toImage();
+            const QRect plot = m_page->Chart()->axisRect()->rect();
+            const QRect middle(plot.center() - QPoint(150, 10), QSize(300, 20));
+            bool inked = false;
+            for (int y = middle.top(); y <= middle.bottom() && !inked; ++y)
+                for (int x = middle.left(); x <= middle.right() && !inked; ++x)
+                    inked = qGray(drawn.pixel(x, y)) < 100;
+            QVERIFY(inked);
+        } else {
+            QCOMPARE(notice, QString());
+            QCOMPARE(m_page->Chart()->accessibleDescription(), QString());
+        }
+    }
+
+    void reminderFromABarWithTheMouse_data() {
+        QTest::addColumn<QDateTime>("start");
+        QTest::addColumn<bool>("research");
+        QTest::addColumn<bool>("accept");
+        QTest::addColumn<QStringList>("added");
+        const QDateTime start = at(2030, 1, 10, 12, 30);
+        QTest::newRow("OK adds the ready moment")
+            << start << false << true << QStringList{u"13.01.2030 0:30:00 Созрела: Мирабель"_s};
+        QTest::newRow("Cancel adds nothing") << start << false << false << QStringList();
+        QTest::newRow("a moment already past adds nothing")
+            << at(2010, 1, 24, 9, 30) << false << true << QStringList();
+        // 61 hours less 7 % research, then watered: 52.17888375 hours, 187843.98 seconds.
+        QTest::newRow("a fraction of a second counts as a whole one")
+            << start << true << true
+            << QStringList{u"%1 Созрела: Мирабель"_s.arg(
+                   start.addSecs(187844).toString(u"dd.MM.yyyy H:mm:ss"_s))};
+    }
+    void reminderFromABarWithTheMouse() {
+        QFETCH(QDateTime, start);
+        QFETCH(bool, research);
+        QFETCH(bool, accept);
+        QFETCH(QStringList, added);
+        if (research) {
+            m_settings.Poliv = 0;
+            m_settings.ResID1 = 24;
+            m_settings.ResProc1 = 7;
+            makeTable({crop(24, u"Мирабель"_s, u"061:00"_s)});
+        }
+        test::ReminderRig rig;
+        TfmNoteEdit dialog(m_fs);
+        m_page->setReminders(&rig.rem);
+        m_page->setNoteEditDialog(&dialog);
+        pick(start);
+        m_page->btTimeClick();
+        m_page->Chart()->replot();
+        ScheduleChart* chart = m_page->Chart();
+        const QPoint onBar = chart->bars()->barRect(0).center();
+        QContextMenuEvent click(QContextMenuEvent::Mouse, onBar, chart->mapToGlobal(onBar));
+        QApplication::sendEvent(chart, &click);
+        QMenu* menu = openMenu();
+        QVERIFY(menu);
+        QCOMPARE(actionTexts(menu), (QStringList{u"Напомнить, когда созреет"_s, u"-"_s,
+                                                 u"Сохранить как картинку…"_s}));
+        QAction* remind = menu->actions().front();
+        const QDateTime ready = SchedulePage::readyMoment(m_page->shownBars().front().ready);
+        QVERIFY(test::withModal<TfmNoteEdit>(
+            dialog,
+            [&] {
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(remind).center());
+            },
+            [&](TfmNoteEdit& d) {
+                QCOMPARE(d.caption(), u"Добавить новую заметку"_s);
+                QCOMPARE(d.text(), u"Созрела: Мирабель"_s);
+                QCOMPARE(QDateTime(d.date(), d.time()), ready);
+                QTest::mouseClick(accept ? d.BitBtn2() : d.BitBtn1(), Qt::LeftButton);
+            }));
+        QCOMPARE(reminders(rig), added);
+    }
+
+    void reminderWithTheKeyboardAlone_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Menu key") << int(Qt::Key_Menu) << int(Qt::NoModifier);
+        QTest::newRow("Shift+F10") << int(Qt::Key_F10) << int(Qt::ShiftModifier);
+    }
+    void reminderWithTheKeyboardAlone() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        test::ReminderRig rig;
+        TfmNoteEdit dialog(m_fs);
+        m_page->setReminders(&rig.rem);
+        m_page->setNoteEditDialog(&dialog);
+        pick(at(2030, 1, 10, 12, 30));
+        m_page->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_page.get()));
+        m_page->btTime()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(m_page->btTime(), Qt::Key_Space);
+        QCOMPARE(m_page->barSeries()->count(), 3);
+        ScheduleChart* chart = m_page->Chart();
+        QTest::keyClick(m_page->btTime(), Qt::Key_Tab);
+        QVERIFY(chart->hasFocus());
+        // Arriving by the keyboard starts on the lowest bar, highlighted.
+        QCOMPARE(chart->currentBar(), 0);
+        QCOMPARE(chart->bars()->highlighted(), 0);
+        QTest::keyClick(chart, Qt::Key_Up);
+        QTest::keyClick(chart, Qt::Key_Right);
+        QCOMPARE(chart->currentBar(), 2);
+        QTest::keyClick(chart, Qt::Key_Right); // stays on the last
+        QCOMPARE(chart->currentBar(), 2);
+        QTest::keyClick(chart, Qt::Key_Down);
+        QTest::keyClick(chart, Qt::Key_Left);
+        QTest::keyClick(chart, Qt::Key_Left); // stays on the first
+        QCOMPARE(chart->currentBar(), 0);
+        QTest::keyClick(chart, Qt::Key_End);
+        QTest::keyClick(chart, Qt::Key_Left);
+        QCOMPARE(chart->currentBar(), 1);
+        QCOMPARE(chart->bars()->highlighted(), 1);
+        QTest::keyClick(chart, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QMenu* menu = openMenu();
+        QVERIFY(menu);
+        QCOMPARE(menu->activeAction(), menu->actions().front());
+        QVERIFY(test::withModal<TfmNoteEdit>(
+            dialog, [&] { QTest::keyClick(menu, Qt::Key_Return); },
+            [&](TfmNoteEdit& d) {
+                QCOMPARE(d.text(), u"Созрела: Яблоко"_s);
+                // Both are editable: a word added to the text stays.
+                d.edNote()->setFocus();
+                QTest::keyClick(d.edNote(), Qt::Key_End);
+                QTest::keyClicks(d.edNote(), u"!"_s);
+                QTest::keyClick(d.edNote(), Qt::Key_Return);
+            }));
+        QCOMPARE(reminders(rig), QStringList{u"12.01.2030 16:30:00 Созрела: Яблоко!"_s});
+        QVERIFY(!QApplication::activePopupWidget());
+        // Leaving the chart takes the highlight away.
+        QTest::keyClick(chart, Qt::Key_Backtab);
+        QVERIFY(!chart->hasFocus());
+        QCOMPARE(chart->bars()->highlighted(), -1);
+    }
+
+    void savesThePicture() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QStringList suggested;
+        QString answer = dir.filePath(u"chart"_s);
+        m_page->setSaveFileAsker([&](QWidget*, const QString& s) {
+            suggested << s;
+            return answer;
+        });
+        pick(at(2010, 1, 24, 9, 30));
+        m_page->btTimeClick();
+        ScheduleChart* chart = m_page->Chart();
+        // Through the chart's menu, away from every bar.
+        const QPoint empty = chart->axisRect()->rect().topRight() + QPoint(-3, 3);
+        QCOMPARE(chart->bars()->barAt(empty), -1);
+        QContextMenuEvent click(QContextMenuEvent::Mouse, empty, chart->mapToGlobal(empty));
+        QApplication::sendEvent(chart, &click);
+        QMenu* menu = openMenu();
+        QVERIFY(menu);
+        QCOMPARE(actionTexts(menu), QStringList{u"Сохранить как картинку…"_s});
+        QTest::keyClick(menu, Qt::Key_Return);
+        QCOMPARE(suggested.size(), 1);
+        QCOMPARE(QFileInfo(suggested.front()).fileName(), u"Время роста 2010-01-24.png"_s);
+        const QImage saved(dir.filePath(u"chart.png"_s), "PNG");
+        QVERIFY(!saved.isNull());
+        QCOMPARE(saved.size(), chart->size());
+        QCOMPARE(saved.size(), QSize(704, 417));
+
+        // Cancelled: nothing written.
+        answer.clear();
+        m_page->saveImage();
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{u"chart.png"_s});
+        // A folder that is not there: the error box says so, nothing is left behind.
+        answer = dir.filePath(u"missing/chart.png"_s);
+        m_page->saveImage();
+        const QStringList shown = MessageBox::takeShown();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown.front().contains(u"Не удалось сохранить картинку «%1»"_s.arg(answer)),
+                 qPrintable(shown.front()));
+        QVERIFY(!QFileInfo::exists(answer));
+    }
+
+    void hoverShowsTheBarsDetails() {
+        pick(at(2010, 1, 24, 9, 30));
+        m_page->btTimeClick();
+        const QString expected =
+            u"Мирабель\nВремя роста: 60 ч 00 мин\nСозреет: 26.01.2010 21:30:00"_s;
+        QCOMPARE(m_page->barToolTip(0), expected);
+        ScheduleChart* chart = m_page->Chart();
+        chart->replot();
+        const QPoint onMark = chart->bars()->markBox(0).center();
+        QHelpEvent over(QEvent::ToolTip, onMark, chart->mapToGlobal(onMark));
+        QApplication::sendEvent(chart, &over);
+        QTRY_COMPARE(QToolTip::text(), expected);
+        QToolTip::hideText();
+        QTRY_VERIFY(!QToolTip::isVisible());
+        const QPoint away = chart->axisRect()->rect().topRight() + QPoint(-3, 3);
+        QHelpEvent elsewhere(QEvent::ToolTip, away, chart->mapToGlobal(away));
+        QApplication::sendEvent(chart, &elsewhere);
+        QVERIFY(!QToolTip::isVisible());
+        // Fractions of hours show as minutes.
+        m_settings.Poliv = 0;
+        m_settings.ResID1 = 24;
+        m_settings.ResProc1 = 7;
+        makeTable({crop(24, u"Мирабель"_s, u"061:00"_s)});
+        pick(at(2010, 1, 24, 9, 30));
+        m_page->btTimeClick();
+        QCOMPARE(m_page->barToolTip(0),
+                 u"Мирабель\nВремя роста: 52 ч 11 мин\nСозреет: 26.01.2010 13:40:44"_s);
+    }
+
+    void screenReaderHearsTheBars() {
+        ScheduleChart* chart = m_page->Chart();
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(chart);
+        QVERIFY(iface);
+        QCOMPARE(iface->role(), QAccessible::Chart);
+        const int widgets = iface->childCount(); // the pickers and the button
+        QCOMPARE(widgets, 3);
+        auto barNames = [&] {
+            QStringList out;
+            for (int i = 0; i < iface->childCount(); ++i) {
+                QAccessibleInterface* child = iface->child(i);
+                if (child->role() == QAccessible::ListItem) {
+                    out << child->text(QAccessible::Name);
+                    if (iface->indexOfChild(child) != i)
+                        out << u"(misplaced)"_s;
+                }
+            }
+            return out;
+        };
+        pick(at(2010, 1, 24, 9, 30));
+        m_page->btTimeClick();
+        QCOMPARE(barNames(), (QStringList{u"26.01 21:30 Мирабель"_s, u"26.01 13:30 Яблоко"_s,
+                                          u"05.02 21:30 Кофе"_s}));
+        QAccessibleInterface* yablokoItem = iface->child(widgets + 1);
+        QCOMPARE(yablokoItem->parent(), iface);
+        QCOMPARE(yablokoItem->rect(), chart->barScreenRect(1));
+        const QPoint onMark = chart->mapToGlobal(chart->bars()->markBox(1).center());
+        QCOMPARE(iface->childAt(onMark.x(), onMark.y()), yablokoItem);
+        // The keyboard's bar is the focused item.
+        chart->setFocus(Qt::TabFocusReason);
+        chart->setCurrentBar(1);
+        QCOMPARE(iface->focusChild(), yablokoItem);
+        QVERIFY(yablokoItem->state().focused);
+        // A new calculation makes new items, in the new order.
+        m_table->sort(CropField::fName, false);
+        m_page->btTimeClick();
+        QCOMPARE(barNames(), (QStringList{u"05.02 21:30 Кофе"_s, u"26.01 21:30 Мирабель"_s,
+                                          u"26.01 13:30 Яблоко"_s}));
+        makeTable({crop(1, u"Морковь"_s, u"002:00"_s)});
+        m_page->btTimeClick();
+        QCOMPARE(QAccessible::queryAccessibleInterface(m_page->Chart())->childCount(), widgets);
     }
 };
 
