@@ -362,6 +362,22 @@ private Q_SLOTS:
         QCOMPARE(differing, 0);
     }
 
+    void draggingOverABarMovesThePlot() {
+        pick(at(2010, 1, 24, 9, 30));
+        m_page->btTimeClick();
+        ScheduleChart* chart = m_page->Chart();
+        chart->replot();
+        const QPoint onBar = chart->bars()->barRect(0).center();
+        QCOMPARE(chart->bars()->barAt(onBar), 0);
+        const QCPRange before = dateRange();
+        QTest::mousePress(chart, Qt::LeftButton, {}, onBar);
+        QTest::mouseMove(chart, onBar - QPoint(100, 0));
+        QTest::mouseRelease(chart, Qt::LeftButton, {}, onBar - QPoint(100, 0));
+        QVERIFY(dateRange().lower > before.lower + 86400);     // later days come into view
+        QVERIFY(qAbs(dateRange().size() - before.size()) < 1); // no zoom
+        QVERIFY(!QApplication::activePopupWidget());
+    }
+
     void comingDaysBeforeTheFirstCalculation() {
         test::FakeLocalClock clock(at(2024, 12, 21, 9, 5, 7));
         m_page->setClock(&clock);
