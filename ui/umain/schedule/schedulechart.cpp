@@ -3,6 +3,7 @@
 #include "umain/schedule/schedulebars.h"
 
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -198,10 +199,7 @@ void ScheduleChart::keyPressEvent(QKeyEvent* event) {
     const bool menuKey = event->key() == Qt::Key_Menu ||
                          (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier);
     if (menuKey) {
-        QPoint at = rect().center();
-        if (m_current >= 0)
-            at = m_bars->markBox(m_current).center();
-        Q_EMIT menuRequested(m_current, mapToGlobal(at));
+        requestKeyboardMenu();
         event->accept();
         return;
     }
@@ -232,9 +230,19 @@ void ScheduleChart::keyPressEvent(QKeyEvent* event) {
     event->accept();
 }
 
+void ScheduleChart::requestKeyboardMenu() {
+    QPoint at = rect().center();
+    if (m_current >= 0)
+        at = m_bars->markBox(m_current).center();
+    Q_EMIT menuRequested(m_current, mapToGlobal(at));
+}
+
 void ScheduleChart::contextMenuEvent(QContextMenuEvent* event) {
-    // The keyboard's menu request arrives as a key press (keyPressEvent).
+    // Where the platform also turns the Menu key into this event, the key press has already
+    // opened the menu.
     if (event->reason() == QContextMenuEvent::Keyboard) {
+        if (!QApplication::activePopupWidget())
+            requestKeyboardMenu();
         event->accept();
         return;
     }

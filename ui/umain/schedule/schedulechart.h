@@ -52,6 +52,7 @@ protected:
 
 private:
     void showHighlight();
+    void requestKeyboardMenu();
     void forgetAccessibleBars();
 
     ScheduleBars* m_bars = nullptr;

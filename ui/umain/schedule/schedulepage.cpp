@@ -105,6 +105,7 @@ SchedulePage::SchedulePage(CropTable& table, const FormatSettings& fs, QWidget* 
     m_notice->setPositionAlignment(Qt::AlignCenter);
     m_notice->setTextAlignment(Qt::AlignCenter);
     m_notice->setFont(arial(12));
+    m_notice->setPadding(QMargins(8, 6, 8, 6));
     m_notice->setSelectable(false);
     m_notice->setVisible(false);
 
@@ -233,7 +234,9 @@ void SchedulePage::finishCalculation(bool completed) {
                            "нечего показать.\nЧтобы увидеть больше растений, поднимите уровень "
                            "кнопкой «Настройки».")
                 .arg(m_table.settings().LvlLimit));
+        // On the page's own colours, over the grid lines.
         m_notice->setColor(palette().color(QPalette::WindowText));
+        m_notice->setBrush(palette().color(QPalette::Window));
     }
     m_notice->setVisible(empty);
     m_chart->setAccessibleDescription(empty ? m_notice->text() : QString());

@@ -500,6 +500,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("modifiers");
         QTest::newRow("Menu key") << int(Qt::Key_Menu) << int(Qt::NoModifier);
         QTest::newRow("Shift+F10") << int(Qt::Key_F10) << int(Qt::ShiftModifier);
+        // Platforms that turn the Menu key into a context-menu request of their own.
+        QTest::newRow("the keyboard's context-menu request") << 0 << int(Qt::NoModifier);
     }
     void reminderWithTheKeyboardAlone() {
         QFETCH(int, key);
@@ -533,7 +535,13 @@ private Q_SLOTS:
         QTest::keyClick(chart, Qt::Key_Left);
         QCOMPARE(chart->currentBar(), 1);
         QCOMPARE(chart->bars()->highlighted(), 1);
-        QTest::keyClick(chart, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        if (key != 0) {
+            QTest::keyClick(chart, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        } else {
+            QContextMenuEvent request(QContextMenuEvent::Keyboard, chart->rect().center(),
+                                      chart->mapToGlobal(chart->rect().center()));
+            QApplication::sendEvent(chart, &request);
+        }
         QMenu* menu = openMenu();
         QVERIFY(menu);
         QCOMPARE(menu->activeAction(), menu->actions().front());
