@@ -378,6 +378,39 @@ private Q_SLOTS:
         QVERIFY(!QApplication::activePopupWidget());
     }
 
+    void chartTimeAcrossClockChanges_data() {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<QDateTime>("around");
+        QTest::newRow("summer time begins") << QByteArray("Europe/Berlin") << at(2010, 3, 28, 2, 0);
+        QTest::newRow("summer time ends") << QByteArray("Europe/Berlin") << at(2010, 10, 31, 3, 0);
+        QTest::newRow("a half-hour change")
+            << QByteArray("Australia/Lord_Howe") << at(2010, 10, 3, 2, 0);
+    }
+    void chartTimeAcrossClockChanges() {
+        QFETCH(QByteArray, zone);
+        QFETCH(QDateTime, around);
+        const QByteArray saved = qgetenv("TZ");
+        qputenv("TZ", zone);
+        SchedulePage::ChartSeconds many;
+        const DateTimeValue centre = toDateTimeValue(around);
+        int changes = 0;
+        double lastOffset = 0;
+        // Every 7 min 13.25 s over two days, in an order that jumps back and forth.
+        for (int k = -400; k <= 400; ++k) {
+            const DateTimeValue v = centre + (k % 2 ? -1 : 1) * (k * 433.25) / 86400.0;
+            const double one = SchedulePage::chartSeconds(v);
+            QCOMPARE(many(v), one);
+            const double offset = v * 86400.0 - one;
+            changes += k > -400 && qAbs(offset - lastOffset) > 1;
+            lastOffset = offset;
+        }
+        if (saved.isNull())
+            qunsetenv("TZ");
+        else
+            qputenv("TZ", saved);
+        QVERIFY(changes > 0); // the zone did change its offset in the stretch
+    }
+
     void comingDaysBeforeTheFirstCalculation() {
         test::FakeLocalClock clock(at(2024, 12, 21, 9, 5, 7));
         m_page->setClock(&clock);
