@@ -268,7 +268,7 @@ void ScheduleBars::paintMark(QPainter* painter, int i) const {
     paintText(painter, i, nullptr);
 }
 
-void ScheduleBars::paintMarkPart(QPainter* painter, int i, const QRect& visible,
+void ScheduleBars::paintMarkPart(QPainter* painter, int i, const QRect& visible, bool withText,
                                  const char* glyphShown) const {
     const QRect box = markBox(i);
     painter->setPen(QPen(kMarkInk, 0));
@@ -279,7 +279,7 @@ void ScheduleBars::paintMarkPart(QPainter* painter, int i, const QRect& visible,
     painter->fillRect(QRect(box.left(), box.bottom(), box.width(), 1) & visible, kMarkInk);
     painter->fillRect(QRect(box.left(), box.top(), 1, box.height()) & visible, kMarkInk);
     painter->fillRect(QRect(box.right(), box.top(), 1, box.height()) & visible, kMarkInk);
-    if (glyphShown)
+    if (withText)
         paintText(painter, i, glyphShown);
 }
 
@@ -360,7 +360,6 @@ QCPRange ScheduleBars::getValueRange(bool& foundRange, QCP::SignDomain, const QC
 void ScheduleBars::draw(QCPPainter* painter) {
     m_drawnBars = 0;
     m_drawnMarks = 0;
-    m_drawnTexts = 0;
     // What the layer lets this plottable paint: the plot area as its painter clips it.
     const QRect clip = painter->hasClipping() ? painter->clipBoundingRect().toAlignedRect() &
                                                     clipRect().adjusted(0, -1, 0, 1)
@@ -397,8 +396,11 @@ void ScheduleBars::draw(QCPPainter* painter) {
     // ink (with a pixel around it for smoothing) is not covered.
     Coverage covered(clip.top(), clip.height());
     std::vector<QRect> seen(static_cast<size_t>(n));
-    // The glyphs to draw of each shown mark, as a run in one list: from glyphStart[i] on.
-    std::vector<int> glyphStart(static_cast<size_t>(n), -1);
+    // The glyphs to draw of each shown mark, as a run in one list: from glyphStart[i] on (none
+    // when kNoText, the whole text laid out when kWholeText).
+    constexpr int kNoText = -1;
+    constexpr int kWholeText = -2;
+    std::vector<int> glyphStart(static_cast<size_t>(n), kNoText);
     std::vector<char> glyphShown;
     QList<quint32> glyphs;
     QList<qreal> offsets;
@@ -415,7 +417,11 @@ void ScheduleBars::draw(QCPPainter* painter) {
         seen[static_cast<size_t>(i)] = part;
         const QRect inner = full.adjusted(1, 1, -1, -1) & part;
         const QString& text = m_bars[static_cast<size_t>(i)].label;
-        if (!inner.isEmpty() && layoutText(text, &glyphs, &offsets, nullptr)) {
+        if (inner.isEmpty()) {
+            // Nothing of the text can show.
+        } else if (!layoutText(text, &glyphs, &offsets, nullptr)) {
+            glyphStart[static_cast<size_t>(i)] = kWholeText;
+        } else {
             glyphStart[static_cast<size_t>(i)] = static_cast<int>(glyphShown.size());
             const qreal origin = textOrigin(full).x();
             for (int g = 0; g < glyphs.size(); ++g) {
@@ -441,8 +447,8 @@ void ScheduleBars::draw(QCPPainter* painter) {
             continue;
         const QRect& part = seen[static_cast<size_t>(i)];
         const int start = glyphStart[static_cast<size_t>(i)];
-        paintMarkPart(plain, i, part, start < 0 ? nullptr : glyphShown.data() + start);
-        m_drawnTexts += !(markBox(i).adjusted(1, 1, -1, -1) & part).isEmpty();
+        paintMarkPart(plain, i, part, start != kNoText,
+                      start >= 0 ? glyphShown.data() + start : nullptr);
         ++m_drawnMarks;
     }
     if (m_highlight >= 0 && m_highlight < n) {

@@ -70,7 +70,6 @@ public:
     /** How many bars and marks the last draw painted (the rest were covered). */
     int lastDrawnBars() const { return m_drawnBars; }
     int lastDrawnMarks() const { return m_drawnMarks; }
-    int lastDrawnTexts() const { return m_drawnTexts; }
 
     double selectTest(const QPointF& pos, bool onlySelectable,
                       QVariant* details = nullptr) const override;
@@ -100,9 +99,9 @@ private:
                     qreal* width) const;
     /** The baseline start of the text in a label box. */
     QPoint textOrigin(const QRect& box) const;
-    /** Bar i's mark where it lies inside visible (its line always), and the glyphs of its
-     *  label that glyphShown flags (none when null). */
-    void paintMarkPart(QPainter* painter, int i, const QRect& visible,
+    /** Bar i's mark where it lies inside visible (its line always) and, withText, the glyphs of
+     *  its label that glyphShown flags (all when null). */
+    void paintMarkPart(QPainter* painter, int i, const QRect& visible, bool withText,
                        const char* glyphShown) const;
     /** The glyphs of bar i's label that glyphShown flags (all when null). */
     void paintText(QPainter* painter, int i, const char* glyphShown) const;
@@ -128,7 +127,6 @@ private:
     QColor m_highlightColour = QColor(0, 120, 215);
     int m_drawnBars = 0;
     int m_drawnMarks = 0;
-    int m_drawnTexts = 0;
 };
 
 } // namespace tillmark

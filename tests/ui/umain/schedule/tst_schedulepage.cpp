@@ -55,10 +55,10 @@ double secs(const QDateTime& dt) {
 }
 
 // n crops of 50 to 299 hours in steps of one: crowded, overlapping marks.
-QStringList manyCrops(int n) {
+QStringList manyCrops(int n, const QString& name = u"Растение"_s) {
     QStringList out;
     for (int i = 0; i < n; ++i)
-        out << crop(20 + i % 25, u"Растение %1"_s.arg(i),
+        out << crop(20 + i % 25, u"%1 %2"_s.arg(name).arg(i),
                     u"%1:00"_s.arg(50 + i % 250, 3, 10, QChar(u'0')));
     return out;
 }
@@ -322,20 +322,24 @@ private Q_SLOTS:
 
     void culledDrawingMatchesDrawingEverything_data() {
         QTest::addColumn<int>("crops");
-        QTest::newRow("a few apart") << 40;
-        QTest::newRow("thousands on top of one another") << 3000;
+        QTest::addColumn<QString>("name");
+        QTest::newRow("a few apart") << 40 << u"Растение"_s;
+        QTest::newRow("thousands on top of one another") << 3000 << u"Растение"_s;
+        // A combining diaeresis: these labels go through the full text layout.
+        QTest::newRow("names that need shaping") << 300 << u"Е\u0308лка"_s;
     }
     void culledDrawingMatchesDrawingEverything() {
         QFETCH(int, crops);
+        QFETCH(QString, name);
         m_settings.LvlLimit = 22;
-        makeTable(manyCrops(crops));
+        makeTable(manyCrops(crops, name));
         pick(at(2010, 1, 24, 9, 30));
         m_page->btTimeClick();
         ScheduleChart* chart = m_page->Chart();
         ScheduleBars* bars = m_page->barSeries();
         QCOMPARE(bars->count(), crops);
         const QImage drawn = chart->toPixmap().toImage();
-        if (crops > 1000)
+        if (crops > 100)
             QVERIFY(bars->lastDrawnMarks() < crops); // the covered ones were left out
         // Every bar, then every mark, in order, over the chart without them.
         bars->setVisible(false);
