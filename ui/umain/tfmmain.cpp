@@ -104,6 +104,7 @@ TfmMain::TfmMain(QString programDir, FormatSettings fs, QWidget* parent)
     fill(OrderPage, m_orderPage);
     m_schedulePage =
         new tillmark::SchedulePage(m_mdMain, m_settings, m_clock, m_fs, m_pages[SchedulePage]);
+    m_schedulePage->setReminders(&m_reminders);
     fill(SchedulePage, m_schedulePage);
     m_dbgMain = new CropGrid(m_mdMain, m_settings, m_pages[CropPage]);
     m_dbgMain->setObjectName(QStringLiteral("dbgMain"));
@@ -145,6 +146,7 @@ void TfmMain::startupSchedulePage() {
 
 void TfmMain::setNoteEditDialog(TfmNoteEdit* dialog) {
     m_notepad->setNoteEditDialog(dialog);
+    m_schedulePage->setNoteEditDialog(dialog);
 }
 
 void TfmMain::LoadNotes() {

@@ -9,13 +9,16 @@
 #include "umain/crops/croppricedelegate.h"
 #include "umain/linksettings.h"
 #include "umain/program.h"
+#include "umain/schedule/schedulepage.h"
 #include "upref/tfmpref.h"
 
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDesktopServices>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTimeEdit>
 #include <QToolButton>
 #include <QtTest>
 #include <memory>
@@ -578,6 +581,25 @@ private Q_SLOTS:
             }));
         QVERIFY(opened);
         QCOMPARE(main().startupState(), State::Running);
+    }
+
+    void scheduleBarRemindsThroughTheWindowsReminders() {
+        start();
+        SchedulePage* page = main().schedulePage();
+        const QDateTime tomorrow = QDateTime::currentDateTime().addDays(1);
+        page->dtDate()->setDate(tomorrow.date());
+        page->dtTime()->setTime(QTime(12, 0));
+        page->btTimeClick();
+        QVERIFY(!page->shownBars().empty());
+        const QString name = page->shownBars().front().name;
+        QVERIFY(withModal<TfmNoteEdit>(
+            m_program->fmNoteEdit, [&] { page->remindWhenReady(0); },
+            [&](TfmNoteEdit& d) { QTest::mouseClick(d.BitBtn2(), Qt::LeftButton); }));
+        const ReminderTable& reminders = main().reminders().mdDzin();
+        QCOMPARE(reminders.rowCount(), 1);
+        QCOMPARE(reminders.row(0).fNote, QStringLiteral("Созрела: ") + name);
+        QCOMPARE(fromDateTimeValue(reminders.row(0).fDate),
+                 SchedulePage::readyMoment(page->shownBars().front().ready));
     }
 };
 
