@@ -36,6 +36,11 @@ std::optional<DateTimeValue> parseDateTime(const QString& text, const FormatSett
 /** parseDateTime, raising "'%s' is not a valid date and time" on failure. */
 DateTimeValue strToDateTime(const QString& text, const FormatSettings& fs);
 
+/** A stored due moment: as the settings write it, else in the Russian form ("21.12.2024
+ *  9:05:00"), else in ISO 8601 ("2024-12-21T09:05:00"), so that files written before the
+ *  system's settings changed still read. Raises strToDateTime's error when none reads. */
+DateTimeValue readStoredDateTime(const QString& text, const FormatSettings& fs);
+
 /** The moment of a date and a time of day joined as texts and read back: whole seconds (or
  *  whatever the long time format carries). Used for the schedule start and reminder due times. */
 DateTimeValue composeDateTime(const QDate& date, const QTime& time, const FormatSettings& fs);
