@@ -3,11 +3,16 @@
 // support library links no widgets.
 #pragma once
 
+#include "base/formatsettings.h"
 #include "testsupport.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QLocale>
+#include <QSet>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
@@ -75,6 +80,33 @@ template <typename Window, typename Done> bool showAndWait(Window& w, Done done)
     w.show();
     w.activateWindow();
     return QTest::qWaitFor(done, 5000);
+}
+
+/** The format settings of every locale Qt knows, one for each distinct pair of date and time
+ *  forms (the Russian pair first). */
+inline QList<FormatSettings> settingsOfEveryLocale() {
+    QList<FormatSettings> out{FormatSettings::russian()};
+    QSet<QString> seen{out.front().shortDateFormat + QLatin1Char('|') + out.front().longTimeFormat};
+    for (const QLocale& l : QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript,
+                                                     QLocale::AnyTerritory)) {
+        const FormatSettings fs = FormatSettings::fromLocale(l);
+        if (!seen.contains(fs.shortDateFormat + QLatin1Char('|') + fs.longTimeFormat)) {
+            seen.insert(fs.shortDateFormat + QLatin1Char('|') + fs.longTimeFormat);
+            out << fs;
+        }
+    }
+    return out;
+}
+
+/** True when a shown picker's text fits its edit field whole, unscrolled. */
+inline bool showsWholeText(QAbstractSpinBox* picker) {
+    auto* edit = picker->findChild<QLineEdit*>();
+    if (!edit)
+        return false;
+    // QLineEdit keeps two pixels free on either side of its text.
+    const QMargins m = edit->textMargins();
+    const int room = edit->contentsRect().width() - m.left() - m.right() - 4;
+    return edit->fontMetrics().horizontalAdvance(edit->text()) <= room;
 }
 
 /** Runs `open` (which enters a modal loop) and, once the dialog is visible inside that loop,

@@ -1,14 +1,14 @@
 #include "umain/orders/orderpage.h"
 
 #include "base/error.h"
+#include "crops/croptable.h"
 #include "common/errorguard.h"
 #include "common/focusmove.h"
-#include "common/placement.h"
-#include "common/uifonts.h"
-#include "crops/croptable.h"
 #include "umain/orders/currencyedit.h"
 #include "umain/orders/orderlines.h"
 #include "umain/orders/ordertextedit.h"
+#include "common/placement.h"
+#include "common/uifonts.h"
 
 #include <QAbstractTableModel>
 #include <QClipboard>

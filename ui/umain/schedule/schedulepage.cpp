@@ -3,6 +3,7 @@
 #include "crops/croptable.h"
 #include "common/errorguard.h"
 #include "umain/schedule/chartlib.h"
+#include "common/placement.h"
 #include "common/uifonts.h"
 
 #include <QDateEdit>
@@ -12,6 +13,8 @@
 namespace tillmark {
 
 namespace {
+
+constexpr int kPickerWidth = 81;
 
 QFont windowFont() {
     QFont font(QStringLiteral("MS Sans Serif"));
@@ -78,7 +81,6 @@ SchedulePage::SchedulePage(CropTable& table, const FormatSettings& fs, QWidget* 
     m_dtTime->setObjectName(QStringLiteral("dtTime"));
     m_dtTime->setAccessibleName(QStringLiteral("Время посадки"));
     m_dtTime->setDisplayFormat(m_fs.longTimeFormat);
-    m_dtTime->setGeometry(32, 8, 81, 21);
     // The pickers are narrow: they keep the window's compact font whatever the page inherits.
     m_dtTime->setFont(windowFont());
     m_dtDate = new QDateEdit(m_chart);
@@ -86,13 +88,21 @@ SchedulePage::SchedulePage(CropTable& table, const FormatSettings& fs, QWidget* 
     m_dtDate->setAccessibleName(QStringLiteral("Дата посадки"));
     m_dtDate->setDisplayFormat(m_fs.shortDateFormat);
     m_dtDate->setCalendarPopup(true);
-    m_dtDate->setGeometry(112, 8, 81, 21);
     m_dtDate->setFont(windowFont());
     m_btTime = new QPushButton(QIcon(QStringLiteral(":/orders/calc.png")), QStringLiteral("Расчет"),
                                m_chart);
     m_btTime->setObjectName(QStringLiteral("btTime"));
     m_btTime->setIconSize(QSize(16, 16));
-    m_btTime->setGeometry(202, 6, 75, 25);
+    // Designed 81 wide each; a picker whose text needs more grows, and what stands to its right
+    // moves right by as much.
+    m_dtTime->resize(kPickerWidth, 21);
+    m_dtDate->resize(kPickerWidth, 21);
+    const int timeWidth = pickerWidth(m_dtTime, kPickerWidth);
+    const int dateWidth = pickerWidth(m_dtDate, kPickerWidth);
+    const int shift = timeWidth - kPickerWidth;
+    m_dtTime->setGeometry(32, 8, timeWidth, 21);
+    m_dtDate->setGeometry(112 + shift, 8, dateWidth, 21);
+    m_btTime->setGeometry(202 + shift + dateWidth - kPickerWidth, 6, 75, 25);
     // The time picker lies under the date picker where they meet.
     m_dtDate->raise();
     setTabOrder(m_dtDate, m_dtTime);
