@@ -9,7 +9,8 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QApplication::setApplicationDisplayName(QStringLiteral("Tillmark"));
+    // The program's name captions its message boxes; window captions carry no suffix.
+    QApplication::setApplicationName(QStringLiteral("Tillmark"));
     QApplication::setDesktopFileName(QStringLiteral("tillmark"));
     QIcon icon(QStringLiteral(":/icons/tillmark-48.png"));
     icon.addFile(QStringLiteral(":/icons/tillmark-256.png"));
