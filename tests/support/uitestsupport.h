@@ -18,6 +18,7 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <utility>
 
 namespace tillmark::test {
 
@@ -82,21 +83,37 @@ template <typename Window, typename Done> bool showAndWait(Window& w, Done done)
     return QTest::qWaitFor(done, 5000);
 }
 
-/** The format settings of every locale Qt knows, one for each distinct pair of date and time
- *  forms (the Russian pair first). */
-inline QList<FormatSettings> settingsOfEveryLocale() {
-    QList<FormatSettings> out{FormatSettings::russian()};
-    QSet<QString> seen{out.front().shortDateFormat + QLatin1Char('|') + out.front().longTimeFormat};
-    for (const QLocale& l : QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript,
-                                                     QLocale::AnyTerritory)) {
+/** Every locale Qt knows with its format settings, one for each distinct pair of date and time
+ *  forms and digits (Russian first). */
+inline QList<std::pair<QLocale, FormatSettings>> settingsOfEveryLocale() {
+    QList<std::pair<QLocale, FormatSettings>> out;
+    QSet<QString> seen;
+    QList<QLocale> locales{QLocale(QLocale::Russian, QLocale::Russia)};
+    locales << QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript,
+                                        QLocale::AnyTerritory);
+    for (const QLocale& l : locales) {
         const FormatSettings fs = FormatSettings::fromLocale(l);
-        if (!seen.contains(fs.shortDateFormat + QLatin1Char('|') + fs.longTimeFormat)) {
-            seen.insert(fs.shortDateFormat + QLatin1Char('|') + fs.longTimeFormat);
-            out << fs;
+        const QString key = fs.shortDateFormat + QLatin1Char('|') + fs.longTimeFormat +
+                            QLatin1Char('|') + l.zeroDigit();
+        if (!seen.contains(key)) {
+            seen.insert(key);
+            out.append({l, fs});
         }
     }
     return out;
 }
+
+/** Makes a locale the default for the widgets made while it lives (a picker writes its digits). */
+class DefaultLocale {
+public:
+    explicit DefaultLocale(const QLocale& locale) { QLocale::setDefault(locale); }
+    ~DefaultLocale() { QLocale::setDefault(m_saved); }
+    DefaultLocale(const DefaultLocale&) = delete;
+    DefaultLocale& operator=(const DefaultLocale&) = delete;
+
+private:
+    QLocale m_saved;
+};
 
 /** True when a shown picker's text fits its edit field whole, unscrolled. */
 inline bool showsWholeText(QAbstractSpinBox* picker) {

@@ -23,17 +23,21 @@ QLabel* placedLabel(QWidget* parent, const QString& name, const QString& text, i
 
 int pickerWidth(QDateTimeEdit* picker, int designWidth) {
     picker->ensurePolished();
-    // The widest text the format gives: a late moment with every digit the font's widest.
+    // The widest text the format gives: a late moment, as the picker's locale writes it (its own
+    // digits), and with every digit the font's widest ASCII one.
     const QFontMetrics fm(picker->font());
+    const QDateTime late(QDate(2028, 12, 28), QTime(23, 58, 58));
     QChar widest = QLatin1Char('0');
     for (char16_t d = u'1'; d <= u'9'; ++d)
         if (fm.horizontalAdvance(QChar(d)) > fm.horizontalAdvance(widest))
             widest = QChar(d);
-    QString text =
-        QDateTime(QDate(2028, 12, 28), QTime(23, 58, 58)).toString(picker->displayFormat());
-    for (QChar& c : text)
+    QString ascii = late.toString(picker->displayFormat());
+    for (QChar& c : ascii)
         if (c.isDigit())
             c = widest;
+    const int textWidth =
+        std::max(fm.horizontalAdvance(ascii),
+                 fm.horizontalAdvance(picker->locale().toString(late, picker->displayFormat())));
     // What the picker's frame and buttons take at the design width, from the style itself.
     const QRect bounds(0, 0, designWidth, picker->height());
     QRect field;
@@ -57,7 +61,7 @@ int pickerWidth(QDateTimeEdit* picker, int designWidth) {
                                                 QStyle::SC_SpinBoxEditField, picker);
     }
     // The edit field keeps two pixels free on either side of its text, and one for the cursor.
-    const int needed = designWidth - field.width() + fm.horizontalAdvance(text) + 5;
+    const int needed = designWidth - field.width() + textWidth + 5;
     return std::max(designWidth, needed);
 }
 

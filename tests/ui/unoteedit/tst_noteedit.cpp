@@ -65,10 +65,12 @@ private Q_SLOTS:
     void thePickersShowTheirWholeTextInEveryLocale() {
         // A wide moment: two-digit day, month and hour.
         const QDateTime moment(QDate(2028, 12, 28), QTime(23, 58, 58));
-        const QList<FormatSettings> all = test::settingsOfEveryLocale();
+        const auto all = test::settingsOfEveryLocale();
         QVERIFY(all.size() > 5);
-        for (const FormatSettings& fs : all) {
-            const QString where = fs.shortDateFormat + QLatin1Char(' ') + fs.longTimeFormat;
+        for (const auto& [locale, fs] : all) {
+            const test::DefaultLocale asDefault(locale);
+            const QString where = locale.name() + QLatin1Char(' ') + fs.shortDateFormat +
+                                  QLatin1Char(' ') + fs.longTimeFormat;
             TfmNoteEdit dialog(fs);
             dialog.setDate(moment.date());
             dialog.setTime(moment.time());
@@ -76,6 +78,8 @@ private Q_SLOTS:
             QVERIFY(QTest::qWaitForWindowExposed(&dialog));
             QVERIFY2(test::showsWholeText(dialog.dtTime()), qPrintable(where));
             QVERIFY2(test::showsWholeText(dialog.dtDate()), qPrintable(where));
+            // The picker writes the locale's own digits (2028 has a zero).
+            QVERIFY2(dialog.dtDate()->text().contains(locale.zeroDigit()), qPrintable(where));
             // The time picker stays at its place; the date picker moves right as far as the
             // time picker grew, and neither is narrower than designed.
             const QRect time = dialog.dtTime()->geometry();

@@ -137,10 +137,12 @@ private Q_SLOTS:
 
     void thePickersShowTheirWholeTextInEveryLocale() {
         const QDateTime moment(QDate(2028, 12, 28), QTime(23, 58, 58));
-        const QList<FormatSettings> all = test::settingsOfEveryLocale();
+        const auto all = test::settingsOfEveryLocale();
         QVERIFY(all.size() > 5);
-        for (const FormatSettings& fs : all) {
-            const QString where = fs.shortDateFormat + u" "_s + fs.longTimeFormat;
+        for (const auto& [locale, fs] : all) {
+            const test::DefaultLocale asDefault(locale);
+            const QString where =
+                locale.name() + QLatin1Char(' ') + fs.shortDateFormat + u" "_s + fs.longTimeFormat;
             CropTable table(m_settings, fs);
             SchedulePage page(table, fs);
             page.dtDate()->setDate(moment.date());
