@@ -29,9 +29,11 @@ DateTimeParts splitDateTimeValue(DateTimeValue value);
 QString dateTimeToText(DateTimeValue value, const FormatSettings& fs);
 
 /** Reads a date, optionally followed by a time of day, in the order of the settings' short date
- *  format (day, month and year as numbers with any separators; the year may be left out for
- *  the current one, two digits mean 2000 to 2099). Reads back whatever dateTimeToText writes.
- *  Returns nothing when the text is not such a date and time. */
+ *  format: day, month and year as numbers with the format's separators between them (blanks
+ *  around them where the format has blanks; the year may be left out for the current one, two
+ *  digits mean 2000 to 2099), then hours, minutes and seconds with the long time format's
+ *  separators or colons. Reads back whatever dateTimeToText writes. Returns nothing when the
+ *  text is not such a date and time. */
 std::optional<DateTimeValue> parseDateTime(const QString& text, const FormatSettings& fs);
 /** parseDateTime, raising "'%s' is not a valid date and time" on failure. */
 DateTimeValue strToDateTime(const QString& text, const FormatSettings& fs);
