@@ -48,7 +48,7 @@ private Q_SLOTS:
         QTest::newRow("Russian: exactly its own forms")
             << QLocale(QLocale::Russian, QLocale::Russia) << u"dd.MM.yyyy"_qs << u"H:mm:ss"_qs
             << QChar(u',');
-        QTest::newRow("C: month names and no seconds' form of its own give the Russian forms")
+        QTest::newRow("C: month names give the Russian date; its time stays, without the zone")
             << QLocale::c() << u"dd.MM.yyyy"_qs << u"HH:mm:ss"_qs << QChar(u'.');
         QTest::newRow("German: numeric, zone removed, year in four digits")
             << QLocale(QLocale::German, QLocale::Germany) << u"dd.MM.yyyy"_qs << u"HH:mm:ss"_qs
