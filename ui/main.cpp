@@ -14,7 +14,8 @@ int main(int argc, char** argv) {
     if (const std::optional<int> exitCode = tillmark::answerCommandLine(argc, argv))
         return *exitCode;
     QApplication app(argc, argv);
-    QApplication::setApplicationDisplayName(QStringLiteral("Tillmark"));
+    // The program's name captions its message boxes; window captions carry no suffix.
+    QApplication::setApplicationName(QStringLiteral("Tillmark"));
     QApplication::setDesktopFileName(QString::fromUtf16(tillmark::DesktopNotifier::kDesktopId));
     QIcon icon(QStringLiteral(":/icons/tillmark-48.png"));
     icon.addFile(QStringLiteral(":/icons/tillmark-256.png"));

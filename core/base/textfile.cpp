@@ -59,6 +59,12 @@ struct Cp1251Tables {
             if (c)
                 encode[*c] = static_cast<unsigned char>(b);
         }
+        // The code page leaves 0x98 undefined and iconv refuses it; Windows maps it to U+0098
+        // and back, so such a byte survives a round trip.
+        if (decode[0x98] == u'\uFFFD') {
+            decode[0x98] = u'\u0098';
+            encode[0x0098] = 0x98;
+        }
     }
 };
 

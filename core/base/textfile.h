@@ -9,7 +9,8 @@
 
 namespace tillmark {
 
-/** Windows-1251 bytes to text; a byte the code page leaves undefined becomes U+FFFD. */
+/** Windows-1251 bytes to text; the byte 0x98, which the code page leaves undefined, becomes
+ *  U+0098 (and U+0098 becomes 0x98 again), as on Windows. */
 QString decodeCp1251(const QByteArray& bytes);
 /** Text to Windows-1251 bytes; a character the code page cannot hold is written as "?". */
 QByteArray encodeCp1251(const QString& text);

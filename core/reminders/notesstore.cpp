@@ -79,7 +79,7 @@ void Reminders::LoadNotes(const QString& programDir, NotesLoad& out) {
         if (!lines)
             throw Error(QStringLiteral("Cannot open file \"%1\". %2")
                             .arg(QDir::toNativeSeparators(path), reason));
-        const DateTimeValue due = strToDateTime(lines->value(0), m_fs);
+        const DateTimeValue due = readStoredDateTime(lines->value(0), m_fs);
         const DateTimeValue now = m_clock.now();
         if (now >= due)
             continue; // came due while the program was not running: dropped

@@ -14,7 +14,11 @@ class MessageBox {
 public:
     enum class Kind { Error, Information };
 
-    /** Shows a modal box (a nested event loop runs until OK). */
+    /** Room a title bar takes beside its caption: icon, buttons and padding. */
+    static constexpr int kTitleBarReserve = 140;
+
+    /** Shows a modal box (a nested event loop runs until OK), captioned with the application's
+     *  name and at least captionWidth() wide. */
     static void show(Kind kind, const QString& text, QWidget* parent = nullptr);
     static void error(const QString& text, QWidget* parent = nullptr) {
         show(Kind::Error, text, parent);
@@ -22,6 +26,9 @@ public:
     static void information(const QString& text, QWidget* parent = nullptr) {
         show(Kind::Information, text, parent);
     }
+
+    /** The width a box needs for its caption to show whole in its title bar. */
+    static int captionWidth(const QString& caption);
 
     /** Test seam: answer every box at once and record it. */
     static void setAutoAnswer(bool on);

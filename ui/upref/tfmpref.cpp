@@ -8,8 +8,10 @@
 #include "upref/researchcombo.h"
 
 #include <QComboBox>
+#include <QCompleter>
 #include <QGroupBox>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -45,6 +47,7 @@ TfmPref::TfmPref(const CropPictures& ilMain, QWidget* parent) : QDialog(parent) 
     m_cbName->setInsertPolicy(QComboBox::NoInsert);
     m_cbName->addItems(levelNames());
     m_cbName->setGeometry(178, 4, 232, m_cbName->sizeHint().height());
+    m_cbName->lineEdit()->installEventFilter(this);
 
     placedLabel(this, QStringLiteral("Label2"), QStringLiteral("Уровень удобрений:"), 16, 46,
                 bold13);
@@ -209,6 +212,21 @@ Settings TfmPref::settings() const {
         *percents[slot] = index < 0 ? 0 : researchPercent(slot);
     }
     return s;
+}
+
+bool TfmPref::eventFilter(QObject* watched, QEvent* event) {
+    // Enter while the level box proposes a completion takes the completion and confirms the
+    // dialog at once; left to itself the field would swallow that Enter for the completion.
+    if (watched == m_cbName->lineEdit() && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        QLineEdit* edit = m_cbName->lineEdit();
+        const QCompleter* completer = edit->completer();
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && completer &&
+            edit->hasSelectedText() && edit->selectionEnd() == edit->text().size() &&
+            !completer->currentCompletion().isEmpty())
+            edit->setText(completer->currentCompletion());
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 int TfmPref::levelIndex() const {

@@ -20,6 +20,24 @@ private Q_SLOTS:
         QCOMPARE(decodeCp1251(bytes), text);
     }
 
+    void everyByteComesBackUnchanged() {
+        QByteArray all;
+        for (int b = 0; b < 256; ++b)
+            all.append(static_cast<char>(b));
+        const QString text = decodeCp1251(all);
+        QVERIFY(!text.contains(QChar(0xFFFD)));
+        // The byte the code page leaves undefined maps to the control character of that number.
+        QCOMPARE(text[0x98], QChar(0x0098));
+        QCOMPARE(encodeCp1251(text), all);
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"note.not"_qs);
+        writeTextFile(path, u"a\u0098b"_qs);
+        QCOMPARE(test::readFile(path), QByteArray("a\x98"
+                                                  "b"));
+        QCOMPARE(readTextFile(path).value(), u"a\u0098b"_qs);
+    }
+
     void unrepresentableCharactersBecomeQuestionMarks() {
         QCOMPARE(encodeCp1251(u"a漢b😀c"_qs), QByteArray("a?b?c"));
     }

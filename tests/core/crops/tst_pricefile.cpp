@@ -173,7 +173,7 @@ private Q_SLOTS:
         CropTable t(FormatSettings::russian());
         loadRows(t, 1);
         LoadPrices(t, s, dir.path());
-        t.setFieldText(CropField::fPrice, u"99"_qs);
+        t.setPriceText(u"99"_qs, s);
         setWriteFaultForTesting([](const QString&) { return true; });
         QVERIFY_THROWS_EXCEPTION(Error, SavePrices(t, s, dir.path()));
         setWriteFaultForTesting({});
@@ -190,14 +190,18 @@ private Q_SLOTS:
         CropTable t(FormatSettings::russian());
         QCOMPARE(LoadCatalogue(t, assets), LoadOutcome::Done);
         QCOMPARE(t.rowCount(), 40);
-        // The catalogue's profitability is what the program computes at the shop price.
+        // The catalogue's profitability is the one at the shop price, worked out apart from the
+        // program in extended precision.
         Settings plain;
         for (int i = 0; i < 40; ++i) {
             const CropRow& r = t.row(i);
             QCOMPARE(r.fID.value(), i + 1);
             QVERIFY(r.fField.value() >= 1);
             QVERIFY(r.fUroj.value() >= 2);
-            QCOMPARE(r.fRenta.value(), computeRenta(r, plain, FormatSettings::russian()));
+            QCOMPARE(r.fRenta.value(),
+                     test::rentaIn<long double>(r.fTime.left(3).toInt(), r.fTime.mid(4, 2).toInt(),
+                                                r.fPrice.value_or(0), r.fUroj.value(),
+                                                r.fField.value(), 0));
         }
         // The long growers stay over 48 hours, several over 72, without watering.
         int over72 = 0;

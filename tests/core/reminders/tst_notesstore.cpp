@@ -230,6 +230,52 @@ private Q_SLOTS:
                      rows[i].section(QLatin1Char('|'), 1));
     }
 
+    void filesWrittenUnderOtherSettingsLoadAndAreWrittenInTheCurrentForm() {
+        // Finnish settings now; one file from a run in Russian settings, one in ISO 8601.
+        FormatSettings fi = FormatSettings::russian();
+        fi.shortDateFormat = QStringLiteral("d.M.yyyy");
+        fi.longTimeFormat = QStringLiteral("H.mm.ss");
+        FakeTime time{kStart};
+        FakeSoundPlayer sound;
+        TimerList list(time.elapsed, time.driver);
+        Reminders rem(fi, time.wall, sound, list);
+        QTemporaryDir program;
+        QVERIFY(QDir(program.path()).mkdir(QStringLiteral("notes")));
+        const QString notes = program.filePath(QStringLiteral("notes/"));
+        writeFile(notes + QStringLiteral("1.zmt"), cp1251(u"11.01.2030 9:05:00\r\nРусский\r\n"_qs));
+        writeFile(notes + QStringLiteral("2.zmt"),
+                  QByteArrayLiteral("2030-01-12T10:00:00\r\niso\r\n"));
+        NotesLoad out;
+        rem.LoadNotes(program.path(), out);
+        QCOMPARE(rem.mdDzin().rowCount(), 2);
+        QCOMPARE(fromDateTimeValue(rem.mdDzin().row(0).fDate),
+                 QDateTime(QDate(2030, 1, 11), QTime(9, 5)));
+        QCOMPARE(fromDateTimeValue(rem.mdDzin().row(1).fDate),
+                 QDateTime(QDate(2030, 1, 12), QTime(10, 0)));
+        QVERIFY(rem.SaveNotes(program.path(), QString()));
+        QCOMPARE(readFile(notes + QStringLiteral("1.zmt")),
+                 cp1251(u"11.1.2030 9.05.00\r\nРусский\r\n"_qs));
+        QCOMPARE(readFile(notes + QStringLiteral("2.zmt")),
+                 QByteArrayLiteral("12.1.2030 10.00.00\r\niso\r\n"));
+    }
+
+    void aTextWithLineBreaksIsStoredOnOneLine() {
+        Rig rig;
+        rig.load();
+        QVERIFY(rig.rem.addReminder(
+            ReminderInput{QDate(2030, 1, 11), QTime(9, 5), u"Полить\r\nклубнику\nи\rлук"_qs}));
+        QCOMPARE(rig.rem.mdDzin().row(0).fNote, u"Полить клубнику и лук"_qs);
+        QVERIFY(rig.rem.SaveNotes(rig.dir(), QString()));
+        QCOMPARE(
+            rig.reminderFiles(),
+            (Files{{u"1.zmt"_qs, cp1251(u"11.01.2030 9:05:00\r\nПолить клубнику и лук\r\n"_qs)}}));
+        // And the file reads back as the same single line.
+        Rig again;
+        writeFile(again.notes(u"1.zmt"_qs), readFile(rig.notes(u"1.zmt"_qs)));
+        again.load();
+        QCOMPARE(rowsOf(again.rem), QStringList{u"1|11.01.2030 9:05:00|Полить клубнику и лук"_qs});
+    }
+
     void afterLoading3And7TheNextAddsGet8And9() {
         Rig rig;
         rig.put(QStringLiteral("3.zmt"), "10.01.2030 13:00:00\r\nthree\r\n");

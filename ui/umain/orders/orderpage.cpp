@@ -134,6 +134,8 @@ OrderPage::OrderPage(CropTable& table, const FormatSettings& fs, QWidget* parent
     m_sgRes->verticalHeader()->hide();
     m_sgRes->setShowGrid(true);
     m_sgRes->setWordWrap(false);
+    // A text grid cuts a long number at the cell's edge; it adds no ellipsis.
+    m_sgRes->setTextElideMode(Qt::ElideNone);
     m_sgRes->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_sgRes->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_sgRes->setSelectionMode(QAbstractItemView::NoSelection);
@@ -164,7 +166,10 @@ OrderPage::OrderPage(CropTable& table, const FormatSettings& fs, QWidget* parent
     m_edSum->setAccessibleName(QStringLiteral("Сумма"));
     m_edSum->setGeometry(140, 378, 160, 33);
     m_edSum->setFont(verdana(21));
-    m_lbSum = placedLabel(this, QString(), QStringLiteral("0,00 сТ."), 411, 379, verdana(24));
+    // Until the first result the total reads as the offer field shows 0: "0,00 сТ." with a
+    // decimal comma, and with the system's separator otherwise, so the two never disagree.
+    m_lbSum =
+        placedLabel(this, QString(), CurrencyEdit::displayText(0, m_fs), 411, 379, verdana(24));
     m_lbProc = placedLabel(this, QString(), QStringLiteral("0 %"), 584, 379, verdana(24));
 
     setTabOrder(m_meSell, m_edSum);

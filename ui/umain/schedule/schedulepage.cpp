@@ -2,6 +2,7 @@
 
 #include "base/error.h"
 #include "common/errorguard.h"
+#include "common/placement.h"
 #include "common/uifonts.h"
 #include "crops/croptable.h"
 #include "reminders/reminders.h"
@@ -27,6 +28,8 @@ namespace tillmark {
 static_assert(SchedulePage::kMarkLine == ScheduleBars::kMarkLine);
 
 namespace {
+
+constexpr int kPickerWidth = 81;
 
 QFont windowFont() {
     QFont font(QStringLiteral("MS Sans Serif"));
@@ -118,7 +121,6 @@ SchedulePage::SchedulePage(CropTable& table, const Settings& settings, const Loc
     m_dtTime->setObjectName(QStringLiteral("dtTime"));
     m_dtTime->setAccessibleName(QStringLiteral("Время посадки"));
     m_dtTime->setDisplayFormat(m_fs.longTimeFormat);
-    m_dtTime->setGeometry(32, 8, 81, 21);
     // The pickers are narrow: they keep the window's compact font whatever the page inherits.
     m_dtTime->setFont(windowFont());
     m_dtDate = new QDateEdit(m_chart);
@@ -126,13 +128,21 @@ SchedulePage::SchedulePage(CropTable& table, const Settings& settings, const Loc
     m_dtDate->setAccessibleName(QStringLiteral("Дата посадки"));
     m_dtDate->setDisplayFormat(m_fs.shortDateFormat);
     m_dtDate->setCalendarPopup(true);
-    m_dtDate->setGeometry(112, 8, 81, 21);
     m_dtDate->setFont(windowFont());
     m_btTime = new QPushButton(QIcon(QStringLiteral(":/orders/calc.png")), QStringLiteral("Расчет"),
                                m_chart);
     m_btTime->setObjectName(QStringLiteral("btTime"));
     m_btTime->setIconSize(QSize(16, 16));
-    m_btTime->setGeometry(202, 6, 75, 25);
+    // Designed 81 wide each; a picker whose text needs more grows, and what stands to its right
+    // moves right by as much.
+    m_dtTime->resize(kPickerWidth, 21);
+    m_dtDate->resize(kPickerWidth, 21);
+    const int timeWidth = pickerWidth(m_dtTime, kPickerWidth);
+    const int dateWidth = pickerWidth(m_dtDate, kPickerWidth);
+    const int shift = timeWidth - kPickerWidth;
+    m_dtTime->setGeometry(32, 8, timeWidth, 21);
+    m_dtDate->setGeometry(112 + shift, 8, dateWidth, 21);
+    m_btTime->setGeometry(202 + shift + dateWidth - kPickerWidth, 6, 75, 25);
     // The time picker lies under the date picker where they meet.
     m_dtDate->raise();
     setTabOrder(m_dtDate, m_dtTime);

@@ -492,6 +492,66 @@ private Q_SLOTS:
         QCOMPARE(ed->value(), 0.0);
     }
 
+    void focusComingWithTheWindowShowsTheEditForm() {
+        // The field takes the focus while its window is inactive (an error box had it), so the
+        // focus arrives with the window's activation, not as a move within it.
+        CurrencyEdit* ed = m_page->edSum();
+        ed->setValue(5);
+        m_page->activateWindow();
+        QVERIFY(QTest::qWaitFor([&] { return m_page->isActiveWindow(); }));
+        m_page->meSell()->setFocus(Qt::TabFocusReason);
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitFor([&] { return other.isActiveWindow(); }));
+        QCOMPARE(ed->text(), u"5,00 сТ."_s);
+        ed->setFocus(Qt::MouseFocusReason);
+        m_page->activateWindow();
+        QVERIFY(QTest::qWaitFor([&] { return ed->hasFocus(); }));
+        QCOMPARE(ed->text(), u"5"_s);
+        ed->end(false);
+        test::typeText(ed, u",5"_s);
+        QCOMPARE(ed->text(), u"5,5"_s);
+        QCOMPARE(ed->value(), 5.5);
+        m_page->meSell()->setFocus(Qt::TabFocusReason);
+        QCOMPARE(ed->text(), u"5,50 сТ."_s);
+        QCOMPARE(ed->value(), 5.5);
+    }
+
+    void aLongNumberIsCutAtTheCellsEdgeWithoutAnEllipsis() {
+        setOrderText(u"2147483647x Клубника"_s);
+        calculateWith(0);
+        QCOMPARE(m_page->cellText(1, 1), u"2147483647"_s); // the first row under the header
+        QTableView* grid = m_page->sgRes();
+        const QPoint origin = grid->viewport()->pos();
+        const auto cellImage = [&](QSize size) {
+            const QRect cell = grid->visualRect(grid->model()->index(0, 1));
+            return grid->grab().toImage().copy(
+                QRect(cell.topLeft() + origin, size).adjusted(1, 1, -2, -1));
+        };
+        const QSize narrow = grid->visualRect(grid->model()->index(0, 1)).size();
+        const QImage cut = cellImage(narrow);
+        // The same cell wide enough for the whole count: its left part looks the same.
+        grid->setColumnWidth(1, 200);
+        QCOMPARE(cut, cellImage(narrow));
+    }
+
+    void theTotalBeforeTheFirstResultReadsAsTheOfferField_data() {
+        QTest::addColumn<bool>("point");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("decimal comma") << false << u"0,00 сТ."_s;
+        QTest::newRow("decimal point") << true << u"0.00 сТ."_s;
+    }
+    void theTotalBeforeTheFirstResultReadsAsTheOfferField() {
+        QFETCH(bool, point);
+        QFETCH(QString, text);
+        const FormatSettings fs = point ? FormatSettings::withPoint() : FormatSettings::russian();
+        OrderPage page(*m_table, fs);
+        page.initAtStartup();
+        QCOMPARE(page.lbSum()->text(), text);
+        QCOMPARE(page.edSum()->text(), text);
+    }
+
     void currencyConversionError() {
         CurrencyEdit* ed = m_page->edSum();
         ed->setValue(7);

@@ -177,14 +177,50 @@ private Q_SLOTS:
         QCOMPARE(chart->plottableCount(), 1);
         QCOMPARE(m_page->barSeries()->count(), 0);
         // The controls over the chart, in tab order date, time, button.
-        QCOMPARE(m_page->dtTime()->geometry(), QRect(32, 8, 81, 21));
-        QCOMPARE(m_page->dtDate()->geometry(), QRect(112, 8, 81, 21));
-        QCOMPARE(m_page->btTime()->geometry(), QRect(202, 6, 75, 25));
+        // The pickers are 81 wide as designed, or as wide as their text needs when the font that
+        // stands in for the design font is wider; what stands right of them moves along.
+        const QRect time = m_page->dtTime()->geometry();
+        const QRect date = m_page->dtDate()->geometry();
+        QCOMPARE(time, QRect(32, 8, std::max(81, time.width()), 21));
+        QVERIFY(test::showsWholeText(m_page->dtTime()));
+        QCOMPARE(date, QRect(112 + time.width() - 81, 8, std::max(81, date.width()), 21));
+        QVERIFY(test::showsWholeText(m_page->dtDate()));
+        QCOMPARE(m_page->btTime()->geometry(),
+                 QRect(202 + time.width() - 81 + date.width() - 81, 6, 75, 25));
         QCOMPARE(m_page->btTime()->text(), u"Расчет"_s);
         QCOMPARE(m_page->dtDate()->displayFormat(), u"dd.MM.yyyy"_s);
         QCOMPARE(m_page->dtTime()->displayFormat(), u"H:mm:ss"_s);
         QCOMPARE(nextTabStop(m_page->dtDate()), static_cast<QWidget*>(m_page->dtTime()));
         QCOMPARE(nextTabStop(m_page->dtTime()), static_cast<QWidget*>(m_page->btTime()));
+    }
+
+    void thePickersShowTheirWholeTextInEveryLocale() {
+        const QDateTime moment(QDate(2028, 12, 28), QTime(23, 58, 58));
+        const auto all = test::settingsOfEveryLocale();
+        QVERIFY(all.size() > 5);
+        for (const auto& [locale, fs] : all) {
+            const test::DefaultLocale asDefault(locale);
+            const QString where =
+                locale.name() + QLatin1Char(' ') + fs.shortDateFormat + u" "_s + fs.longTimeFormat;
+            CropTable table(fs);
+            SchedulePage page(table, m_settings, m_clock, fs);
+            page.dtDate()->setDate(moment.date());
+            page.dtTime()->setTime(moment.time());
+            page.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&page));
+            QVERIFY2(test::showsWholeText(page.dtTime()), qPrintable(where));
+            QVERIFY2(test::showsWholeText(page.dtDate()), qPrintable(where));
+            // What stands right of a picker moves right as far as the picker grew.
+            const QRect time = page.dtTime()->geometry();
+            const QRect date = page.dtDate()->geometry();
+            QCOMPARE(time.topLeft(), QPoint(32, 8));
+            QVERIFY(time.width() >= 81 && date.width() >= 81);
+            QCOMPARE(date.topLeft(), QPoint(112 + time.width() - 81, 8));
+            QCOMPARE(page.btTime()->geometry(),
+                     QRect(202 + time.width() - 81 + date.width() - 81, 6, 75, 25));
+            QCOMPARE(time.height(), 21);
+            QCOMPARE(date.height(), 21);
+        }
     }
 
     void pickersStartAtTheClock() {
