@@ -1,6 +1,7 @@
 // Program entry: creates the windows in their order, shows the main window and runs the loop.
 #include "base/formatsettings.h"
 #include "common/messagebox.h"
+#include "common/qttranslation.h"
 #include "umain/program.h"
 #include "umain/shutdownsignals.h"
 
@@ -9,6 +10,7 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    tillmark::installQtTranslation(app);
     QApplication::setApplicationDisplayName(QStringLiteral("Tillmark"));
     QApplication::setDesktopFileName(QStringLiteral("tillmark"));
     QIcon icon(QStringLiteral(":/icons/tillmark-48.png"));

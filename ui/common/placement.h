@@ -2,6 +2,8 @@
 #pragma once
 
 #include <QFont>
+#include <QMargins>
+#include <QRect>
 #include <QString>
 
 class QLabel;
@@ -14,5 +16,9 @@ QLabel* placedLabel(QWidget* parent, const QString& name, const QString& text, i
                     const QFont& font);
 /** Moves a window so that its frame is centred on the available area of its screen. */
 void centreOnScreen(QWidget* window);
+/** Where a window's client area goes: its size bounded so that the client with its frame fits
+ *  into `available`, the frame centred there. A frame larger than the area keeps its top left
+ *  corner inside it. */
+QRect fitIntoArea(const QSize& client, const QMargins& frame, const QRect& available);
 
 } // namespace tillmark

@@ -1,31 +1,37 @@
 #include "umain/tfmmain.h"
 
+#include "common/errorguard.h"
+#include "common/messagebox.h"
+#include "common/palettecolours.h"
+#include "common/placement.h"
+#include "common/uifonts.h"
 #include "crops/catalogue.h"
 #include "crops/pricefile.h"
 #include "crops/profit.h"
-#include "common/errorguard.h"
-#include "common/messagebox.h"
-#include "umain/notepad/notepadpage.h"
-#include "umain/orders/orderpage.h"
-#include "umain/schedule/schedulepage.h"
 #include "umain/crops/cropgrid.h"
 #include "umain/crops/cropheader.h"
 #include "umain/crops/cropmodel.h"
 #include "umain/linklabel.h"
 #include "umain/linksettings.h"
-#include "common/placement.h"
-#include "common/uifonts.h"
+#include "umain/notepad/notepadpage.h"
+#include "umain/orders/orderpage.h"
+#include "umain/pagecontrol.h"
+#include "umain/schedule/schedulepage.h"
 #include "upref/tfmpref.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QLabel>
 #include <QScreen>
+#include <QScrollArea>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <algorithm>
 
 namespace tillmark {
@@ -45,6 +51,8 @@ const QColor kLinkColour(240, 200, 36);
 const QColor kLinkHoverColour(0, 0, 255); // clBlue
 const QColor kGreen(0, 128, 0);           // clGreen
 const QColor kYellow(255, 255, 0);        // clYellow
+// What a screen reader hears for a research slot without a crop.
+const QString kNoResearch = QStringLiteral("нет");
 
 void setTextColour(QWidget* w, const QColor& colour) {
     QPalette pal = w->palette();
@@ -69,16 +77,18 @@ TfmMain::TfmMain(QString programDir, FormatSettings fs, QWidget* parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    auto* toolBar = new QWidget(central);
-    toolBar->setObjectName(QStringLiteral("ToolBar1"));
-    toolBar->setFixedHeight(kToolBarHeight);
-    buildToolBar(toolBar);
-    column->addWidget(toolBar);
+    m_toolBar = new QWidget(central);
+    m_toolBar->setObjectName(QStringLiteral("ToolBar1"));
+    m_toolBar->setFixedHeight(kToolBarHeight);
+    buildToolBar(m_toolBar);
+    column->addWidget(m_toolBar);
 
-    m_pageControl = new QTabWidget(central);
+    m_pageControl = new PageControl(central);
     m_pageControl->setObjectName(QStringLiteral("PageControl1"));
-    const QString captions[4] = {QStringLiteral("Данные"), QStringLiteral("Блокнот"),
-                                 QStringLiteral("Покупки симов"), QStringLiteral("Время роста")};
+    m_pageControl->tabBar()->setAccessibleName(QStringLiteral("Страницы"));
+    // "&" only underlines the letter of the Alt shortcut; the captions read as designed.
+    const QString captions[4] = {QStringLiteral("&Данные"), QStringLiteral("&Блокнот"),
+                                 QStringLiteral("&Покупки симов"), QStringLiteral("&Время роста")};
     for (int i = 0; i < 4; ++i) {
         m_pages[static_cast<size_t>(i)] = new QWidget(m_pageControl);
         m_pages[static_cast<size_t>(i)]->setObjectName(QStringLiteral("TabSheet%1").arg(i + 1));
@@ -87,11 +97,19 @@ TfmMain::TfmMain(QString programDir, FormatSettings fs, QWidget* parent)
     // The sound opens while the window is created; without it the window is not usable.
     m_creationError = m_sound.open(m_programDir);
 
-    // Each page's content fills its tab.
+    // Each page's content fills its tab; on a window smaller than designed the page scrolls, so
+    // that every control of a fixed layout stays reachable.
     auto fill = [this](Page p, QWidget* content) {
         auto* layout = new QVBoxLayout(m_pages[p]);
         layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(content);
+        auto* scroller = new QScrollArea(m_pages[p]);
+        scroller->setObjectName(QStringLiteral("PageScroll%1").arg(p + 1));
+        scroller->setFrameShape(QFrame::NoFrame);
+        scroller->setFocusPolicy(Qt::NoFocus);
+        scroller->setWidgetResizable(true);
+        scroller->setWidget(content);
+        layout->addWidget(scroller);
+        m_pageScrolls[static_cast<size_t>(p)] = scroller;
     };
     m_notepad = new tillmark::NotepadPage(m_reminders, m_fs, m_pages[NotepadPage]);
     fill(NotepadPage, m_notepad);
@@ -108,14 +126,15 @@ TfmMain::TfmMain(QString programDir, FormatSettings fs, QWidget* parent)
     connect(m_dbgMain->titles(), &QHeaderView::sectionClicked, this, &TfmMain::onTitleClicked);
     column->addWidget(m_pageControl, 1);
 
-    auto* linkStrip = new QWidget(central);
-    linkStrip->setObjectName(QStringLiteral("pnLink"));
-    linkStrip->setFixedHeight(kLinkStripHeight);
-    buildLinkStrip(linkStrip);
-    column->addWidget(linkStrip);
+    m_linkStrip = new QWidget(central);
+    m_linkStrip->setObjectName(QStringLiteral("pnLink"));
+    m_linkStrip->setFixedHeight(kLinkStripHeight);
+    buildLinkStrip(m_linkStrip);
+    column->addWidget(m_linkStrip);
 
     setCentralWidget(central);
     resize(kClientWidth, kClientHeight);
+    buildKeyboardCommands();
 }
 
 TfmMain::~TfmMain() {
@@ -160,7 +179,7 @@ void TfmMain::SaveNotes() {
 void TfmMain::buildToolBar(QWidget* bar) {
     m_btPref = new QToolButton(bar);
     m_btPref->setObjectName(QStringLiteral("btPref"));
-    m_btPref->setText(QStringLiteral("Настройки"));
+    m_btPref->setText(QStringLiteral("&Настройки"));
     m_btPref->setIcon(QIcon(QStringLiteral(":/buttons/pref.png")));
     m_btPref->setIconSize(QSize(26, 26));
     m_btPref->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -182,10 +201,17 @@ void TfmMain::buildToolBar(QWidget* bar) {
         auto* im = new QLabel(pntop);
         im->setObjectName(QStringLiteral("imR%1").arg(i + 1));
         im->setGeometry(pictureX[i], 0, CropPictures::kSize, CropPictures::kSize);
+        im->setAccessibleName(kNoResearch);
+        im->setAccessibleDescription(QStringLiteral("Исследованное растение %1").arg(i + 1));
         m_imR[static_cast<size_t>(i)] = im;
-        m_lbR[static_cast<size_t>(i)] =
+        QLabel* lb =
             placedLabel(pntop, QStringLiteral("lbR%1").arg(i + 1), QString(), labelX[i], 6, bold16);
+        lb->setAccessibleName(kNoResearch);
+        lb->setAccessibleDescription(
+            QStringLiteral("Сокращение времени роста исследованного растения %1").arg(i + 1));
+        m_lbR[static_cast<size_t>(i)] = lb;
     }
+    m_lbPoliv->setAccessibleDescription(QStringLiteral("Сокращение времени роста поливом"));
 }
 
 void TfmMain::buildLinkStrip(QWidget* strip) {
@@ -200,17 +226,106 @@ void TfmMain::buildLinkStrip(QWidget* strip) {
     m_label2->setFont(linkFont);
     m_label2->move(149, 4);
     m_label2->adjustSize();
-    setTextColour(m_label2, kLinkColour);
+    m_label2->setAccessibleDescription(QStringLiteral("Сайт о Грядии"));
     connect(m_label2, &LinkLabel::mouseEntered, this, &TfmMain::Label2MouseEnter);
     connect(m_label2, &LinkLabel::mouseLeft, this, &TfmMain::Label2MouseLeave);
     connect(m_label2, &LinkLabel::clicked, this, &TfmMain::Label2Click);
 
-    QLabel* label3 = placedLabel(strip, QStringLiteral("Label3"), QStringLiteral("- сайт о Грядии"),
-                                 304, 4, linkFont);
-    setTextColour(label3, kLinkColour);
-    QLabel* label1 =
+    m_label3 = placedLabel(strip, QStringLiteral("Label3"), QStringLiteral("- сайт о Грядии"), 304,
+                           4, linkFont);
+    m_label1 =
         placedLabel(strip, QStringLiteral("Label1"), QStringLiteral("v 0.5"), 673, 8, arial(13));
-    setTextColour(label1, kYellow);
+    m_label1->setAccessibleDescription(QStringLiteral("Версия программы"));
+    applyLinkStripColours();
+}
+
+void TfmMain::applyLinkStripColours() {
+    // The strip keeps its green on every palette; on a dark one its texts are made readable on
+    // that green.
+    const QPalette& pal = palette();
+    m_linkColour = readableColour(kLinkColour, kGreen, pal);
+    m_linkHoverColour = readableColour(kLinkHoverColour, kGreen, pal);
+    setTextColour(m_label2, m_linkHovered ? m_linkHoverColour : m_linkColour);
+    setTextColour(m_label3, m_linkColour);
+    setTextColour(m_label1, readableColour(kYellow, kGreen, pal));
+}
+
+void TfmMain::buildKeyboardCommands() {
+    const auto command = [this](const QList<QKeySequence>& keys, auto run) {
+        auto* shortcut = new QShortcut(this);
+        shortcut->setKeys(keys);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, run);
+    };
+    // Shortcuts come before the focused control's own keys, so the pages switch also from the
+    // crop grid (where Tab moves between cells) and from the text fields. Shift+Tab arrives as
+    // Backtab from a real keyboard.
+    command({QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageDown)},
+            [this] { switchPage(1); });
+    command({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab),
+             QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
+             QKeySequence(Qt::CTRL | Qt::Key_PageUp)},
+            [this] { switchPage(-1); });
+    command({QKeySequence(Qt::Key_F6)}, [this] { moveFocusArea(1); });
+    command({QKeySequence(Qt::SHIFT | Qt::Key_F6)}, [this] { moveFocusArea(-1); });
+    // A control that the keyboard reaches on a page smaller than designed scrolls into view.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (!now)
+            return;
+        for (QScrollArea* scroller : m_pageScrolls)
+            if (scroller && scroller->widget() && scroller->widget()->isAncestorOf(now))
+                scroller->ensureWidgetVisible(now, 0, 0);
+    });
+}
+
+void TfmMain::switchPage(int step) {
+    guarded(this, [&] {
+        // A price edit is posted before its page goes; one that cannot be keeps the page.
+        if (m_pageControl->currentIndex() == CropPage && m_dbgMain && !m_dbgMain->finishEdit())
+            return;
+        const int count = m_pageControl->count();
+        m_pageControl->setCurrentIndex((m_pageControl->currentIndex() + step + count) % count);
+    });
+}
+
+namespace {
+
+bool takesKeyboardFocus(const QWidget* w) {
+    return (w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled();
+}
+
+/** The control in `area` that the focus goes to: the one that had it last, else the first in
+ *  the tab order. */
+QWidget* focusTarget(QWidget* area) {
+    if (QWidget* last = area->focusWidget(); last && last != area && takesKeyboardFocus(last))
+        return last;
+    for (QWidget* w = area->nextInFocusChain(); w && w != area; w = w->nextInFocusChain())
+        if (area->isAncestorOf(w) && takesKeyboardFocus(w))
+            return w;
+    return nullptr;
+}
+
+} // namespace
+
+void TfmMain::moveFocusArea(int step) {
+    QWidget* const areas[3] = {m_toolBar, m_pageControl->currentWidget(), m_linkStrip};
+    QWidget* focus = QApplication::focusWidget();
+    int at = -1;
+    for (int i = 0; i < 3; ++i)
+        if (focus && areas[i] && (areas[i] == focus || areas[i]->isAncestorOf(focus)))
+            at = i;
+    // The tab list belongs to the page area.
+    if (at < 0 && focus && m_pageControl->isAncestorOf(focus))
+        at = 1;
+    if (at < 0)
+        at = step > 0 ? 2 : 0;
+    for (int tried = 0; tried < 3; ++tried) {
+        at = (at + step + 3) % 3;
+        if (QWidget* target = areas[at] ? focusTarget(areas[at]) : nullptr) {
+            target->setFocus(Qt::ShortcutFocusReason);
+            return;
+        }
+    }
 }
 
 QWidget* TfmMain::page(Page p) const {
@@ -224,18 +339,32 @@ bool TfmMain::event(QEvent* event) {
     return handled;
 }
 
+void TfmMain::fitIntoScreen() {
+    QScreen* s = screen();
+    if (!s)
+        return;
+    // The frame is known once the window system has framed the window; until then only the
+    // platform's estimate.
+    QMargins frame(geometry().left() - frameGeometry().left(),
+                   geometry().top() - frameGeometry().top(),
+                   frameGeometry().right() - geometry().right(),
+                   frameGeometry().bottom() - geometry().bottom());
+    if (frame.isNull() && windowHandle())
+        frame = windowHandle()->frameMargins();
+    const QRect client = fitIntoArea(size(), frame, s->availableGeometry());
+    if (client.size() != size())
+        resize(client.size());
+    move(client.topLeft() - QPoint(frame.left(), frame.top()));
+}
+
 void TfmMain::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (m_shownOnce)
         return;
     m_shownOnce = true;
-    if (QScreen* s = screen()) {
-        // Centred; on a screen smaller than the window its top left corner stays visible.
-        const QRect available = s->availableGeometry();
-        QRect frame = frameGeometry();
-        frame.moveCenter(available.center());
-        move(std::max(frame.left(), available.left()), std::max(frame.top(), available.top()));
-    }
+    // Centred, and never larger than the screen's available area.
+    fitIntoScreen();
+    m_refitWithFrame = frameGeometry() == geometry();
     // A window that is shown but never activated (no window manager gives it the focus) still
     // gets its start-up load, once.
     QTimer::singleShot(0, this, [this] {
@@ -330,8 +459,10 @@ void TfmMain::PanelRefresh() {
     for (size_t i = 0; i < 3; ++i) {
         if (ids[i] == 0) {
             m_imR[i]->clear();
-            m_imR[i]->setAccessibleName(QString());
+            // An empty slot still reads as one.
+            m_imR[i]->setAccessibleName(kNoResearch);
             m_lbR[i]->clear();
+            m_lbR[i]->setAccessibleName(kNoResearch);
         } else {
             const QPixmap picture = m_ilMain.forCrop(ids[i]);
             // A screen reader names the researched crop the picture shows.
@@ -341,6 +472,7 @@ void TfmMain::PanelRefresh() {
             else
                 m_imR[i]->setPixmap(picture);
             m_lbR[i]->setText(QString::number(percents[i]) + QLatin1Char('%'));
+            m_lbR[i]->setAccessibleName(QString());
         }
         m_lbR[i]->adjustSize();
     }
@@ -403,11 +535,27 @@ void TfmMain::dbgMainTitleBtnClick(int position, CropField field) {
     m_sortCol = position;
 }
 
+void TfmMain::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    // A window manager frames the window only after it is shown: fit once more with that frame.
+    if (m_refitWithFrame && frameGeometry() != geometry()) {
+        m_refitWithFrame = false;
+        fitIntoScreen();
+    }
+}
+
+void TfmMain::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && m_label1)
+        applyLinkStripColours();
+}
+
 void TfmMain::Label2MouseEnter() {
     QFont f = m_label2->font();
     f.setUnderline(true);
     m_label2->setFont(f);
-    setTextColour(m_label2, kLinkHoverColour);
+    m_linkHovered = true;
+    setTextColour(m_label2, m_linkHoverColour);
     m_label2->setCursor(Qt::PointingHandCursor);
 }
 
@@ -415,7 +563,8 @@ void TfmMain::Label2MouseLeave() {
     QFont f = m_label2->font();
     f.setUnderline(false);
     m_label2->setFont(f);
-    setTextColour(m_label2, kLinkColour);
+    m_linkHovered = false;
+    setTextColour(m_label2, m_linkColour);
     m_label2->setCursor(Qt::ArrowCursor);
 }
 

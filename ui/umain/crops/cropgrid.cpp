@@ -1,6 +1,7 @@
 #include "umain/crops/cropgrid.h"
 
 #include "common/errorguard.h"
+#include "common/palettecolours.h"
 #include "umain/crops/cropheader.h"
 #include "umain/crops/cropmodel.h"
 #include "umain/crops/croppricedelegate.h"
@@ -54,6 +55,19 @@ CropGrid::CropGrid(CropTable& table, QWidget* parent)
     connect(m_model, &QAbstractItemModel::modelReset, this, &CropGrid::followTable);
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
             &CropGrid::onViewCurrentChanged);
+    applyPriceColour();
+}
+
+void CropGrid::applyPriceColour() {
+    const QPalette& pal = palette();
+    m_model->setPriceColour(
+        readableColour(CropModel::designPriceColour(), pal.color(QPalette::Base), pal));
+}
+
+void CropGrid::changeEvent(QEvent* event) {
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        applyPriceColour();
 }
 
 int CropGrid::defaultColumnWidth(int column) const {

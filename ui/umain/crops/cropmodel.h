@@ -4,6 +4,7 @@
 #include "crops/croptable.h"
 
 #include <QAbstractTableModel>
+#include <QColor>
 #include <array>
 
 namespace tillmark {
@@ -18,6 +19,8 @@ public:
         CropField::fTime, CropField::fField, CropField::fUroj,    CropField::fLvlName};
     static constexpr int kPriceColumn = 1;
     static constexpr int kShopPriceColumn = 2;
+    /** The price column's text colour as designed (clNavy). */
+    static QColor designPriceColour() { return QColor(0, 0, 128); }
 
     explicit CropModel(CropTable& table, QObject* parent = nullptr);
 
@@ -39,10 +42,16 @@ public:
     /** The cell's text as the grid shows it. */
     QString cellText(int row, int column) const;
 
+    /** The price column's text colour: the design's navy unless the grid's palette needs a
+     *  readable one. */
+    QColor priceColour() const { return m_priceColour; }
+    void setPriceColour(const QColor& colour);
+
 private:
     void onRowChanged(int listIndex);
 
     CropTable& m_table;
+    QColor m_priceColour = designPriceColour();
 };
 
 } // namespace tillmark

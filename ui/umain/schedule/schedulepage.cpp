@@ -1,9 +1,10 @@
 #include "umain/schedule/schedulepage.h"
 
-#include "crops/croptable.h"
 #include "common/errorguard.h"
-#include "umain/schedule/chartlib.h"
+#include "common/palettecolours.h"
 #include "common/uifonts.h"
+#include "crops/croptable.h"
+#include "umain/schedule/chartlib.h"
 
 #include <QDateEdit>
 #include <QPushButton>
@@ -34,6 +35,21 @@ public:
 private:
     QCustomPlot* m_chart;
 };
+
+/** The title, the date labels, the axis and the grid lines as designed (blue, black) on a light
+ *  palette; readable on the window colour of a dark one. */
+void applyAxisColours(QCustomPlot* chart, QCPTextElement* title, const QPalette& palette) {
+    const QColor window = palette.color(QPalette::Window);
+    title->setTextColor(readableColour(QColor(0, 0, 255), window, palette));
+    const QColor ink = readableColour(QColor(0, 0, 0), window, palette);
+    QCPAxis* bottom = chart->xAxis;
+    bottom->setTickLabelColor(ink);
+    bottom->setLabelColor(ink);
+    bottom->setBasePen(QPen(ink, 0));
+    bottom->setTickPen(QPen(ink, 0));
+    bottom->setSubTickPen(QPen(ink, 0));
+    bottom->grid()->setPen(QPen(ink, 0, Qt::SolidLine));
+}
 
 } // namespace
 
@@ -69,6 +85,7 @@ SchedulePage::SchedulePage(CropTable& table, const FormatSettings& fs, QWidget* 
     m_chart->yAxis->setTickLabels(false);
     m_chart->xAxis2->setVisible(false);
     m_chart->yAxis2->setVisible(false);
+    applyAxisColours(m_chart, m_title, palette());
 
     m_chart->setInteractions(QCP::iRangeDrag);
     m_chart->axisRect()->setRangeDrag(Qt::Horizontal | Qt::Vertical);
@@ -88,8 +105,8 @@ SchedulePage::SchedulePage(CropTable& table, const FormatSettings& fs, QWidget* 
     m_dtDate->setCalendarPopup(true);
     m_dtDate->setGeometry(112, 8, 81, 21);
     m_dtDate->setFont(windowFont());
-    m_btTime = new QPushButton(QIcon(QStringLiteral(":/orders/calc.png")), QStringLiteral("Расчет"),
-                               m_chart);
+    m_btTime = new QPushButton(QIcon(QStringLiteral(":/orders/calc.png")),
+                               QStringLiteral("&Расчет"), m_chart);
     m_btTime->setObjectName(QStringLiteral("btTime"));
     m_btTime->setIconSize(QSize(16, 16));
     m_btTime->setGeometry(202, 6, 75, 25);
@@ -186,8 +203,10 @@ void SchedulePage::addBar(const ScheduleBar& bar, double base) {
 void SchedulePage::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     // Inside a page control the page takes that control's colours.
-    if (event->type() == QEvent::PaletteChange)
+    if (event->type() == QEvent::PaletteChange) {
         m_chart->setBackground(palette().window());
+        applyAxisColours(m_chart, m_title, palette());
+    }
 }
 
 void SchedulePage::resizeEvent(QResizeEvent* event) {

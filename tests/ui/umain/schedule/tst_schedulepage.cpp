@@ -1,10 +1,10 @@
 // The schedule page: the chart's setup, the pickers, and what a click on "Расчет" draws.
+#include "common/messagebox.h"
 #include "crops/catalogue.h"
 #include "crops/croptable.h"
-#include "common/messagebox.h"
+#include "reminderfakes.h"
 #include "umain/schedule/chartlib.h"
 #include "umain/schedule/schedulepage.h"
-#include "reminderfakes.h"
 
 #include <QDateEdit>
 #include <QPushButton>
@@ -120,7 +120,7 @@ private Q_SLOTS:
         QCOMPARE(m_page->dtTime()->geometry(), QRect(32, 8, 81, 21));
         QCOMPARE(m_page->dtDate()->geometry(), QRect(112, 8, 81, 21));
         QCOMPARE(m_page->btTime()->geometry(), QRect(202, 6, 75, 25));
-        QCOMPARE(m_page->btTime()->text(), u"Расчет"_s);
+        QCOMPARE(m_page->btTime()->text().remove(QLatin1Char('&')), u"Расчет"_s);
         QCOMPARE(m_page->dtDate()->displayFormat(), u"dd.MM.yyyy"_s);
         QCOMPARE(m_page->dtTime()->displayFormat(), u"H:mm:ss"_s);
         QCOMPARE(nextTabStop(m_page->dtDate()), static_cast<QWidget*>(m_page->dtTime()));
