@@ -122,6 +122,8 @@ TfmMain::TfmMain(QString programDir, FormatSettings fs, QWidget* parent)
     m_dbgMain->setAccessibleName(QStringLiteral("Растения"));
     fill(CropPage, m_dbgMain);
     m_pageControl->setCurrentIndex(CropPage);
+    // The window opens with the focus in the crop grid, its main content.
+    m_dbgMain->setFocus(Qt::OtherFocusReason);
     connect(m_pageControl, &QTabWidget::currentChanged, this, &TfmMain::PageControl1Change);
     connect(m_dbgMain->titles(), &QHeaderView::sectionClicked, this, &TfmMain::onTitleClicked);
     column->addWidget(m_pageControl, 1);
