@@ -228,7 +228,7 @@ void TfmMain::buildLinkStrip(QWidget* strip) {
     m_label2->setFont(linkFont);
     m_label2->move(149, 4);
     m_label2->adjustSize();
-    m_label2->setAccessibleDescription(QStringLiteral("Сайт о Грядии"));
+    m_label2->setAccessibleDescription(QStringLiteral("Открывает сайт в браузере"));
     connect(m_label2, &LinkLabel::mouseEntered, this, &TfmMain::Label2MouseEnter);
     connect(m_label2, &LinkLabel::mouseLeft, this, &TfmMain::Label2MouseLeave);
     connect(m_label2, &LinkLabel::clicked, this, &TfmMain::Label2Click);
@@ -238,6 +238,8 @@ void TfmMain::buildLinkStrip(QWidget* strip) {
     m_label1 =
         placedLabel(strip, QStringLiteral("Label1"), QStringLiteral("v 0.5"), 673, 8, arial(13));
     m_label1->setAccessibleDescription(QStringLiteral("Версия программы"));
+    // A screen reader hears the link as a sighted user reads the strip: the host, then what it is.
+    m_label2->setAccessibleName(m_label2->text() + QLatin1Char(' ') + m_label3->text());
     applyLinkStripColours();
 }
 

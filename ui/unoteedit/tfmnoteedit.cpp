@@ -76,6 +76,7 @@ TfmNoteEdit::TfmNoteEdit(const FormatSettings& fs, QWidget* parent) : QDialog(pa
     const QFont buttonFont = msSansSerif(16, true);
     m_ok = new QPushButton(QIcon(QStringLiteral(":/buttons/ok.png")), QStringLiteral("&OK"), this);
     m_ok->setObjectName(QStringLiteral("BitBtn2"));
+    m_ok->setAccessibleName(QStringLiteral("ОК")); // the caption's word, spoken in Russian
     m_ok->setFont(buttonFont);
     m_ok->setIconSize(QSize(kButtonIconSize, kButtonIconSize));
     m_ok->setGeometry(184, 86, 113, 35);

@@ -150,6 +150,7 @@ TfmPref::TfmPref(const CropPictures& ilMain, QWidget* parent) : QDialog(parent) 
     const QFont buttonFont = msSansSerif(16, true);
     m_ok = new QPushButton(QIcon(QStringLiteral(":/buttons/ok.png")), QStringLiteral("&Ok"), this);
     m_ok->setObjectName(QStringLiteral("BitBtn2"));
+    m_ok->setAccessibleName(QStringLiteral("ОК")); // the caption's word, spoken in Russian
     m_ok->setFont(buttonFont);
     m_ok->setGeometry(48, 239, 113, 35);
     m_ok->setDefault(true);

@@ -116,6 +116,7 @@ NotepadPage::NotepadPage(Reminders& reminders, const FormatSettings& fs, QWidget
     m_splitter->setObjectName(QStringLiteral("Splitter1"));
     m_splitter->setHandleWidth(kSplitterWidth);
     m_splitter->setChildrenCollapsible(false);
+    m_splitter->setAccessibleName(QStringLiteral("Напоминания и блокнот"));
 
     m_model = new ReminderModel(reminders.mdDzin(), fs, this);
     m_model->setObjectName(QStringLiteral("dsDzin"));
