@@ -41,10 +41,9 @@ QColor readableColour(const QColor& fixed, const QColor& background, const QPale
         return fixed;
     const QColor white(255, 255, 255);
     const QColor black(0, 0, 0);
+    // On any background one of the two reaches 4.5 : 1 (at worst about 4.58 : 1, on mid grey).
     const QColor target =
         contrastRatio(white, background) >= contrastRatio(black, background) ? white : black;
-    if (contrastRatio(target, background) < kMinimumContrast)
-        return target;
     // Along the blend the contrast may first fall (while the colour passes the background's
     // luminance) but is still below the threshold there; once it reaches the threshold it keeps
     // it. So halving finds the least change that reads.

@@ -20,8 +20,7 @@ double contrastRatio(const QColor& a, const QColor& b);
 /** The colour to draw a fixed text or line colour with on `background` under `palette`: exactly
  *  `fixed` on a light palette, and on a dark one `fixed` itself when it already reaches
  *  kMinimumContrast against the background, else `fixed` blended towards white or black (which of
- *  the two gives more contrast) just far enough to reach it. Where not even white or black reach
- *  it on that background, the better of them. */
+ *  the two gives more contrast) just far enough to reach it. */
 QColor readableColour(const QColor& fixed, const QColor& background, const QPalette& palette);
 
 } // namespace tillmark

@@ -54,6 +54,15 @@ const QColor kYellow(255, 255, 0);        // clYellow
 // What a screen reader hears for a research slot without a crop.
 const QString kNoResearch = QStringLiteral("нет");
 
+/** The window's own palette: the button face as its window colour, and only that, so that every
+ *  other role follows the application's palette, also one set later. */
+QPalette withButtonFace(const QPalette& current) {
+    QPalette pal = current;
+    pal.setResolveMask(0);
+    pal.setColor(QPalette::Window, current.color(QPalette::Button));
+    return pal;
+}
+
 void setTextColour(QWidget* w, const QColor& colour) {
     QPalette pal = w->palette();
     pal.setColor(QPalette::WindowText, colour);
@@ -68,9 +77,7 @@ TfmMain::TfmMain(QString programDir, FormatSettings fs, QWidget* parent)
     setObjectName(QStringLiteral("fmMain"));
     setWindowTitle(QStringLiteral("Грядия - Рентабельность поля"));
     setFont(msSansSerif(11));
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, pal.color(QPalette::Button));
-    setPalette(pal);
+    setPalette(withButtonFace(palette()));
 
     auto* central = new QWidget(this);
     auto* column = new QVBoxLayout(central);
@@ -550,8 +557,17 @@ void TfmMain::moveEvent(QMoveEvent* event) {
 
 void TfmMain::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange && m_label1)
-        applyLinkStripColours();
+    if (event->type() == QEvent::ApplicationPaletteChange ||
+        event->type() == QEvent::PaletteChange) {
+        // The window keeps the button face of the palette in force, also of one set later.
+        const QColor buttonFace = palette().color(QPalette::Button);
+        if (palette().color(QPalette::Window) != buttonFace) {
+            setPalette(withButtonFace(palette())); // comes back here as a palette change
+            return;
+        }
+        if (m_label1)
+            applyLinkStripColours();
+    }
 }
 
 void TfmMain::Label2MouseEnter() {

@@ -134,6 +134,8 @@ private:
 OrderPage::OrderPage(CropTable& table, const FormatSettings& fs, QWidget* parent)
     : QWidget(parent), m_table(table), m_fs(fs) {
     resize(kDesignWidth, kDesignHeight);
+    // The controls stand at fixed places: a smaller window scrolls the page rather than cut them.
+    setMinimumSize(kDesignWidth, kDesignHeight);
 
     m_movie1 = new QMovie(QStringLiteral(":/orders/sprout.gif"), QByteArray(), this);
     m_anim1 = animation(this, m_movie1, QRect(8, 0, 37, 51));
