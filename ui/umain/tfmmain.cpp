@@ -283,9 +283,17 @@ void TfmMain::buildKeyboardCommands() {
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (!now)
             return;
-        for (QScrollArea* scroller : m_pageScrolls)
-            if (scroller && scroller->widget() && scroller->widget()->isAncestorOf(now))
-                scroller->ensureWidgetVisible(now, 0, 0);
+        for (QScrollArea* scroller : m_pageScrolls) {
+            if (!scroller || !scroller->widget() || !scroller->widget()->isAncestorOf(now))
+                continue;
+            // The whole control, or of a larger one its top left part (the scroll area's own
+            // ensureWidgetVisible shows only a text field's cursor).
+            const QRect r(now->mapTo(scroller->widget(), QPoint(0, 0)), now->size());
+            const QSize view = scroller->viewport()->size();
+            const int w = std::max(0, std::min(r.width(), view.width() - 2));
+            const int h = std::max(0, std::min(r.height(), view.height() - 2));
+            scroller->ensureVisible(r.left() + w / 2, r.top() + h / 2, w / 2 + 1, h / 2 + 1);
+        }
     });
 }
 

@@ -38,8 +38,8 @@ private Q_SLOTS:
             << QColor(0, 0, 0) << QColor(255, 255, 255) << 21.0;
         QTest::newRow("a colour on itself") << kNavy << kNavy << 1.0;
         QTest::newRow("either way round") << QColor(255, 255, 255) << QColor(0, 0, 0) << 21.0;
-        QTest::newRow("mid grey on white") << QColor(128, 128, 128) << QColor(255, 255, 255)
-                                           << 3.949;
+        QTest::newRow("mid grey on white")
+            << QColor(128, 128, 128) << QColor(255, 255, 255) << 3.949;
         QTest::newRow("yellow on the link strip's green") << kYellow << kGreen << 4.787;
     }
     void contrastRatio() {
@@ -89,8 +89,7 @@ private Q_SLOTS:
         const QColor base(42, 42, 42);
         QTest::newRow("navy prices on a dark grid") << kNavy << base << true;
         QTest::newRow("the blue chart title on the window") << kBlue << window << true;
-        QTest::newRow("black date labels and grid lines on the window")
-            << kBlack << window << true;
+        QTest::newRow("black date labels and grid lines on the window") << kBlack << window << true;
         QTest::newRow("green verdict") << kGreen << window << true;
         QTest::newRow("red verdict") << kRed << window << true;
         QTest::newRow("the link on the strip's green") << kLink << kGreen << true;
@@ -114,10 +113,10 @@ private Q_SLOTS:
         if (!changes)
             return;
         // Just enough: a step back towards the designed colour no longer reads.
-        const QColor back = QColor::fromRgbF(
-            static_cast<float>((readable.redF() * 4 + fixed.redF()) / 5),
-            static_cast<float>((readable.greenF() * 4 + fixed.greenF()) / 5),
-            static_cast<float>((readable.blueF() * 4 + fixed.blueF()) / 5));
+        const QColor back =
+            QColor::fromRgbF(static_cast<float>((readable.redF() * 4 + fixed.redF()) / 5),
+                             static_cast<float>((readable.greenF() * 4 + fixed.greenF()) / 5),
+                             static_cast<float>((readable.blueF() * 4 + fixed.blueF()) / 5));
         QVERIFY(tillmark::contrastRatio(back, background) < kMinimumContrast);
     }
 

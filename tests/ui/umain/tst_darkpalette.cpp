@@ -63,9 +63,8 @@ class TestDarkPalette : public QObject {
         m_dir->writeLines(QStringLiteral("Data.kvt"), eightCrops());
         m_dir->writeLines(QStringLiteral("Prices.old"), {QStringLiteral("5|0|0|0|0|0|0|0|")});
         m_program = std::make_unique<Program>(m_dir->path(), FormatSettings::russian());
-        QVERIFY(showAndWait(main(), [&] {
-            return main().startupState() == TfmMain::StartupState::Running;
-        }));
+        QVERIFY(showAndWait(
+            main(), [&] { return main().startupState() == TfmMain::StartupState::Running; }));
         main().PageControl1()->setCurrentIndex(TfmMain::SchedulePage);
         main().schedulePage()->btTimeClick();
     }
@@ -175,9 +174,9 @@ private Q_SLOTS:
         const QStringList found = unreadable();
         QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
         // The strip keeps its green.
-        QCOMPARE(main().findChild<QWidget*>(QStringLiteral("pnLink"))->palette().color(
-                     QPalette::Window),
-                 kGreenStrip);
+        QCOMPARE(
+            main().findChild<QWidget*>(QStringLiteral("pnLink"))->palette().color(QPalette::Window),
+            kGreenStrip);
     }
 
     void aPaletteGivenWhileRunningIsFollowed() {
