@@ -383,6 +383,35 @@ private Q_SLOTS:
         QCOMPARE(focus(), link);
     }
 
+    void theNotepadKeysActOnlyOnTheNotepadPage_data() {
+        QTest::addColumn<int>("page");
+        QTest::newRow("Данные") << int(TfmMain::CropPage);
+        QTest::newRow("Покупки симов") << int(TfmMain::OrderPage);
+        QTest::newRow("Время роста") << int(TfmMain::SchedulePage);
+    }
+    void theNotepadKeysActOnlyOnTheNotepadPage() {
+        QFETCH(int, page);
+        start();
+        main().reminders().addReminder(
+            ReminderInput{QDate::currentDate().addYears(1), QTime(12, 0), QStringLiteral("a")});
+        pages()->setCurrentIndex(page);
+        bool opened = false;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            if (m_program->fmNoteEdit.isVisible()) {
+                opened = true;
+                m_program->fmNoteEdit.reject();
+            }
+        });
+        poll.start(5);
+        press(Qt::Key_N, Qt::ControlModifier);
+        press(Qt::Key_E, Qt::ControlModifier);
+        press(Qt::Key_Delete, Qt::ControlModifier | Qt::ShiftModifier);
+        QTest::qWait(50);
+        QVERIFY(!opened);
+        QCOMPARE(main().reminders().mdDzin().rowCount(), 1);
+    }
+
     void theTabKeyReachesEveryButton() {
         start();
         // The buttons that show only a picture are tab stops like the others.
