@@ -2,6 +2,7 @@
 #include "base/formatsettings.h"
 #include "common/desktopnotifier.h"
 #include "common/messagebox.h"
+#include "common/qttranslation.h"
 #include "umain/commandline.h"
 #include "umain/program.h"
 #include "umain/shutdownsignals.h"
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
     if (const std::optional<int> exitCode = tillmark::answerCommandLine(argc, argv))
         return *exitCode;
     QApplication app(argc, argv);
+    tillmark::installQtTranslation(app);
     // The program's name captions its message boxes; window captions carry no suffix.
     QApplication::setApplicationName(QStringLiteral("Tillmark"));
     QApplication::setDesktopFileName(QString::fromUtf16(tillmark::DesktopNotifier::kDesktopId));

@@ -22,6 +22,20 @@
 
 namespace tillmark::test {
 
+/** A caption as it reads on screen: the "&" that marks a mnemonic only underlines the next letter
+ *  ("&&" shows one ampersand). */
+inline QString shownCaption(const QString& caption) {
+    QString out;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == QLatin1Char('&')) {
+            if (++i >= caption.size())
+                break;
+        }
+        out += caption[i];
+    }
+    return out;
+}
+
 /** Windows-1251 bytes of lines ended by CR LF, to compare a written file with. */
 inline QByteArray crlfBytes(const QStringList& lines) {
     QString text;

@@ -74,3 +74,17 @@ void centreOnScreen(QWidget* window) {
 }
 
 } // namespace tillmark
+
+namespace tillmark {
+
+QRect fitIntoArea(const QSize& client, const QMargins& frame, const QRect& available) {
+    const QSize room = available.size().shrunkBy(frame).expandedTo(QSize(1, 1));
+    const QSize size = client.boundedTo(room);
+    QRect outer(QPoint(0, 0), size.grownBy(frame));
+    outer.moveCenter(available.center());
+    outer.moveTopLeft(
+        QPoint(std::max(outer.left(), available.left()), std::max(outer.top(), available.top())));
+    return QRect(outer.topLeft() + QPoint(frame.left(), frame.top()), size);
+}
+
+} // namespace tillmark

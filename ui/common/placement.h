@@ -2,6 +2,8 @@
 #pragma once
 
 #include <QFont>
+#include <QMargins>
+#include <QRect>
 #include <QString>
 
 class QDateTimeEdit;
@@ -20,5 +22,9 @@ QLabel* placedLabel(QWidget* parent, const QString& name, const QString& text, i
 int pickerWidth(QDateTimeEdit* picker, int designWidth);
 /** Moves a window so that its frame is centred on the available area of its screen. */
 void centreOnScreen(QWidget* window);
+/** Where a window's client area goes: its size bounded so that the client with its frame fits
+ *  into `available`, the frame centred there. A frame larger than the area keeps its top left
+ *  corner inside it. */
+QRect fitIntoArea(const QSize& client, const QMargins& frame, const QRect& available);
 
 } // namespace tillmark

@@ -2,6 +2,7 @@
 
 #include "common/errorguard.h"
 #include "common/messagebox.h"
+#include "common/palettecolours.h"
 #include "common/placement.h"
 #include "common/uifonts.h"
 #include "crops/catalogue.h"
@@ -16,19 +17,23 @@
 #include "umain/linksettings.h"
 #include "umain/notepad/notepadpage.h"
 #include "umain/orders/orderpage.h"
+#include "umain/pagecontrol.h"
 #include "umain/schedule/schedulepage.h"
 #include "upref/tfmpref.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QLabel>
 #include <QScreen>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <algorithm>
 
 namespace tillmark {
@@ -48,6 +53,17 @@ const QColor kLinkColour(240, 200, 36);
 const QColor kLinkHoverColour(0, 0, 255); // clBlue
 const QColor kGreen(0, 128, 0);           // clGreen
 const QColor kYellow(255, 255, 0);        // clYellow
+// What a screen reader hears for a research slot without a crop.
+const QString kNoResearch = QStringLiteral("нет");
+
+/** The window's own palette: the button face as its window colour, and only that, so that every
+ *  other role follows the application's palette, also one set later. */
+QPalette withButtonFace(const QPalette& current) {
+    QPalette pal = current;
+    pal.setResolveMask(0);
+    pal.setColor(QPalette::Window, current.color(QPalette::Button));
+    return pal;
+}
 
 void setTextColour(QWidget* w, const QColor& colour) {
     QPalette pal = w->palette();
@@ -64,25 +80,25 @@ TfmMain::TfmMain(QString programDir, FormatSettings fs, QWidget* parent)
     setObjectName(QStringLiteral("fmMain"));
     setWindowTitle(QStringLiteral("Грядия - Рентабельность поля"));
     setFont(msSansSerif(11));
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, pal.color(QPalette::Button));
-    setPalette(pal);
+    setPalette(withButtonFace(palette()));
 
     auto* central = new QWidget(this);
     auto* column = new QVBoxLayout(central);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    auto* toolBar = new QWidget(central);
-    toolBar->setObjectName(QStringLiteral("ToolBar1"));
-    toolBar->setFixedHeight(kToolBarHeight);
-    buildToolBar(toolBar);
-    column->addWidget(toolBar);
+    m_toolBar = new QWidget(central);
+    m_toolBar->setObjectName(QStringLiteral("ToolBar1"));
+    m_toolBar->setFixedHeight(kToolBarHeight);
+    buildToolBar(m_toolBar);
+    column->addWidget(m_toolBar);
 
-    m_pageControl = new QTabWidget(central);
+    m_pageControl = new PageControl(central);
     m_pageControl->setObjectName(QStringLiteral("PageControl1"));
-    const QString captions[4] = {QStringLiteral("Данные"), QStringLiteral("Блокнот"),
-                                 QStringLiteral("Покупки симов"), QStringLiteral("Время роста")};
+    m_pageControl->tabBar()->setAccessibleName(QStringLiteral("Страницы"));
+    // "&" only underlines the letter of the Alt shortcut; the captions read unchanged.
+    const QString captions[4] = {QStringLiteral("&Данные"), QStringLiteral("&Блокнот"),
+                                 QStringLiteral("&Покупки симов"), QStringLiteral("&Время роста")};
     for (int i = 0; i < 4; ++i) {
         m_pages[static_cast<size_t>(i)] = new QWidget(m_pageControl);
         m_pages[static_cast<size_t>(i)]->setObjectName(QStringLiteral("TabSheet%1").arg(i + 1));
@@ -91,11 +107,19 @@ TfmMain::TfmMain(QString programDir, FormatSettings fs, QWidget* parent)
     // The sound opens while the window is created; without it the window is not usable.
     m_creationError = m_sound.open(m_programDir);
 
-    // Each page's content fills its tab.
+    // Each page's content fills its tab; on a window smaller than designed the page scrolls, so
+    // that every control of a fixed layout stays reachable.
     auto fill = [this](Page p, QWidget* content) {
         auto* layout = new QVBoxLayout(m_pages[p]);
         layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(content);
+        auto* scroller = new QScrollArea(m_pages[p]);
+        scroller->setObjectName(QStringLiteral("PageScroll%1").arg(p + 1));
+        scroller->setFrameShape(QFrame::NoFrame);
+        scroller->setFocusPolicy(Qt::NoFocus);
+        scroller->setWidgetResizable(true);
+        scroller->setWidget(content);
+        layout->addWidget(scroller);
+        m_pageScrolls[static_cast<size_t>(p)] = scroller;
     };
     m_notepad = new tillmark::NotepadPage(m_reminders, m_fs, m_pages[NotepadPage]);
     m_notepad->setNotifier(&m_notifier);
@@ -111,20 +135,23 @@ TfmMain::TfmMain(QString programDir, FormatSettings fs, QWidget* parent)
     m_dbgMain->setAccessibleName(QStringLiteral("Растения"));
     fill(CropPage, m_dbgMain);
     m_pageControl->setCurrentIndex(CropPage);
+    // The window opens with the focus in the crop grid, its main content.
+    m_dbgMain->setFocus(Qt::OtherFocusReason);
     connect(m_pageControl, &QTabWidget::currentChanged, this, &TfmMain::PageControl1Change);
     connect(m_dbgMain->titles(), &QHeaderView::sectionClicked, this, &TfmMain::onTitleClicked);
     column->addWidget(m_pageControl, 1);
 
-    auto* linkStrip = new QWidget(central);
-    linkStrip->setObjectName(QStringLiteral("pnLink"));
-    linkStrip->setFixedHeight(kLinkStripHeight);
-    buildLinkStrip(linkStrip);
-    column->addWidget(linkStrip);
+    m_linkStrip = new QWidget(central);
+    m_linkStrip->setObjectName(QStringLiteral("pnLink"));
+    m_linkStrip->setFixedHeight(kLinkStripHeight);
+    buildLinkStrip(m_linkStrip);
+    column->addWidget(m_linkStrip);
 
     setCentralWidget(central);
     resize(kClientWidth, kClientHeight);
     connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this,
             &TfmMain::showAbout);
+    buildKeyboardCommands();
 }
 
 TfmMain::~TfmMain() {
@@ -170,7 +197,7 @@ void TfmMain::SaveNotes() {
 void TfmMain::buildToolBar(QWidget* bar) {
     m_btPref = new QToolButton(bar);
     m_btPref->setObjectName(QStringLiteral("btPref"));
-    m_btPref->setText(QStringLiteral("Настройки"));
+    m_btPref->setText(QStringLiteral("&Настройки"));
     m_btPref->setIcon(QIcon(QStringLiteral(":/buttons/pref.png")));
     m_btPref->setIconSize(QSize(26, 26));
     m_btPref->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -192,10 +219,17 @@ void TfmMain::buildToolBar(QWidget* bar) {
         auto* im = new QLabel(pntop);
         im->setObjectName(QStringLiteral("imR%1").arg(i + 1));
         im->setGeometry(pictureX[i], 0, CropPictures::kSize, CropPictures::kSize);
+        im->setAccessibleName(kNoResearch);
+        im->setAccessibleDescription(QStringLiteral("Исследованное растение %1").arg(i + 1));
         m_imR[static_cast<size_t>(i)] = im;
-        m_lbR[static_cast<size_t>(i)] =
+        QLabel* lb =
             placedLabel(pntop, QStringLiteral("lbR%1").arg(i + 1), QString(), labelX[i], 6, bold16);
+        lb->setAccessibleName(kNoResearch);
+        lb->setAccessibleDescription(
+            QStringLiteral("Сокращение времени роста исследованного растения %1").arg(i + 1));
+        m_lbR[static_cast<size_t>(i)] = lb;
     }
+    m_lbPoliv->setAccessibleDescription(QStringLiteral("Сокращение времени роста поливом"));
 }
 
 void TfmMain::buildLinkStrip(QWidget* strip) {
@@ -210,24 +244,125 @@ void TfmMain::buildLinkStrip(QWidget* strip) {
     m_label2->setFont(linkFont);
     m_label2->move(149, 4);
     m_label2->adjustSize();
-    setTextColour(m_label2, kLinkColour);
+    m_label2->setAccessibleDescription(QStringLiteral("Открывает сайт в браузере"));
     connect(m_label2, &LinkLabel::mouseEntered, this, &TfmMain::Label2MouseEnter);
     connect(m_label2, &LinkLabel::mouseLeft, this, &TfmMain::Label2MouseLeave);
     connect(m_label2, &LinkLabel::clicked, this, &TfmMain::Label2Click);
 
-    QLabel* label3 = placedLabel(strip, QStringLiteral("Label3"), QStringLiteral("- сайт о Грядии"),
-                                 304, 4, linkFont);
-    setTextColour(label3, kLinkColour);
+    m_label3 = placedLabel(strip, QStringLiteral("Label3"), QStringLiteral("- сайт о Грядии"), 304,
+                           4, linkFont);
     // The version label opens the about box.
-    auto* label1 = new LinkLabel(QStringLiteral("v 0.5"), strip);
-    label1->setObjectName(QStringLiteral("Label1"));
-    label1->setFont(arial(13));
-    label1->move(673, 8);
-    label1->adjustSize();
-    label1->setCursor(Qt::PointingHandCursor);
-    label1->setToolTip(QStringLiteral("О программе (F1)"));
-    setTextColour(label1, kYellow);
-    connect(label1, &LinkLabel::clicked, this, &TfmMain::showAbout);
+    auto* version = new LinkLabel(QStringLiteral("v 0.5"), strip);
+    version->setObjectName(QStringLiteral("Label1"));
+    version->setFont(arial(13));
+    version->move(673, 8);
+    version->adjustSize();
+    version->setCursor(Qt::PointingHandCursor);
+    version->setToolTip(QStringLiteral("О программе (F1)"));
+    connect(version, &LinkLabel::clicked, this, &TfmMain::showAbout);
+    m_label1 = version;
+    m_label1->setAccessibleName(QStringLiteral("О программе: версия 0.5"));
+    m_label1->setAccessibleDescription(QStringLiteral("Версия программы"));
+    // A screen reader hears the link as a sighted user reads the strip: the host, then what it is.
+    m_label2->setAccessibleName(m_label2->text() + QLatin1Char(' ') + m_label3->text());
+    applyLinkStripColours();
+}
+
+void TfmMain::applyLinkStripColours() {
+    // The strip keeps its green on every palette; on a dark one its texts are made readable on
+    // that green.
+    const QPalette& pal = palette();
+    m_linkColour = readableColour(kLinkColour, kGreen, pal);
+    m_linkHoverColour = readableColour(kLinkHoverColour, kGreen, pal);
+    setTextColour(m_label2, m_linkHovered ? m_linkHoverColour : m_linkColour);
+    setTextColour(m_label3, m_linkColour);
+    setTextColour(m_label1, readableColour(kYellow, kGreen, pal));
+}
+
+void TfmMain::buildKeyboardCommands() {
+    const auto command = [this](const QList<QKeySequence>& keys, auto run) {
+        auto* shortcut = new QShortcut(this);
+        shortcut->setKeys(keys);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, run);
+    };
+    // Shortcuts come before the focused control's own keys, so the pages switch also from the
+    // crop grid (where Tab moves between cells) and from the text fields. Shift+Tab arrives as
+    // Backtab from a real keyboard.
+    command({QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageDown)},
+            [this] { switchPage(1); });
+    command({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab),
+             QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
+             QKeySequence(Qt::CTRL | Qt::Key_PageUp)},
+            [this] { switchPage(-1); });
+    command({QKeySequence(Qt::Key_F6)}, [this] { moveFocusArea(1); });
+    command({QKeySequence(Qt::SHIFT | Qt::Key_F6)}, [this] { moveFocusArea(-1); });
+    // A control that the keyboard reaches on a page smaller than designed scrolls into view.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (!now)
+            return;
+        for (QScrollArea* scroller : m_pageScrolls) {
+            if (!scroller || !scroller->widget() || !scroller->widget()->isAncestorOf(now))
+                continue;
+            // The whole control, or of a larger one its top left part (the scroll area's own
+            // ensureWidgetVisible shows only a text field's cursor).
+            const QRect r(now->mapTo(scroller->widget(), QPoint(0, 0)), now->size());
+            const QSize view = scroller->viewport()->size();
+            const int w = std::max(0, std::min(r.width(), view.width() - 2));
+            const int h = std::max(0, std::min(r.height(), view.height() - 2));
+            scroller->ensureVisible(r.left() + w / 2, r.top() + h / 2, w / 2 + 1, h / 2 + 1);
+        }
+    });
+}
+
+void TfmMain::switchPage(int step) {
+    guarded(this, [&] {
+        // A price edit is posted before its page goes; one that cannot be keeps the page.
+        if (m_pageControl->currentIndex() == CropPage && m_dbgMain && !m_dbgMain->finishEdit())
+            return;
+        const int count = m_pageControl->count();
+        m_pageControl->setCurrentIndex((m_pageControl->currentIndex() + step + count) % count);
+    });
+}
+
+namespace {
+
+bool takesKeyboardFocus(const QWidget* w) {
+    return (w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled();
+}
+
+/** The control in `area` that the focus goes to: the one that had it last, else the first in
+ *  the tab order. */
+QWidget* focusTarget(QWidget* area) {
+    if (QWidget* last = area->focusWidget(); last && last != area && takesKeyboardFocus(last))
+        return last;
+    for (QWidget* w = area->nextInFocusChain(); w && w != area; w = w->nextInFocusChain())
+        if (area->isAncestorOf(w) && takesKeyboardFocus(w))
+            return w;
+    return nullptr;
+}
+
+} // namespace
+
+void TfmMain::moveFocusArea(int step) {
+    QWidget* const areas[3] = {m_toolBar, m_pageControl->currentWidget(), m_linkStrip};
+    QWidget* focus = QApplication::focusWidget();
+    int at = -1;
+    for (int i = 0; i < 3; ++i)
+        if (focus && areas[i] && (areas[i] == focus || areas[i]->isAncestorOf(focus)))
+            at = i;
+    // The tab list belongs to the page area.
+    if (at < 0 && focus && m_pageControl->isAncestorOf(focus))
+        at = 1;
+    if (at < 0)
+        at = step > 0 ? 2 : 0;
+    for (int tried = 0; tried < 3; ++tried) {
+        at = (at + step + 3) % 3;
+        if (QWidget* target = areas[at] ? focusTarget(areas[at]) : nullptr) {
+            target->setFocus(Qt::ShortcutFocusReason);
+            return;
+        }
+    }
 }
 
 QWidget* TfmMain::page(Page p) const {
@@ -241,18 +376,32 @@ bool TfmMain::event(QEvent* event) {
     return handled;
 }
 
+void TfmMain::fitIntoScreen() {
+    QScreen* s = screen();
+    if (!s)
+        return;
+    // The frame is known once the window system has framed the window; until then only the
+    // platform's estimate.
+    QMargins frame(geometry().left() - frameGeometry().left(),
+                   geometry().top() - frameGeometry().top(),
+                   frameGeometry().right() - geometry().right(),
+                   frameGeometry().bottom() - geometry().bottom());
+    if (frame.isNull() && windowHandle())
+        frame = windowHandle()->frameMargins();
+    const QRect client = fitIntoArea(size(), frame, s->availableGeometry());
+    if (client.size() != size())
+        resize(client.size());
+    move(client.topLeft() - QPoint(frame.left(), frame.top()));
+}
+
 void TfmMain::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (m_shownOnce)
         return;
     m_shownOnce = true;
-    if (QScreen* s = screen()) {
-        // Centred; on a screen smaller than the window its top left corner stays visible.
-        const QRect available = s->availableGeometry();
-        QRect frame = frameGeometry();
-        frame.moveCenter(available.center());
-        move(std::max(frame.left(), available.left()), std::max(frame.top(), available.top()));
-    }
+    // Centred, and never larger than the screen's available area.
+    fitIntoScreen();
+    m_refitWithFrame = frameGeometry() == geometry();
     // A window that is shown but never activated (no window manager gives it the focus) still
     // gets its start-up load, once.
     QTimer::singleShot(0, this, [this] {
@@ -351,8 +500,10 @@ void TfmMain::PanelRefresh() {
     for (size_t i = 0; i < 3; ++i) {
         if (ids[i] == 0) {
             m_imR[i]->clear();
-            m_imR[i]->setAccessibleName(QString());
+            // An empty slot still reads as one.
+            m_imR[i]->setAccessibleName(kNoResearch);
             m_lbR[i]->clear();
+            m_lbR[i]->setAccessibleName(kNoResearch);
         } else {
             const QPixmap picture = m_ilMain.forCrop(ids[i]);
             // A screen reader names the researched crop the picture shows.
@@ -362,6 +513,7 @@ void TfmMain::PanelRefresh() {
             else
                 m_imR[i]->setPixmap(picture);
             m_lbR[i]->setText(QString::number(percents[i]) + QLatin1Char('%'));
+            m_lbR[i]->setAccessibleName(QString());
         }
         m_lbR[i]->adjustSize();
     }
@@ -408,11 +560,36 @@ void TfmMain::dbgMainTitleBtnClick(int position, CropField field) {
     m_sortCol = position;
 }
 
+void TfmMain::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    // A window manager frames the window only after it is shown: fit once more with that frame.
+    if (m_refitWithFrame && frameGeometry() != geometry()) {
+        m_refitWithFrame = false;
+        fitIntoScreen();
+    }
+}
+
+void TfmMain::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ApplicationPaletteChange ||
+        event->type() == QEvent::PaletteChange) {
+        // The window keeps the button face of the palette in force, also of one set later.
+        const QColor buttonFace = palette().color(QPalette::Button);
+        if (palette().color(QPalette::Window) != buttonFace) {
+            setPalette(withButtonFace(palette())); // comes back here as a palette change
+            return;
+        }
+        if (m_label1)
+            applyLinkStripColours();
+    }
+}
+
 void TfmMain::Label2MouseEnter() {
     QFont f = m_label2->font();
     f.setUnderline(true);
     m_label2->setFont(f);
-    setTextColour(m_label2, kLinkHoverColour);
+    m_linkHovered = true;
+    setTextColour(m_label2, m_linkHoverColour);
     m_label2->setCursor(Qt::PointingHandCursor);
 }
 
@@ -420,7 +597,8 @@ void TfmMain::Label2MouseLeave() {
     QFont f = m_label2->font();
     f.setUnderline(false);
     m_label2->setFont(f);
-    setTextColour(m_label2, kLinkColour);
+    m_linkHovered = false;
+    setTextColour(m_label2, m_linkColour);
     m_label2->setCursor(Qt::ArrowCursor);
 }
 

@@ -18,6 +18,7 @@
 #include <array>
 
 class QLabel;
+class QScrollArea;
 class QTabWidget;
 class QToolButton;
 
@@ -114,6 +115,8 @@ protected:
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
     // Start-up and close steps that other pages contribute; each is called at its position in
     // the fixed order and may raise Error, which stops the sequence.
@@ -133,6 +136,13 @@ private:
     void FormActivate();
     void buildToolBar(QWidget* bar);
     void buildLinkStrip(QWidget* strip);
+    void applyLinkStripColours();
+    /** Ctrl+Tab / Ctrl+PageDown and back between the pages; F6 / Shift+F6 between the toolbar,
+     *  the current page and the link strip. */
+    void buildKeyboardCommands();
+    void switchPage(int step);
+    void moveFocusArea(int step);
+    void fitIntoScreen();
     void onTitleClicked(int logicalIndex);
     void endProgram();
 
@@ -145,6 +155,7 @@ private:
     int m_sortCol = 0;
     StartupState m_state = StartupState::Created;
     bool m_shownOnce = false;
+    bool m_refitWithFrame = false;
     TfmPref* m_fmPref = nullptr;
     QString m_creationError;
 
@@ -156,6 +167,9 @@ private:
     TimerList m_tlTimers;
     Reminders m_reminders;
 
+    QWidget* m_toolBar = nullptr;
+    QWidget* m_linkStrip = nullptr;
+    std::array<QScrollArea*, 4> m_pageScrolls{};
     QToolButton* m_btPref = nullptr;
     QLabel* m_lbPoliv = nullptr;
     std::array<QLabel*, 3> m_imR{};
@@ -167,6 +181,11 @@ private:
     tillmark::OrderPage* m_orderPage = nullptr;
     tillmark::SchedulePage* m_schedulePage = nullptr;
     LinkLabel* m_label2 = nullptr;
+    QLabel* m_label3 = nullptr;
+    QLabel* m_label1 = nullptr;
+    QColor m_linkColour;
+    QColor m_linkHoverColour;
+    bool m_linkHovered = false;
 };
 
 } // namespace tillmark

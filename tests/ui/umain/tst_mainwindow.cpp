@@ -126,10 +126,10 @@ private Q_SLOTS:
         QCOMPARE(main().size(), QSize(712, 512));
         QTabWidget* pages = main().PageControl1();
         QCOMPARE(pages->count(), 4);
-        QCOMPARE(pages->tabText(0), QStringLiteral("Данные"));
-        QCOMPARE(pages->tabText(1), QStringLiteral("Блокнот"));
-        QCOMPARE(pages->tabText(2), QStringLiteral("Покупки симов"));
-        QCOMPARE(pages->tabText(3), QStringLiteral("Время роста"));
+        QCOMPARE(shownCaption(pages->tabText(0)), QStringLiteral("Данные"));
+        QCOMPARE(shownCaption(pages->tabText(1)), QStringLiteral("Блокнот"));
+        QCOMPARE(shownCaption(pages->tabText(2)), QStringLiteral("Покупки симов"));
+        QCOMPARE(shownCaption(pages->tabText(3)), QStringLiteral("Время роста"));
         QCOMPARE(pages->currentIndex(), 0);
         QCOMPARE(pages->widget(2), main().page(TfmMain::OrderPage));
         QVERIFY(grid()->isVisible());
@@ -160,7 +160,7 @@ private Q_SLOTS:
         auto* toolBar = main().findChild<QWidget*>(QStringLiteral("ToolBar1"));
         QCOMPARE(toolBar->height(), 35);
         auto* btPref = main().findChild<QToolButton*>(QStringLiteral("btPref"));
-        QCOMPARE(btPref->text(), QStringLiteral("Настройки"));
+        QCOMPARE(shownCaption(btPref->text()), QStringLiteral("Настройки"));
         QCOMPARE(btPref->size(), QSize(105, 31));
         QVERIFY(btPref->font().bold());
         QCOMPARE(btPref->iconSize(), QSize(26, 26));

@@ -116,7 +116,7 @@ private Q_SLOTS:
 
         auto* label = dialog.findChild<QLabel*>(QStringLiteral("Label1"));
         QVERIFY(label);
-        QCOMPARE(label->text(), QStringLiteral("Текст заметки:"));
+        QCOMPARE(shownCaption(label->text()), QStringLiteral("Текст заметки:"));
         QCOMPARE(label->pos(), QPoint(8, 40));
         QVERIFY(label->font().bold());
 
@@ -125,8 +125,8 @@ private Q_SLOTS:
             QCOMPARE(b->font().pixelSize(), 16);
             QVERIFY(!b->icon().isNull());
         }
-        QCOMPARE(dialog.BitBtn2()->text(), QStringLiteral("OK"));
-        QCOMPARE(dialog.BitBtn1()->text(), QStringLiteral("Отмена"));
+        QCOMPARE(shownCaption(dialog.BitBtn2()->text()), QStringLiteral("OK"));
+        QCOMPARE(shownCaption(dialog.BitBtn1()->text()), QStringLiteral("Отмена"));
         QVERIFY(dialog.BitBtn2()->isDefault());
         QVERIFY(!dialog.BitBtn1()->isDefault());
     }

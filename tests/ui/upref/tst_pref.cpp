@@ -105,7 +105,7 @@ private Q_SLOTS:
         QCOMPARE(edPoliv->geometry(), QRect(178, 32, 60, 37));
         QVERIFY(child<QWidget>(d, "meRast")->isHidden());
         auto* group = child<QGroupBox>(d, "GroupBox1");
-        QCOMPARE(group->title(), QStringLiteral("Исследованные растения:"));
+        QCOMPARE(shownCaption(group->title()), QStringLiteral("Исследованные растения:"));
         QCOMPARE(group->geometry(), QRect(0, 80, 410, 150));
 
         QList<QComboBox*> lists;
@@ -131,8 +131,8 @@ private Q_SLOTS:
         }
         auto* ok = child<QPushButton>(d, "BitBtn2");
         auto* cancel = child<QPushButton>(d, "BitBtn1");
-        QCOMPARE(ok->text(), QStringLiteral("Ok"));
-        QCOMPARE(cancel->text(), QStringLiteral("Отмена"));
+        QCOMPARE(shownCaption(ok->text()), QStringLiteral("Ok"));
+        QCOMPARE(shownCaption(cancel->text()), QStringLiteral("Отмена"));
         QVERIFY(ok->isDefault());
         QVERIFY(!ok->icon().isNull() && !cancel->icon().isNull());
         QCOMPARE(ok->geometry(), QRect(48, 239, 113, 35));

@@ -5,6 +5,7 @@
 #include "base/formatsettings.h"
 #include "reminders/reminderpresenter.h"
 
+#include <QKeySequence>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -37,6 +38,10 @@ public:
     /** Display widths of the grid's fields, in widths of the digit zero. */
     static constexpr int kDateDisplayWidth = 18;
     static constexpr int kNoteDisplayWidth = 255;
+    /** The window keys of the three commands, while the page is shown. */
+    static constexpr QKeyCombination kAddKey{Qt::CTRL, Qt::Key_N};
+    static constexpr QKeyCombination kEditKey{Qt::CTRL, Qt::Key_E};
+    static constexpr QKeyCombination kDeleteKey{Qt::CTRL | Qt::SHIFT, Qt::Key_Delete};
 
     /** fs gives the text form of the due moments (grid) and the pickers' forms. The edit and
      *  delete buttons start enabled until the reminders first update them at start-up. */

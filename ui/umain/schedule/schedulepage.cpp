@@ -2,6 +2,7 @@
 
 #include "base/error.h"
 #include "common/errorguard.h"
+#include "common/palettecolours.h"
 #include "common/placement.h"
 #include "common/uifonts.h"
 #include "crops/croptable.h"
@@ -60,6 +61,21 @@ QString askSaveFileName(QWidget* parent, const QString& suggested) {
                                         QStringLiteral("Картинки PNG (*.png)"));
 }
 
+/** The title, the date labels, the axis and the grid lines in their own colours (blue, black) on a
+ * light palette; readable on the window colour of a dark one. */
+void applyAxisColours(QCustomPlot* chart, QCPTextElement* title, const QPalette& palette) {
+    const QColor window = palette.color(QPalette::Window);
+    title->setTextColor(readableColour(QColor(0, 0, 255), window, palette));
+    const QColor ink = readableColour(QColor(0, 0, 0), window, palette);
+    QCPAxis* bottom = chart->xAxis;
+    bottom->setTickLabelColor(ink);
+    bottom->setLabelColor(ink);
+    bottom->setBasePen(QPen(ink, 0));
+    bottom->setTickPen(QPen(ink, 0));
+    bottom->setSubTickPen(QPen(ink, 0));
+    bottom->grid()->setPen(QPen(ink, 0, Qt::SolidLine));
+}
+
 } // namespace
 
 SchedulePage::SchedulePage(CropTable& table, const Settings& settings, const LocalClock& clock,
@@ -95,6 +111,7 @@ SchedulePage::SchedulePage(CropTable& table, const Settings& settings, const Loc
     m_chart->yAxis->setTickLabels(false);
     m_chart->xAxis2->setVisible(false);
     m_chart->yAxis2->setVisible(false);
+    applyAxisColours(m_chart, m_title, palette());
 
     ScheduleBars* bars = m_chart->bars();
     bars->setWidth(kBarThickness);
@@ -129,8 +146,8 @@ SchedulePage::SchedulePage(CropTable& table, const Settings& settings, const Loc
     m_dtDate->setDisplayFormat(m_fs.shortDateFormat);
     m_dtDate->setCalendarPopup(true);
     m_dtDate->setFont(windowFont());
-    m_btTime = new QPushButton(QIcon(QStringLiteral(":/orders/calc.png")), QStringLiteral("Расчет"),
-                               m_chart);
+    m_btTime = new QPushButton(QIcon(QStringLiteral(":/orders/calc.png")),
+                               QStringLiteral("&Расчет"), m_chart);
     m_btTime->setObjectName(QStringLiteral("btTime"));
     m_btTime->setIconSize(QSize(16, 16));
     // Designed 81 wide each; a picker whose text needs more grows, and what stands to its right
@@ -354,8 +371,10 @@ void SchedulePage::saveImage() {
 void SchedulePage::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     // Inside a page control the page takes that control's colours.
-    if (event->type() == QEvent::PaletteChange)
+    if (event->type() == QEvent::PaletteChange) {
         m_chart->setBackground(palette().window());
+        applyAxisColours(m_chart, m_title, palette());
+    }
 }
 
 void SchedulePage::resizeEvent(QResizeEvent* event) {

@@ -128,7 +128,8 @@ private Q_SLOTS:
 
     void lookAndHints() {
         QCOMPARE(m_page->Label4()->pos(), QPoint(56, 18));
-        QCOMPARE(m_page->Label4()->text(), u"Введи список покупок:"_s);
+        QCOMPARE(test::shownCaption(m_page->Label4()->text()), u"Введи список покупок:"_s);
+        QCOMPARE(m_page->Label4()->buddy(), m_page->meSell());
         QVERIFY(m_page->Label4()->font().bold());
         QCOMPARE(m_page->Label4()->font().pixelSize(), 16);
         QCOMPARE(m_page->Label5()->pos(), QPoint(40, 385));
@@ -137,7 +138,7 @@ private Q_SLOTS:
         QCOMPARE(m_page->lbSum()->font().pixelSize(), 24);
         QCOMPARE(m_page->meSell()->font().pixelSize(), 21);
         QCOMPARE(m_page->edSum()->font().pixelSize(), 21);
-        QCOMPARE(m_page->BitBtn1()->text(), u"Расчет"_s);
+        QCOMPARE(test::shownCaption(m_page->BitBtn1()->text()), u"Расчет"_s);
         QCOMPARE(m_page->btPaste()->toolTip(), u"Вставить из буфера"_s);
         QCOMPARE(m_page->btPaste()->accessibleName(), u"Вставить из буфера"_s);
         QCOMPARE(m_page->btClear()->toolTip(), u"очистить"_s);
@@ -157,14 +158,28 @@ private Q_SLOTS:
     }
 
     void tabOrder() {
-        // Text, offer, button; the flat buttons and the grid take no focus.
+        // Text, offer, button, then the paste and clear buttons; the disabled grid takes no
+        // focus.
         m_page->meSell()->setFocus(Qt::OtherFocusReason);
         QTest::keyClick(m_page->meSell(), Qt::Key_Tab);
         QVERIFY(m_page->edSum()->hasFocus());
         QTest::keyClick(m_page->edSum(), Qt::Key_Tab);
         QVERIFY(m_page->BitBtn1()->hasFocus());
-        QCOMPARE(m_page->btPaste()->focusPolicy(), Qt::NoFocus);
+        QTest::keyClick(m_page->BitBtn1(), Qt::Key_Tab);
+        QVERIFY(m_page->btPaste()->hasFocus());
+        QTest::keyClick(m_page->btPaste(), Qt::Key_Tab);
+        QVERIFY(m_page->btClear()->hasFocus());
         QCOMPARE(m_page->sgRes()->focusPolicy(), Qt::NoFocus);
+    }
+
+    void thePasteAndClearButtonsWorkFromTheKeyboard() {
+        QGuiApplication::clipboard()->setText(u"Лук: 2"_s);
+        m_page->btPaste()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(m_page->btPaste(), Qt::Key_Space);
+        QCOMPARE(m_page->meSell()->toPlainText(), u"Лук: 2"_s);
+        m_page->btClear()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(m_page->btClear(), Qt::Key_Space);
+        QVERIFY(m_page->meSell()->toPlainText().isEmpty());
     }
 
     void animations() {

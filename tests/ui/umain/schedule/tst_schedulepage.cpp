@@ -177,8 +177,8 @@ private Q_SLOTS:
         QCOMPARE(chart->plottableCount(), 1);
         QCOMPARE(m_page->barSeries()->count(), 0);
         // The controls over the chart, in tab order date, time, button.
-        // The pickers are 81 wide as designed, or as wide as their text needs when the font that
-        // stands in for the design font is wider; what stands right of them moves along.
+        // The pickers are 81 wide at the layout's size, or as wide as their text needs when the
+        // font that stands in for the design font is wider; what stands right of them moves along.
         const QRect time = m_page->dtTime()->geometry();
         const QRect date = m_page->dtDate()->geometry();
         QCOMPARE(time, QRect(32, 8, std::max(81, time.width()), 21));
@@ -187,7 +187,7 @@ private Q_SLOTS:
         QVERIFY(test::showsWholeText(m_page->dtDate()));
         QCOMPARE(m_page->btTime()->geometry(),
                  QRect(202 + time.width() - 81 + date.width() - 81, 6, 75, 25));
-        QCOMPARE(m_page->btTime()->text(), u"Расчет"_s);
+        QCOMPARE(m_page->btTime()->text().remove(QLatin1Char('&')), u"Расчет"_s);
         QCOMPARE(m_page->dtDate()->displayFormat(), u"dd.MM.yyyy"_s);
         QCOMPARE(m_page->dtTime()->displayFormat(), u"H:mm:ss"_s);
         QCOMPARE(nextTabStop(m_page->dtDate()), static_cast<QWidget*>(m_page->dtTime()));
