@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 
 namespace tillmark::test {
 
@@ -12,5 +13,34 @@ void writeFile(const QString& path, const QByteArray& bytes);
 QByteArray readFile(const QString& path);
 /** Windows-1251 bytes of a UTF-8 text written in the test's source. */
 QByteArray cp1251(const QString& text);
+
+/** Runs body in a child process whose files cannot grow beyond limitBytes, with SIGXFSZ
+ *  ignored: a write past the limit then fails with EFBIG, as a full disk fails a write, without
+ *  root. Returns what body returned, or the message of the tillmark::Error it raised prefixed
+ *  by "Error: "; an empty text when the child did not report. */
+QString inChildWithFileSizeLimit(qint64 limitBytes, const std::function<QString()>& body);
+
+/** A tmpfs of the given size mounted on a fresh folder, unmounted again at the end. Mounting
+ *  needs root; isMounted() tells whether it worked, so tests can skip. */
+class SmallTmpfs {
+public:
+    explicit SmallTmpfs(qint64 sizeBytes);
+    ~SmallTmpfs();
+    SmallTmpfs(const SmallTmpfs&) = delete;
+    SmallTmpfs& operator=(const SmallTmpfs&) = delete;
+
+    bool isMounted() const { return m_mounted; }
+    QString path() const { return m_path; }
+    /** Fills what space is left with a file of its own, so that the next write fails with
+     *  ENOSPC. */
+    void fill() const;
+    /** Makes the mount read-only (or writable again). */
+    bool setReadOnly(bool readOnly) const;
+
+private:
+    QString m_path;
+    qint64 m_size;
+    bool m_mounted = false;
+};
 
 } // namespace tillmark::test
