@@ -78,6 +78,16 @@ QString cannotReadMessage(const QString& path, int errorNumber) {
         .arg(shown(path), systemReason(errorNumber));
 }
 
+QString cannotCreateFolderMessage(const QString& path, int errorNumber) {
+    return QStringLiteral("Не удалось создать папку \"%1\": %2.")
+        .arg(shown(path), systemReason(errorNumber));
+}
+
+QString folderNotWritableMessage(const QString& path, int errorNumber) {
+    return QStringLiteral("В папку \"%1\" нельзя записывать: %2.")
+        .arg(shown(path), systemReason(errorNumber));
+}
+
 QString notRegularFileReason() {
     return QStringLiteral("это не обычный файл");
 }

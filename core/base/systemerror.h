@@ -17,6 +17,9 @@ QString cannotCreateMessage(const QString& path, int errorNumber);
 QString cannotWriteMessage(const QString& path, int errorNumber);
 QString cannotOpenMessage(const QString& path, int errorNumber);
 QString cannotReadMessage(const QString& path, int errorNumber);
+QString cannotCreateFolderMessage(const QString& path, int errorNumber);
+/** A folder the program keeps its files in cannot be written. */
+QString folderNotWritableMessage(const QString& path, int errorNumber);
 /** The reason for a name that points at something other than a regular file (a folder, a
  *  FIFO, a device), which the program never reads. */
 QString notRegularFileReason();

@@ -3,6 +3,7 @@
 #include "base/error.h"
 #include "base/systemerror.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -178,8 +179,8 @@ std::optional<QString> readTextFile(const QString& path, const ReadLimits& limit
                                     QString* errorText) {
     // Non-blocking, so that opening a FIFO returns at once; it is then refused as no regular
     // file.
-    const Fd fd(::open(QFile::encodeName(path).constData(),
-                       O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    const Fd fd(
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (fd.get() < 0) {
         setReason(errorText, systemReason(errno));
         return std::nullopt;
@@ -280,6 +281,23 @@ void writeTextFile(const QString& path, const QString& text) {
     errno = 0;
     if (!file.commit())
         throw Error(cannotWriteMessage(path, errno != 0 ? errno : EIO));
+}
+
+void makeFolders(const QString& path) {
+    const QString absolute = QDir::cleanPath(QDir(path).absolutePath());
+    qsizetype from = 1;
+    for (;;) {
+        const qsizetype slash = absolute.indexOf(QLatin1Char('/'), from);
+        const QString part = slash < 0 ? absolute : absolute.left(slash);
+        if (!QFileInfo(part).isDir() && ::mkdir(QFile::encodeName(part).constData(), 0777) != 0 &&
+            errno != EEXIST)
+            throw Error(cannotCreateFolderMessage(part, errno));
+        if (slash < 0)
+            break;
+        from = slash + 1;
+    }
+    if (!QFileInfo(absolute).isDir())
+        throw Error(cannotCreateFolderMessage(absolute, ENOTDIR));
 }
 
 void writeLines(const QString& path, const QStringList& lines) {

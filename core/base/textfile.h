@@ -44,6 +44,10 @@ std::optional<QStringList> readLines(const QString& path, const ReadLimits& limi
  *  when every write, the flush to the disk and the rename succeeded: otherwise the old file
  *  stays byte for byte and Error is raised with the file and the system's reason (Russian). */
 void writeTextFile(const QString& path, const QString& text);
+/** Creates a folder and the folders above it that are missing. Raises Error with the folder
+ *  and the system's reason (Russian) when one cannot be made. */
+void makeFolders(const QString& path);
+
 /** Writes each line followed by CR LF (see writeTextFile). */
 void writeLines(const QString& path, const QStringList& lines);
 

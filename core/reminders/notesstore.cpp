@@ -124,6 +124,18 @@ void Reminders::LoadNotes(const QString& programDir, NotesLoad& out) {
     m_notesLoaded = true;
 }
 
+void Reminders::writeNotesCopy(const QString& folder, const QString& memo) const {
+    makeFolders(folder);
+    const QDir notes(folder);
+    for (int i = 0; i < m_table.rowCount(); ++i) {
+        const ReminderRow& r = m_table.row(i);
+        writeLines(notes.filePath(QString::number(r.fid) + QLatin1String(".zmt")),
+                   {dateTimeToText(r.fDate, m_fs), r.fNote});
+    }
+    if (!m_keepMemoFile)
+        writeTextFile(notes.filePath(QString::fromUtf16(kMemoFile)), toCrLf(memo));
+}
+
 bool Reminders::SaveNotes(const QString& programDir, const QString& memo) {
     // Without a completed load the folder's files were never read, so none may be replaced.
     if (!m_notesLoaded)

@@ -60,8 +60,8 @@ QString inChildWithFileSizeLimit(qint64 limitBytes, const std::function<QString(
         const QByteArray bytes = result.toUtf8();
         qsizetype done = 0;
         while (done < bytes.size()) {
-            const ssize_t n = ::write(fds[1], bytes.constData() + done,
-                                      static_cast<size_t>(bytes.size() - done));
+            const ssize_t n =
+                ::write(fds[1], bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
             if (n <= 0)
                 break;
             done += n;

@@ -62,11 +62,17 @@ void ShutdownSignals::onReadable() {
         Q_EMIT requested(byte);
 }
 
+void endOnStopSignal(ShutdownSignals& signals, QObject* context) {
+    QObject::connect(&signals, &ShutdownSignals::requested, context,
+                     [](int) { QCoreApplication::exit(1); });
+}
+
 void connectShutdown(TfmMain& fmMain, ShutdownSignals& signals) {
     QObject::connect(&signals, &ShutdownSignals::requested, &fmMain, [&fmMain](int) {
-        // The same close as the close box: a failed write keeps the window and the program.
-        // Modal windows may be open; ending every event loop ends the program also then.
-        if (fmMain.close())
+        // The same close as the close box; inside the box of a failed close, one more try and
+        // then the rescue copy. Modal windows may be open; ending every event loop ends the
+        // program also then.
+        if (fmMain.stopRequested())
             QCoreApplication::quit();
     });
     QObject::connect(qApp, &QGuiApplication::commitDataRequest, &fmMain,

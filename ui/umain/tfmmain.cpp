@@ -1,25 +1,30 @@
 #include "umain/tfmmain.h"
 
+#include "base/rescuefolder.h"
+#include "base/systemerror.h"
+#include "base/textfile.h"
+#include "common/errorguard.h"
+#include "common/messagebox.h"
+#include "common/placement.h"
+#include "common/uifonts.h"
 #include "crops/catalogue.h"
 #include "crops/pricefile.h"
 #include "crops/profit.h"
-#include "common/errorguard.h"
-#include "common/messagebox.h"
-#include "umain/notepad/notepadpage.h"
-#include "umain/orders/orderpage.h"
-#include "umain/schedule/schedulepage.h"
 #include "umain/crops/cropgrid.h"
 #include "umain/crops/cropheader.h"
 #include "umain/crops/cropmodel.h"
 #include "umain/linklabel.h"
 #include "umain/linksettings.h"
-#include "common/placement.h"
-#include "common/uifonts.h"
+#include "umain/notepad/notepadpage.h"
+#include "umain/orders/orderpage.h"
+#include "umain/schedule/schedulepage.h"
 #include "upref/tfmpref.h"
 
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QDir>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTimer>
@@ -27,6 +32,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cerrno>
+#include <unistd.h>
 
 namespace tillmark {
 
@@ -198,6 +205,7 @@ void TfmMain::buildLinkStrip(QWidget* strip) {
     m_label2 = new LinkLabel(QString::fromUtf16(link::kHostName), strip);
     m_label2->setObjectName(QStringLiteral("Label2"));
     m_label2->setFont(linkFont);
+    m_label2->setTextFormat(Qt::PlainText);
     m_label2->move(149, 4);
     m_label2->adjustSize();
     setTextColour(m_label2, kLinkColour);
@@ -276,6 +284,29 @@ void TfmMain::FormActivate() {
         m_state = completed ? StartupState::Running : StartupState::Failed;
     if (fileMissing)
         endProgram();
+    else if (m_state == StartupState::Running)
+        warnUnwritableFolders();
+}
+
+void TfmMain::warnUnwritableFolders() {
+    // Said once, at start, rather than only at the close, when the work is done.
+    QStringList problems;
+    for (const QString& folder :
+         {m_programDir, QDir(m_programDir).filePath(QString::fromUtf16(kNotesFolder))}) {
+        if (::access(QFile::encodeName(folder).constData(), W_OK) != 0) {
+            problems << folderNotWritableMessage(folder, errno);
+            break; // the notes folder lies inside the program directory
+        }
+    }
+    if (problems.isEmpty())
+        return;
+    MessageBox::information(
+        problems.join(QLatin1Char('\n')) +
+            QStringLiteral("\nЦены, настройки, заметки и блокнот нельзя будет сохранить на "
+                           "месте; при закрытии программа предложит записать их копию в папку\n%1")
+                .arg(QDir::toNativeSeparators(
+                    QFileInfo(rescueFolder(QDateTime::currentDateTime())).absolutePath())),
+        this);
 }
 
 void TfmMain::endProgram() {
@@ -296,20 +327,89 @@ bool TfmMain::FormClose() {
     case StartupState::Closed:
         return true;
     }
-    const bool written = writeBack();
-    if (written)
-        m_state = StartupState::Closed;
-    return written;
+    // A close requested from inside one of this close's boxes is decided by the running one.
+    if (m_closing)
+        return false;
+    m_closing = true;
+    const auto closed = qScopeGuard([this] { m_closing = false; });
+    bool stopped = false;
+    QString error;
+    while (!writeBackReporting(&error)) {
+        const QString folder = rescueFolder(QDateTime::currentDateTime());
+        MessageBox::CloseChoice choice = MessageBox::CloseChoice::Rescue;
+        // After a stop signal the save is tried once more; a second failure goes straight to
+        // the rescue copy, as nobody may be there to answer.
+        if (!stopped) {
+            m_closeBoxOpen = true;
+            choice = MessageBox::failedClose(error, QDir::toNativeSeparators(folder), this);
+            m_closeBoxOpen = false;
+        }
+        switch (choice) {
+        case MessageBox::CloseChoice::Retry:
+            continue;
+        case MessageBox::CloseChoice::Stop:
+            stopped = true;
+            continue;
+        case MessageBox::CloseChoice::Unanswered:
+            return false;
+        case MessageBox::CloseChoice::Rescue:
+            break;
+        }
+        QString rescueError;
+        if (!writeRescueCopy(folder, &rescueError)) {
+            MessageBox::error(rescueError, this);
+            return false;
+        }
+        break;
+    }
+    m_state = StartupState::Closed;
+    return true;
 }
 
-bool TfmMain::writeBack() {
+bool TfmMain::writeBackReporting(QString* error) {
     // Stored data is only ever replaced by a run whose start-up load completed.
     if (m_state != StartupState::Running)
         return true;
-    return guarded(this, [&] {
+    try {
         SavePrices(m_mdMain, m_settings, m_programDir); // 1
         SaveNotes();                                    // 2
-    });
+        return true;
+    } catch (const Error& e) {
+        *error = e.message();
+    } catch (const std::exception& e) {
+        *error = QString::fromUtf8(e.what());
+    }
+    return false;
+}
+
+bool TfmMain::writeBack() {
+    QString error;
+    if (writeBackReporting(&error))
+        return true;
+    MessageBox::error(error, this);
+    return false;
+}
+
+bool TfmMain::writeRescueCopy(const QString& folder, QString* error) {
+    try {
+        makeFolders(folder);
+        SavePrices(m_mdMain, m_settings, folder);
+        m_reminders.writeNotesCopy(QDir(folder).filePath(QString::fromUtf16(kNotesFolder)),
+                                   m_notepad->memoText());
+        return true;
+    } catch (const Error& e) {
+        *error = e.message() + QStringLiteral("\nКопию сохранить не удалось; программа "
+                                              "остаётся открытой.");
+    }
+    return false;
+}
+
+bool TfmMain::stopRequested() {
+    if (m_closeBoxOpen)
+        return !MessageBox::answerFailedClose(MessageBox::CloseChoice::Stop);
+    if (m_closing)
+        return false;
+    return close();
 }
 
 void TfmMain::closeEvent(QCloseEvent* event) {

@@ -4,14 +4,14 @@
 // its first activation and the close sequence when it closes.
 #pragma once
 
+#include "base/clock/localclock.h"
 #include "base/formatsettings.h"
+#include "common/croppictures.h"
+#include "common/soundeffectplayer.h"
 #include "crops/croptable.h"
 #include "crops/settings.h"
-#include "base/clock/localclock.h"
 #include "reminders/reminders.h"
 #include "reminders/timerlist.h"
-#include "common/soundeffectplayer.h"
-#include "common/croppictures.h"
 
 #include <QMainWindow>
 #include <array>
@@ -96,8 +96,19 @@ public:
     void cbNameChange() {}
 
     /** The close sequence without closing the window: true when everything was written (or
-     *  nothing had to be). A failure has been shown; the window and the data stay as they are. */
+     *  nothing had to be). A save that fails shows its error in the failed-close box: "try
+     *  again" runs the save again; "rescue" writes the rescue copy (see writeRescueCopy) and
+     *  ends the run when it succeeded. Otherwise the window and the data stay as they are. */
     bool FormClose();
+    /** A stop signal (SIGTERM, SIGINT, SIGHUP): runs the close sequence. While the failed-close
+     *  box is open it answers that box instead: the save is tried once more and, should it fail
+     *  again, the rescue copy is written. True when the program may end now: the close
+     *  succeeded, or nothing was to be saved (the start-up load did not complete). */
+    bool stopRequested();
+    /** Writes the price file, the reminder files and the memo, in their own formats, into
+     *  `folder` (the prices as "Prices.old", the rest under "notes"), creating it. The error
+     *  text is set when a file cannot be written. */
+    bool writeRescueCopy(const QString& folder, QString* error);
     /** Writes what the close writes, without closing and without ending the run (the session's
      *  commit-data request). True when written or when nothing is to be written. */
     bool writeBack();
@@ -130,6 +141,10 @@ private:
     void buildLinkStrip(QWidget* strip);
     void onTitleClicked(int logicalIndex);
     void endProgram();
+    /** The close's writes; the error's text when one fails. */
+    bool writeBackReporting(QString* error);
+    /** After a completed load: one box naming the folders the close could not write to. */
+    void warnUnwritableFolders();
 
     QString m_programDir;
     FormatSettings m_fs;
@@ -140,6 +155,10 @@ private:
     int m_sortCol = 0;
     StartupState m_state = StartupState::Created;
     bool m_shownOnce = false;
+    // A close sequence is running (it may sit in one of its boxes), and whether that box is
+    // the failed-close box that a stop signal answers.
+    bool m_closing = false;
+    bool m_closeBoxOpen = false;
     TfmPref* m_fmPref = nullptr;
     QString m_creationError;
 

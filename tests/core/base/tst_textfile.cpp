@@ -69,7 +69,8 @@ private Q_SLOTS:
             writeTextFile(path, QString(newSize, u'n'));
             return u"written"_qs;
         });
-        QCOMPARE(raised, u"Error: Не удалось записать файл \"%1\": файл слишком велик."_qs.arg(path));
+        QCOMPARE(raised,
+                 u"Error: Не удалось записать файл \"%1\": файл слишком велик."_qs.arg(path));
         QCOMPARE(test::readFile(path), old);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"f.txt"_qs});
         // Within the limit the same child writes.
@@ -157,9 +158,9 @@ private Q_SLOTS:
             << QByteArray("short\r\n") + QByteArray(101, 'x')
             << u"В файле \"%1\" (108 байт) есть строка длиннее 100 байт; программа такой файл "
                "не читает."_qs;
-        QTest::newRow("lines at the bound are read") << QByteArray(100, 'x') + "\n" +
-                                                            QByteArray(100, 'y') + "\r\n"
-                                                     << QString();
+        QTest::newRow("lines at the bound are read")
+            << QByteArray(100, 'x') + "\n" + QByteArray(100, 'y') + "\r\n"
+            << QString();
     }
     void readingIsBounded() {
         QFETCH(QByteArray, content);

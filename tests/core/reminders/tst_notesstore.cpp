@@ -380,9 +380,10 @@ private Q_SLOTS:
             << QStringLiteral("Не удалось открыть файл \"%1\": нет такого файла или папки.")
             << first;
         // Opening a FIFO would wait for a writer for good, a device would stream without end.
-        QTest::newRow("a FIFO")
-            << QStringLiteral("5.zmt") << QByteArray("<fifo>")
-            << QStringLiteral("Не удалось открыть файл \"%1\": это не обычный файл.") << first;
+        QTest::newRow("a FIFO") << QStringLiteral("5.zmt") << QByteArray("<fifo>")
+                                << QStringLiteral(
+                                       "Не удалось открыть файл \"%1\": это не обычный файл.")
+                                << first;
         QTest::newRow("a link to an endless device")
             << QStringLiteral("5.zmt") << QByteArray("<zero>")
             << QStringLiteral("Не удалось открыть файл \"%1\": это не обычный файл.") << first;
