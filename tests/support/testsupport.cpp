@@ -90,6 +90,7 @@ SmallTmpfs::SmallTmpfs(qint64 sizeBytes) : m_size(sizeBytes) {
 }
 
 SmallTmpfs::~SmallTmpfs() {
+    setReadOnly(false);
     if (m_mounted)
         ::umount2(QFile::encodeName(m_path).constData(), MNT_DETACH);
     QDir().rmdir(m_path);
@@ -107,10 +108,25 @@ void SmallTmpfs::fill() const {
     }
 }
 
-bool SmallTmpfs::setReadOnly(bool readOnly) const {
-    const QByteArray options = "size=" + QByteArray::number(m_size);
-    return ::mount("tmpfs", QFile::encodeName(m_path).constData(), "tmpfs",
-                   MS_REMOUNT | (readOnly ? MS_RDONLY : 0), options.constData()) == 0;
+bool SmallTmpfs::setReadOnly(bool readOnly) {
+    // A read-only bind mount over the folder itself: files that a running program holds open
+    // would make a remount of the tmpfs fail with EBUSY.
+    const QByteArray path = QFile::encodeName(m_path);
+    if (readOnly == m_readOnly)
+        return true;
+    if (!readOnly) {
+        m_readOnly = ::umount2(path.constData(), 0) != 0;
+        return !m_readOnly;
+    }
+    if (::mount(path.constData(), path.constData(), nullptr, MS_BIND, nullptr) != 0)
+        return false;
+    if (::mount(nullptr, path.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) !=
+        0) {
+        ::umount2(path.constData(), 0);
+        return false;
+    }
+    m_readOnly = true;
+    return true;
 }
 
 } // namespace tillmark::test

@@ -34,13 +34,14 @@ public:
     /** Fills what space is left with a file of its own, so that the next write fails with
      *  ENOSPC. */
     void fill() const;
-    /** Makes the mount read-only (or writable again). */
-    bool setReadOnly(bool readOnly) const;
+    /** Makes the folder read-only (or writable again); files already open stay open. */
+    bool setReadOnly(bool readOnly);
 
 private:
     QString m_path;
     qint64 m_size;
     bool m_mounted = false;
+    bool m_readOnly = false;
 };
 
 } // namespace tillmark::test

@@ -290,18 +290,21 @@ void TfmMain::FormActivate() {
 
 void TfmMain::warnUnwritableFolders() {
     // Said once, at start, rather than only at the close, when the work is done.
-    QStringList problems;
-    for (const QString& folder :
-         {m_programDir, QDir(m_programDir).filePath(QString::fromUtf16(kNotesFolder))}) {
+    // The notes folder lies inside the program directory; one that is missing is made there.
+    const QString notes = QDir(m_programDir).filePath(QString::fromUtf16(kNotesFolder));
+    QString problem;
+    for (const QString& folder : {m_programDir, notes}) {
+        if (folder == notes && !QFileInfo(notes).isDir())
+            break;
         if (::access(QFile::encodeName(folder).constData(), W_OK) != 0) {
-            problems << folderNotWritableMessage(folder, errno);
-            break; // the notes folder lies inside the program directory
+            problem = folderNotWritableMessage(folder, errno);
+            break;
         }
     }
-    if (problems.isEmpty())
+    if (problem.isEmpty())
         return;
     MessageBox::information(
-        problems.join(QLatin1Char('\n')) +
+        problem +
             QStringLiteral("\nЦены, настройки, заметки и блокнот нельзя будет сохранить на "
                            "месте; при закрытии программа предложит записать их копию в папку\n%1")
                 .arg(QDir::toNativeSeparators(
