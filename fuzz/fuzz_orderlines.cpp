@@ -42,6 +42,11 @@ QStringList laidOut(const QString& raw, const OrderTextGeometry& g) {
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     new QGuiApplication(*argc, *argv);
+    // The font database fills its caches at the first lookup: before the first input.
+    QTextLayout warm(QStringLiteral("Огурец x3"), QFont(QStringLiteral("Sans Serif"), 9));
+    warm.beginLayout();
+    warm.createLine();
+    warm.endLayout();
     return 0;
 }
 

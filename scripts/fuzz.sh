@@ -13,7 +13,7 @@ for bin in "$build"/fuzz/fuzz_*; do
     name=$(basename "$bin"); area=${name#fuzz_}
     mkdir -p "$work/$area" "$work/$area-artifacts"
     # Undefined behaviour stops the run like a crash, so it leaves an artifact and counts.
-    UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+    UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 LSAN_OPTIONS=suppressions=$root/fuzz/lsan.supp \
     "$bin" -max_total_time="$seconds" -max_len=262144 -timeout=10 -rss_limit_mb=4096 \
         -artifact_prefix="$work/$area-artifacts/" "$work/$area" "$root/fuzz/corpus/$area" \
         >"$work/$area.log" 2>&1

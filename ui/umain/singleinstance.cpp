@@ -56,9 +56,8 @@ SingleInstance::SingleInstance(const QString& programDir, QObject* parent)
     if (!m_first)
         return;
     m_server = new QLocalServer(this);
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    // A socket left by a copy that crashed: the lock says that nobody listens on it.
-    QLocalServer::removeServer(m_key);
+    // An abstract socket leaves no file behind when a copy is killed.
+    m_server->setSocketOptions(QLocalServer::AbstractNamespaceOption);
     if (m_server->listen(m_key))
         connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::onConnection);
 }
@@ -86,6 +85,7 @@ void SingleInstance::onConnection() {
 
 bool SingleInstance::askRunningCopyToShow(int timeoutMs) const {
     QLocalSocket socket;
+    socket.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
     socket.connectToServer(m_key);
     if (!socket.waitForConnected(timeoutMs))
         return false;

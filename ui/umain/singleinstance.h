@@ -21,7 +21,8 @@ class ShutdownSignals;
  *  The lock is a QLockFile "tillmark.lock" in the program directory or, when that directory
  *  cannot be written, "tillmark-<SHA-1 of the canonical directory path>.lock" in
  *  $XDG_RUNTIME_DIR (else the temp folder). A lock left by a copy that crashed or was killed
- *  is taken over. The running copy listens on the local socket "tillmark-<SHA-1>". */
+ *  is taken over. The running copy listens on the local socket "tillmark-<SHA-1>" (in the
+ *  abstract namespace). */
 class SingleInstance : public QObject {
     Q_OBJECT
 public:

@@ -55,7 +55,8 @@ private Q_SLOTS:
         withOpenBox(
             [&] {
                 if (error)
-                    MessageBox::error(QStringLiteral("'%1' is not a valid integer value").arg(kHtml));
+                    MessageBox::error(
+                        QStringLiteral("'%1' is not a valid integer value").arg(kHtml));
                 else
                     MessageBox::information(kHtml);
             },
@@ -80,8 +81,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("expected");
         QTest::newRow("Enter tries again") << 0 << int(MessageBox::CloseChoice::Retry);
         QTest::newRow("the rescue button") << 1 << int(MessageBox::CloseChoice::Rescue);
-        QTest::newRow("a stop signal answers the open box") << 2
-                                                            << int(MessageBox::CloseChoice::Stop);
+        QTest::newRow("a stop signal answers the open box")
+            << 2 << int(MessageBox::CloseChoice::Stop);
     }
     void theFailedCloseBoxOffersTryAgainByDefaultOrTheRescue() {
         QFETCH(int, press);

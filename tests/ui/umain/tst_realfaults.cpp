@@ -137,8 +137,7 @@ private Q_SLOTS:
                 QSKIP("mounting a tmpfs needs root");
         }
         const Installation at(disk ? disk->path() : QString());
-        const auto program =
-            at.start(state.path(), fault == u"limit"_qs ? kMemoOld.size() + 1 : 0);
+        const auto program = at.start(state.path(), fault == u"limit"_qs ? kMemoOld.size() + 1 : 0);
         QTest::qWait(kLoadMs);
         QCOMPARE(program->state(), QProcess::Running);
         if (fault == u"full"_qs)

@@ -1,9 +1,9 @@
 // Start-up load and close sequence of the main window: their order, the program directory, the
 // failures that end the program or keep it open, and the stop signals of the real program.
 #include "base/error.h"
+#include "common/messagebox.h"
 #include "crops/catalogue.h"
 #include "crops/pricefile.h"
-#include "common/messagebox.h"
 #include "uitestsupport.h"
 #include "umain/crops/cropgrid.h"
 #include "umain/crops/cropmodel.h"
@@ -11,9 +11,9 @@
 
 #include <QLabel>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QtTest>
-#include <QRegularExpression>
 #include <csignal>
 #include <memory>
 
@@ -364,8 +364,8 @@ private Q_SLOTS:
             << 1 << QList<C>{C::Retry} << false << QStringLiteral("saved");
         QTest::newRow("trying again while the fault lasts asks again")
             << 2 << QList<C>{C::Retry, C::Retry} << false << QStringLiteral("saved");
-        QTest::newRow("the rescue copy ends the run") << 99 << QList<C>{C::Rescue} << false
-                                                      << QStringLiteral("rescued");
+        QTest::newRow("the rescue copy ends the run")
+            << 99 << QList<C>{C::Rescue} << false << QStringLiteral("rescued");
         QTest::newRow("a stop signal in the box tries again, which succeeds")
             << 1 << QList<C>{} << true << QStringLiteral("saved");
         QTest::newRow("a stop signal in the box tries again and then rescues")
@@ -414,8 +414,8 @@ private Q_SLOTS:
             QCOMPARE(w.steps.count(QStringLiteral("saveNotes")), failures + 1);
         } else {
             QVERIFY(!rescue.isEmpty());
-            QVERIFY2(QDir(rescue).dirName().contains(
-                         QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d_\\d\\d-\\d\\d-\\d\\d$"))),
+            QVERIFY2(QDir(rescue).dirName().contains(QRegularExpression(
+                         QStringLiteral("^\\d{4}-\\d\\d-\\d\\d_\\d\\d-\\d\\d-\\d\\d$"))),
                      qPrintable(rescue));
             QCOMPARE(readFile(QDir(rescue).filePath(QStringLiteral("Prices.old"))),
                      crlfBytes(expected));
