@@ -4,6 +4,7 @@
 #include "base/textfile.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -11,6 +12,7 @@
 #include <stdexcept>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -127,6 +129,40 @@ bool SmallTmpfs::setReadOnly(bool readOnly) {
     }
     m_readOnly = true;
     return true;
+}
+
+namespace {
+
+void setWritable(const QString& path, bool writable) {
+    QDirIterator it(path, QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    QStringList folders{path};
+    while (it.hasNext())
+        folders << it.next();
+    for (const QString& f : folders)
+        ::chmod(QFile::encodeName(f).constData(), writable ? 0700 : 0500);
+}
+
+} // namespace
+
+ReadOnlyFolder::ReadOnlyFolder(const QString& path) : m_path(path) {
+    const QByteArray p = QFile::encodeName(path);
+    if (::geteuid() != 0) {
+        setWritable(path, false);
+        m_done = true;
+        return;
+    }
+    if (::mount(p.constData(), p.constData(), nullptr, MS_BIND | MS_REC, nullptr) != 0)
+        return;
+    m_mounted = true;
+    m_done =
+        ::mount(nullptr, p.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+}
+
+ReadOnlyFolder::~ReadOnlyFolder() {
+    if (m_mounted)
+        ::umount2(QFile::encodeName(m_path).constData(), MNT_DETACH);
+    else if (m_done)
+        setWritable(m_path, true);
 }
 
 } // namespace tillmark::test

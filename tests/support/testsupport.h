@@ -44,4 +44,22 @@ private:
     bool m_readOnly = false;
 };
 
+/** Makes a folder and the folders in it read-only for the program under test until destroyed:
+ *  as root, whom permission bits do not stop, by a read-only bind mount over it (files already
+ *  open stay writable); otherwise by taking away the write permission. */
+class ReadOnlyFolder {
+public:
+    explicit ReadOnlyFolder(const QString& path);
+    ~ReadOnlyFolder();
+    ReadOnlyFolder(const ReadOnlyFolder&) = delete;
+    ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
+
+    bool isReadOnly() const { return m_done; }
+
+private:
+    QString m_path;
+    bool m_mounted = false;
+    bool m_done = false;
+};
+
 } // namespace tillmark::test

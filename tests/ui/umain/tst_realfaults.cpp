@@ -130,7 +130,7 @@ private Q_SLOTS:
         QFETCH(bool, rescued);
         QTemporaryDir state;
         std::unique_ptr<SmallTmpfs> disk;
-        if (fault != u"limit"_qs) {
+        if (fault == u"full"_qs) {
             // The program and its files fill most of the disk.
             disk = std::make_unique<SmallTmpfs>(qint64{48} << 20);
             if (!disk->isMounted())
@@ -140,10 +140,16 @@ private Q_SLOTS:
         const auto program = at.start(state.path(), fault == u"limit"_qs ? kMemoOld.size() + 1 : 0);
         QTest::qWait(kLoadMs);
         QCOMPARE(program->state(), QProcess::Running);
-        if (fault == u"full"_qs)
+        std::unique_ptr<ReadOnlyFolder> readOnly;
+        if (fault == u"full"_qs) {
             disk->fill();
-        else if (fault == u"readonly"_qs)
-            QVERIFY(disk->setReadOnly(true));
+        } else if (fault == u"readonly"_qs) {
+            readOnly = std::make_unique<ReadOnlyFolder>(at.path());
+            if (!readOnly->isReadOnly()) {
+                stop(*program, SIGKILL);
+                QSKIP("a read-only bind mount failed");
+            }
+        }
 
         stop(*program);
         QVERIFY(keepsRunning(*program, 1000)); // the failed-close box is open
@@ -165,22 +171,21 @@ private Q_SLOTS:
             program->waitForFinished(5000);
         }
         QVERIFY(at.filesAreOld());
-        if (disk && fault == u"readonly"_qs)
-            QVERIFY(disk->setReadOnly(false));
     }
 
     void theCloseAfterAFaultWasMendedWritesEverything() {
-        SmallTmpfs disk(qint64{48} << 20);
-        if (!disk.isMounted())
-            QSKIP("mounting a tmpfs needs root");
         QTemporaryDir state;
-        const Installation at(disk.path());
+        const Installation at;
         const auto program = at.start(state.path());
         QTest::qWait(kLoadMs);
-        QVERIFY(disk.setReadOnly(true));
+        auto readOnly = std::make_unique<ReadOnlyFolder>(at.path());
+        if (!readOnly->isReadOnly()) {
+            stop(*program, SIGKILL);
+            QSKIP("a read-only bind mount failed");
+        }
         stop(*program);
         QVERIFY(keepsRunning(*program, 1000));
-        QVERIFY(disk.setReadOnly(false));
+        readOnly.reset();
         // The second stop tries again, and now that works: no rescue copy is needed.
         stop(*program);
         QVERIFY(endsNormally(*program, 0));

@@ -452,23 +452,22 @@ private Q_SLOTS:
     }
 
     void anUnwritableProgramDirectoryIsNamedOnceAtStart() {
-        SmallTmpfs disk(1 << 20);
-        if (!disk.isMounted())
-            QSKIP("a read-only mount needs root (permission bits do not stop root)");
-        const QString dir = disk.path();
-        writeFile(QDir(dir).filePath(QStringLiteral("Data.kvt")), crlfBytes(kCatalogue));
-        writeFile(QDir(dir).filePath(QStringLiteral("Prices.old")), crlfBytes(kPrices));
-        QVERIFY(disk.setReadOnly(true));
-        RecordingMain w(dir, FormatSettings::russian());
+        ProgramDir dir;
+        dir.writeLines(QStringLiteral("Data.kvt"), kCatalogue);
+        dir.writeLines(QStringLiteral("Prices.old"), kPrices);
+        const ReadOnlyFolder readOnly(dir.path());
+        if (!readOnly.isReadOnly())
+            QSKIP("a read-only bind mount failed");
+        RecordingMain w(dir.path(), FormatSettings::russian());
         QVERIFY(showAndWait(w, [&] { return started(w); }));
         QCOMPARE(w.startupState(), State::Running);
         const QStringList shown = MessageBox::takeShown();
         QCOMPARE(shown.size(), 1);
-        QVERIFY2(shown[0].startsWith(QStringLiteral("information: В папку \"%1\" нельзя "
-                                                    "записывать: файловая система доступна "
-                                                    "только для чтения.")
-                                         .arg(dir)),
-                 qPrintable(shown[0]));
+        // The reason: a read-only mount for root, missing rights for anybody else.
+        QVERIFY2(
+            shown[0].startsWith(
+                QStringLiteral("information: В папку \"%1\" нельзя записывать: ").arg(dir.path())),
+            qPrintable(shown[0]));
         QVERIFY2(shown[0].contains(m_state->filePath(QStringLiteral("tillmark/rescue"))),
                  qPrintable(shown[0]));
         // Later activations say nothing more.
@@ -481,7 +480,7 @@ private Q_SLOTS:
         const QString rescue = onlyRescueFolder(m_state->path());
         QCOMPARE(readFile(QDir(rescue).filePath(QStringLiteral("Prices.old"))),
                  crlfBytes(kPricesWritten));
-        QCOMPARE(readFile(QDir(dir).filePath(QStringLiteral("Prices.old"))), crlfBytes(kPrices));
+        QCOMPARE(dir.read(QStringLiteral("Prices.old")), crlfBytes(kPrices));
     }
 
     void sessionSaveKeepsTheRunAndAQuitWritesOnce() {
