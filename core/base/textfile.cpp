@@ -241,6 +241,9 @@ int createFailureReason(const QString& path, int openErrno) {
     const QByteArray folder = QFile::encodeName(target.absolutePath());
     if (::access(folder.constData(), W_OK) != 0)
         return errno;
+    // A save file does not replace a file that its owner may not write.
+    if (target.exists() && ::access(QFile::encodeName(path).constData(), W_OK) != 0)
+        return errno;
     return openErrno != 0 ? openErrno : EIO;
 }
 

@@ -77,9 +77,10 @@ void connectShutdown(TfmMain& fmMain, ShutdownSignals& signals) {
     });
     QObject::connect(qApp, &QGuiApplication::commitDataRequest, &fmMain,
                      [&fmMain](QSessionManager& manager) {
-                         // The session may end without closing the window: save now. A failed
-                         // write asks the session to wait when the user can be asked.
-                         if (!fmMain.writeBack() && manager.allowsInteraction())
+                         // The session may end without closing the window: save now. When
+                         // that fails, the user chooses (if asked) or the rescue copy is
+                         // written; should even that fail, the session is asked to wait.
+                         if (!fmMain.writeBack(manager.allowsInteraction()))
                              manager.cancel();
                      });
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, &fmMain,

@@ -385,12 +385,19 @@ bool TfmMain::writeBackReporting(QString* error) {
     return false;
 }
 
-bool TfmMain::writeBack() {
+bool TfmMain::writeBack(bool interactive) {
+    if (m_closing)
+        return false;
     QString error;
     if (writeBackReporting(&error))
         return true;
-    MessageBox::error(error, this);
-    return false;
+    if (interactive)
+        return FormClose();
+    QString rescueError;
+    if (!writeRescueCopy(rescueFolder(QDateTime::currentDateTime()), &rescueError))
+        return false;
+    m_state = StartupState::Closed;
+    return true;
 }
 
 bool TfmMain::writeRescueCopy(const QString& folder, QString* error) {

@@ -110,8 +110,11 @@ public:
      *  text is set when a file cannot be written. */
     bool writeRescueCopy(const QString& folder, QString* error);
     /** Writes what the close writes, without closing and without ending the run (the session's
-     *  commit-data request). True when written or when nothing is to be written. */
-    bool writeBack();
+     *  commit-data request). True when written or when nothing is to be written. When the save
+     *  fails, the session is ending: with `interactive` the failed-close box decides as in
+     *  FormClose; without, nobody can answer and the rescue copy is written at once. After a
+     *  rescue copy the run writes nothing more. */
+    bool writeBack(bool interactive = true);
     /** For a quit that does not come through the close box: runs the close sequence unless a
      *  close already did. */
     void saveOnQuit();

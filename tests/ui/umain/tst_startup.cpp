@@ -483,6 +483,32 @@ private Q_SLOTS:
         QCOMPARE(dir.read(QStringLiteral("Prices.old")), crlfBytes(kPrices));
     }
 
+    void aSessionEndThatCannotSaveWritesTheRescueCopy_data() {
+        QTest::addColumn<bool>("interactive");
+        QTest::newRow("nobody can be asked: at once") << false;
+        QTest::newRow("the user chooses the rescue copy") << true;
+    }
+    void aSessionEndThatCannotSaveWritesTheRescueCopy() {
+        QFETCH(bool, interactive);
+        ProgramDir dir;
+        dir.writeLines(QStringLiteral("Data.kvt"), kCatalogue);
+        dir.writeLines(QStringLiteral("Prices.old"), kPrices);
+        RecordingMain w(dir.path(), FormatSettings::russian());
+        QVERIFY(showAndWait(w, [&] { return started(w); }));
+        w.saveNotesFailures = 99;
+        MessageBox::setCloseChoices({MessageBox::CloseChoice::Rescue});
+        QVERIFY(w.writeBack(interactive));
+        QCOMPARE(MessageBox::takeShown().size(), interactive ? 1 : 0);
+        QCOMPARE(w.startupState(), State::Closed);
+        const QString rescue = onlyRescueFolder(m_state->path());
+        QCOMPARE(readFile(QDir(rescue).filePath(QStringLiteral("Prices.old"))),
+                 crlfBytes(kPricesWritten));
+        // The quit that follows writes nothing more.
+        const int saves = w.steps.count(QStringLiteral("saveNotes"));
+        w.saveOnQuit();
+        QCOMPARE(w.steps.count(QStringLiteral("saveNotes")), saves);
+    }
+
     void sessionSaveKeepsTheRunAndAQuitWritesOnce() {
         ProgramDir dir;
         dir.writeLines(QStringLiteral("Data.kvt"), kCatalogue);
