@@ -1,9 +1,9 @@
 // The reminders of the notepad page: commands, arming, firing, and the notes folder.
 #pragma once
 
-#include "base/clock/localclock.h"
 #include "base/datetime.h"
 #include "base/formatsettings.h"
+#include "base/clock/localclock.h"
 #include "reminders/notesstore.h"
 #include "reminders/reminderpresenter.h"
 #include "reminders/remindertable.h"

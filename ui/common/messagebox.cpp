@@ -19,7 +19,8 @@ QList<MessageBox::CloseChoice> g_closeChoices;
 QPointer<QMessageBox> g_closeBox;
 std::optional<MessageBox::CloseChoice> g_forcedChoice;
 
-constexpr int kRescueResult = 1;
+// The dialog result of a box ended from outside; the choice itself is in g_forcedChoice.
+constexpr int kAnsweredFromOutside = 1;
 
 } // namespace
 
@@ -76,7 +77,7 @@ bool MessageBox::answerFailedClose(CloseChoice choice) {
     if (!g_closeBox)
         return false;
     g_forcedChoice = choice;
-    g_closeBox->done(kRescueResult);
+    g_closeBox->done(kAnsweredFromOutside);
     return true;
 }
 

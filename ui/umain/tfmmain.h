@@ -4,14 +4,14 @@
 // its first activation and the close sequence when it closes.
 #pragma once
 
-#include "base/clock/localclock.h"
 #include "base/formatsettings.h"
-#include "common/croppictures.h"
-#include "common/soundeffectplayer.h"
 #include "crops/croptable.h"
 #include "crops/settings.h"
+#include "base/clock/localclock.h"
 #include "reminders/reminders.h"
 #include "reminders/timerlist.h"
+#include "common/soundeffectplayer.h"
+#include "common/croppictures.h"
 
 #include <QMainWindow>
 #include <array>

@@ -1,9 +1,9 @@
 // Start-up load and close sequence of the main window: their order, the program directory, the
 // failures that end the program or keep it open, and the stop signals of the real program.
 #include "base/error.h"
-#include "common/messagebox.h"
 #include "crops/catalogue.h"
 #include "crops/pricefile.h"
+#include "common/messagebox.h"
 #include "uitestsupport.h"
 #include "umain/crops/cropgrid.h"
 #include "umain/crops/cropmodel.h"
