@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
+#include <fcntl.h>
 #include <memory>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -34,8 +35,10 @@ const QByteArray kReminder = cp1251(QStringLiteral("01.02.2031 7:00:00\r\nПол
 const QByteArray kMemoOld = cp1251(QStringLiteral("первая\nвторая"));
 const QByteArray kMemoNew = cp1251(QStringLiteral("первая\r\nвторая"));
 
-// How long the start-up load may take before the program is asked to close.
+// How long a program that never reads its reminder file is given for its start.
 constexpr int kLoadMs = 1500;
+// How long a start-up load may take at most (a sanitizer build starts slowly).
+constexpr int kLoadLimitMs = 20000;
 
 /** A program directory with the program, its sound and the player's files, somewhere. */
 class Installation {
@@ -61,6 +64,40 @@ public:
     QString path() const { return m_path; }
     QString file(const QString& name) const { return QDir(m_path).filePath(name); }
     QByteArray read(const QString& name) const { return readFile(file(name)); }
+    /** Sets a file's access time far back, so that reading it shows. */
+    void markUnread(const QString& name) const {
+        const timespec times[2] = {{1, 0}, {0, UTIME_OMIT}};
+        ::utimensat(AT_FDCWD, QFile::encodeName(file(name)).constData(), times, 0);
+    }
+    /** Whether the file was read since markUnread (relatime updates an access time older than
+     *  the file's change). */
+    bool wasRead(const QString& name) const {
+        struct stat st {};
+        return ::stat(QFile::encodeName(file(name)).constData(), &st) == 0 &&
+               st.st_atim.tv_sec != 1;
+    }
+    /** Waits until the program has read its reminder file, the last step of its start-up load,
+     *  and a little longer for the rest of the step. On a file system that keeps no access
+     *  times, waits a fixed while instead. */
+    bool waitLoaded() const {
+        if (!keepsAccessTimes()) {
+            QTest::qWait(3 * kLoadMs);
+            return true;
+        }
+        const bool read = QTest::qWaitFor([&] { return wasRead(u"notes/7.zmt"_qs); }, kLoadLimitMs);
+        QTest::qWait(300);
+        return read;
+    }
+    bool keepsAccessTimes() const {
+        const QString probe = u".atime-probe"_qs;
+        writeFile(file(probe), "x");
+        markUnread(probe);
+        readFile(file(probe));
+        const bool kept = wasRead(probe);
+        QFile::remove(file(probe));
+        return kept;
+    }
+
     bool filesAreOld() const {
         return read(u"Prices.old"_qs) == kPricesOld && read(u"notes/7.zmt"_qs) == kReminder &&
                read(u"notes/note.not"_qs) == kMemoOld;
@@ -82,6 +119,7 @@ public:
                 ::signal(SIGXFSZ, SIG_IGN);
             });
         }
+        markUnread(u"notes/7.zmt"_qs);
         process->start(file(u"tillmark"_qs), {});
         process->waitForStarted(5000);
         return process;
@@ -138,7 +176,7 @@ private Q_SLOTS:
         }
         const Installation at(disk ? disk->path() : QString());
         const auto program = at.start(state.path(), fault == u"limit"_qs ? kMemoOld.size() + 1 : 0);
-        QTest::qWait(kLoadMs);
+        QVERIFY(at.waitLoaded());
         QCOMPARE(program->state(), QProcess::Running);
         std::unique_ptr<ReadOnlyFolder> readOnly;
         if (fault == u"full"_qs) {
@@ -177,7 +215,7 @@ private Q_SLOTS:
         QTemporaryDir state;
         const Installation at;
         const auto program = at.start(state.path());
-        QTest::qWait(kLoadMs);
+        QVERIFY(at.waitLoaded());
         auto readOnly = std::make_unique<ReadOnlyFolder>(at.path());
         if (!readOnly->isReadOnly()) {
             stop(*program, SIGKILL);
@@ -233,19 +271,23 @@ private Q_SLOTS:
         QTemporaryDir state;
         const Installation at;
         const auto first = at.start(state.path());
-        QTest::qWait(kLoadMs);
+        QVERIFY(at.waitLoaded());
         QVERIFY(first->state() == QProcess::Running);
 
         // A second start in the same folder asks the first to show itself and ends, having
         // read and written nothing.
-        writeFile(at.file(u"Prices.old"_qs), "not read by the second copy");
-        const auto second = at.start(state.path());
+        writeFile(at.file(u"Prices.old"_qs), "changed meanwhile");
+        const auto second = at.start(state.path()); // marks the reminder file unread
         QVERIFY(endsNormally(*second, 0, 5000));
+        QVERIFY(!at.wasRead(u"notes/7.zmt"_qs));
+        QCOMPARE(at.read(u"Prices.old"_qs), QByteArray("changed meanwhile"));
+        QCOMPARE(at.read(u"notes/note.not"_qs), kMemoOld);
 
         // One in another folder runs beside it.
         const Installation elsewhere;
         const auto other = elsewhere.start(state.path());
-        QVERIFY(keepsRunning(*other, kLoadMs));
+        QVERIFY(elsewhere.waitLoaded());
+        QCOMPARE(other->state(), QProcess::Running);
         stop(*other);
         QVERIFY(endsNormally(*other, 0));
         QCOMPARE(elsewhere.read(u"Prices.old"_qs), kPricesNew);
@@ -275,12 +317,13 @@ private Q_SLOTS:
         QTemporaryDir state;
         const Installation at;
         const auto killed = at.start(state.path());
-        QTest::qWait(kLoadMs);
+        QVERIFY(at.waitLoaded());
         stop(*killed, SIGKILL);
         killed->waitForFinished(5000);
         QVERIFY(QFile::exists(at.file(u"tillmark.lock"_qs)));
         const auto next = at.start(state.path());
-        QVERIFY(keepsRunning(*next, kLoadMs));
+        QVERIFY(at.waitLoaded());
+        QCOMPARE(next->state(), QProcess::Running);
         stop(*next);
         QVERIFY(endsNormally(*next, 0));
         QCOMPARE(at.read(u"Prices.old"_qs), kPricesNew);
