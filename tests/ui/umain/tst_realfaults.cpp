@@ -3,6 +3,7 @@
 // Each run checks the files on disk afterwards.
 #include "testsupport.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
@@ -105,9 +106,12 @@ public:
 
     /** Starts the program with a state folder of its own; `limit` (bytes, 0: none) bounds the
      *  size of the files it writes. */
-    std::unique_ptr<QProcess> start(const QString& stateHome, qint64 limit = 0) const {
+    std::unique_ptr<QProcess> start(const QString& stateHome, qint64 limit = 0,
+                                    const QString& runtimeDir = QString()) const {
         auto process = std::make_unique<QProcess>();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (!runtimeDir.isEmpty())
+            env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir);
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("LC_ALL"), QStringLiteral("ru_RU.UTF-8"));
         env.insert(QStringLiteral("XDG_STATE_HOME"), stateHome);
@@ -311,6 +315,31 @@ private Q_SLOTS:
         QVERIFY(endsNormally(*first, 0));
         QCOMPARE(at.read(u"Prices.old"_qs), kPricesNew);
         QVERIFY(!QFile::exists(at.file(u"tillmark.lock"_qs)));
+    }
+
+    void aReadOnlyProgramDirectoryIsLockedInTheRuntimeFolder() {
+        QTemporaryDir state, runtime;
+        const Installation at;
+        const ReadOnlyFolder readOnly(at.path());
+        if (!readOnly.isReadOnly())
+            QSKIP("a read-only bind mount failed");
+        const QString lock =
+            QDir(runtime.path())
+                .filePath(
+                    QStringLiteral("tillmark-") +
+                    QString::fromLatin1(
+                        QCryptographicHash::hash(QFile::encodeName(QDir(at.path()).canonicalPath()),
+                                                 QCryptographicHash::Sha1)
+                            .toHex()) +
+                    QStringLiteral(".lock"));
+        const auto first = at.start(state.path(), 0, runtime.path());
+        QVERIFY(QTest::qWaitFor([&] { return QFile::exists(lock); }, kLoadLimitMs));
+        QVERIFY(!QFile::exists(at.file(u"tillmark.lock"_qs)));
+        const auto second = at.start(state.path(), 0, runtime.path());
+        QVERIFY(endsNormally(*second, 0, 5000));
+        QCOMPARE(first->state(), QProcess::Running);
+        stop(*first, SIGKILL);
+        first->waitForFinished(5000);
     }
 
     void aLockLeftByAKilledCopyIsTakenOver() {
