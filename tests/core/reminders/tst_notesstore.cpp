@@ -574,6 +574,24 @@ private Q_SLOTS:
                         {QStringLiteral("9.zmt"), "10.01.2030 11:00:00\r\ndue\r\n"}}));
     }
 
+    void aSaveThatRunsOutOfSpaceKeepsTheOldMemoAndEveryReminderFile() {
+        Rig rig;
+        rig.put(QStringLiteral("1.zmt"), "10.01.2030 12:30:00\r\none\r\n");
+        rig.put(QStringLiteral("9.zmt"), "10.01.2030 11:00:00\r\ndue\r\n");
+        rig.put(QStringLiteral("note.not"), "old memo");
+        rig.load();
+        const Files before = snapshot(rig.notes());
+        // No file may grow past 30 bytes: the reminder fits, the new memo does not.
+        const QString raised = inChildWithFileSizeLimit(30, [&] {
+            rig.rem.SaveNotes(rig.dir(), QStringLiteral("a new memo longer than the limit"));
+            return QStringLiteral("saved");
+        });
+        QCOMPARE(raised, QStringLiteral("Error: Не удалось записать файл \"%1\": файл слишком "
+                                        "велик.")
+                             .arg(rig.notes(QStringLiteral("note.not"))));
+        QCOMPARE(snapshot(rig.notes()), before);
+    }
+
     void aSaveIntoAMissingFolderFailsAndCreatesNothing_data() {
         QTest::addColumn<bool>("replacedByFile");
         QTest::newRow("the notes folder was removed") << false;
