@@ -15,6 +15,10 @@ namespace tillmark {
 
 namespace {
 
+// A reminder file holds two short lines; the memo is free text of any reasonable size.
+constexpr ReadLimits kReminderFileLimits{qint64{64} << 10, 0};
+constexpr ReadLimits kMemoLimits{qint64{64} << 20, 0};
+
 QString notesFolder(const QString& programDir) {
     return QDir(programDir).filePath(QString::fromUtf16(kNotesFolder));
 }
@@ -24,6 +28,15 @@ QString notesFolder(const QString& programDir) {
 QStringList reminderFiles(const QDir& notes) {
     return notes.entryList({QString::fromUtf16(kReminderFilePattern)},
                            QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+bool isLoadedAlready(const ReminderTable& table, int id, DateTimeValue due, const QString& text) {
+    for (int i = 0; i < table.rowCount(); ++i) {
+        const ReminderRow& r = table.row(i);
+        if (r.fid == id && r.fDate == due && r.fNote == text)
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -57,7 +70,7 @@ void Reminders::LoadNotes(const QString& programDir, NotesLoad& out) {
     const QDir notes(folder);
     const QString memoPath = notes.filePath(QString::fromUtf16(kMemoFile));
     QString reason;
-    if (const auto memo = readTextFile(memoPath, &reason)) {
+    if (const auto memo = readTextFile(memoPath, kMemoLimits, &reason)) {
         out.memo = toCrLf(*memo);
     } else {
         // A missing memo is the normal first start. One that exists but cannot be read must
@@ -75,17 +88,23 @@ void Reminders::LoadNotes(const QString& programDir, NotesLoad& out) {
 
     for (const QString& name : reminderFiles(notes)) {
         const QString path = notes.filePath(name);
-        const auto lines = readLines(path, &reason);
+        const auto lines = readLines(path, kReminderFileLimits, &reason);
         if (!lines)
-            throw Error(QStringLiteral("Cannot open file \"%1\". %2")
+            throw Error(QStringLiteral("Не удалось открыть файл \"%1\": %2.")
                             .arg(QDir::toNativeSeparators(path), reason));
         const DateTimeValue due = readStoredDateTime(lines->value(0), m_fs);
         const DateTimeValue now = m_clock.now();
         if (now >= due)
             continue; // came due while the program was not running: dropped
         const int id = strToInt(name.section(QLatin1Char('.'), 0, 0));
+        const QString text = ReminderTable::cutNote(lines->value(1));
+        // A save that was cut short may leave one reminder under two names (00002.zmt beside
+        // 2.zmt): the same id, due moment and text are one reminder, whose second file goes
+        // at the next save.
+        if (isLoadedAlready(m_table, id, due, text))
+            continue;
         const int handle = armTimer(due, now);
-        m_table.append(id, due, lines->value(1), handle);
+        m_table.append(id, due, text, handle);
         if (id >= m_nextNoteId)
             m_nextNoteId = nextId(id);
     }
@@ -104,6 +123,18 @@ void Reminders::LoadNotes(const QString& programDir, NotesLoad& out) {
     m_table.sortByDate();
     updateButtons();
     m_notesLoaded = true;
+}
+
+void Reminders::writeNotesCopy(const QString& folder, const QString& memo) const {
+    makeFolders(folder);
+    const QDir notes(folder);
+    for (int i = 0; i < m_table.rowCount(); ++i) {
+        const ReminderRow& r = m_table.row(i);
+        writeLines(notes.filePath(QString::number(r.fid) + QLatin1String(".zmt")),
+                   {dateTimeToText(r.fDate, m_fs), r.fNote});
+    }
+    if (!m_keepMemoFile)
+        writeTextFile(notes.filePath(QString::fromUtf16(kMemoFile)), toCrLf(memo));
 }
 
 bool Reminders::SaveNotes(const QString& programDir, const QString& memo) {

@@ -1,9 +1,9 @@
 // The reminders of the notepad page: commands, arming, firing, and the notes folder.
 #pragma once
 
+#include "base/clock/localclock.h"
 #include "base/datetime.h"
 #include "base/formatsettings.h"
-#include "base/clock/localclock.h"
 #include "reminders/notesstore.h"
 #include "reminders/reminderpresenter.h"
 #include "reminders/remindertable.h"
@@ -129,6 +129,11 @@ public:
      *  Returns false, writing and deleting nothing, when LoadNotes has not completed in this
      *  run. */
     bool SaveNotes(const QString& programDir, const QString& memo);
+
+    /** The rescue copy of what SaveNotes writes: one "<fid>.zmt" per row and the memo (unless
+     *  LoadNotes could not read it) into `folder`, which is created; nothing is deleted. Raises
+     *  Error when a file cannot be written. */
+    void writeNotesCopy(const QString& folder, const QString& memo) const;
 
     /** Arms a timer for the due moment: interval (due − now) × 86,400,000 ms rounded to the
      *  nearest, halves to even; the timer's callback is xontimer. Returns the handle. Does

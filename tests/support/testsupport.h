@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 #include <cmath>
+#include <functional>
 #include <type_traits>
 
 namespace tillmark::test {
@@ -41,5 +42,52 @@ double rentaIn(int hours, int minutes, double price, int yield, int area, int po
                                                : F(std::nearbyint(static_cast<double>(z)));
     return static_cast<double>(r / F(100));
 }
+/** Runs body in a child process whose files cannot grow beyond limitBytes, with SIGXFSZ
+ *  ignored: a write past the limit then fails with EFBIG, as a full disk fails a write, without
+ *  root. Returns what body returned, or the message of the tillmark::Error it raised prefixed
+ *  by "Error: "; an empty text when the child did not report. */
+QString inChildWithFileSizeLimit(qint64 limitBytes, const std::function<QString()>& body);
+
+/** A tmpfs of the given size mounted on a fresh folder, unmounted again at the end. Mounting
+ *  needs root; isMounted() tells whether it worked, so tests can skip. */
+class SmallTmpfs {
+public:
+    explicit SmallTmpfs(qint64 sizeBytes);
+    ~SmallTmpfs();
+    SmallTmpfs(const SmallTmpfs&) = delete;
+    SmallTmpfs& operator=(const SmallTmpfs&) = delete;
+
+    bool isMounted() const { return m_mounted; }
+    QString path() const { return m_path; }
+    /** Fills what space is left with a file of its own, so that the next write fails with
+     *  ENOSPC. */
+    void fill() const;
+    /** Makes the folder read-only (or writable again); files already open stay open. */
+    bool setReadOnly(bool readOnly);
+
+private:
+    QString m_path;
+    qint64 m_size;
+    bool m_mounted = false;
+    bool m_readOnly = false;
+};
+
+/** Makes a folder and the folders in it read-only for the program under test until destroyed:
+ *  as root, whom permission bits do not stop, by a read-only bind mount over it (files already
+ *  open stay writable); otherwise by taking away the write permission. */
+class ReadOnlyFolder {
+public:
+    explicit ReadOnlyFolder(const QString& path);
+    ~ReadOnlyFolder();
+    ReadOnlyFolder(const ReadOnlyFolder&) = delete;
+    ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
+
+    bool isReadOnly() const { return m_done; }
+
+private:
+    QString m_path;
+    bool m_mounted = false;
+    bool m_done = false;
+};
 
 } // namespace tillmark::test

@@ -4,6 +4,10 @@
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <optional>
+#include <utility>
 
 namespace tillmark {
 
@@ -12,6 +16,13 @@ namespace {
 bool g_autoAnswer = false;
 QStringList g_shown;
 MessageBox::WhileOpen g_whileOpen = nullptr;
+QList<MessageBox::CloseChoice> g_closeChoices;
+// The open failed-close box, and how a stop signal answered it.
+QPointer<QMessageBox> g_closeBox;
+std::optional<MessageBox::CloseChoice> g_forcedChoice;
+
+// The dialog result of a box ended from outside; the choice itself is in g_forcedChoice.
+constexpr int kAnsweredFromOutside = 1;
 
 } // namespace
 
@@ -45,6 +56,52 @@ void MessageBox::show(Kind kind, const QString& text, QWidget* parent) {
                       grid->rowCount(), 0, 1, grid->columnCount());
     }
     box.exec();
+}
+
+MessageBox::CloseChoice MessageBox::failedClose(const QString& error, const QString& rescueFolder,
+                                                QWidget* parent) {
+    const QString text =
+        error + QStringLiteral("\n\nДанные не сохранены. Можно повторить попытку или сохранить "
+                               "копию цен, настроек, заметок и блокнота в папку\n%1\n"
+                               "и закрыть программу.")
+                    .arg(rescueFolder);
+    g_forcedChoice.reset();
+    if (g_autoAnswer) {
+        g_shown.append(QStringLiteral("error: ") + text);
+        if (g_whileOpen)
+            g_whileOpen(Kind::Error, text);
+        if (g_forcedChoice)
+            return *std::exchange(g_forcedChoice, std::nullopt);
+        return g_closeChoices.isEmpty() ? CloseChoice::Unanswered : g_closeChoices.takeFirst();
+    }
+    QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), text,
+                    QMessageBox::NoButton, parent);
+    box.setTextFormat(Qt::PlainText);
+    QPushButton* retry = box.addButton(QStringLiteral("Повторить"), QMessageBox::AcceptRole);
+    box.addButton(QStringLiteral("Сохранить копию и выйти"), QMessageBox::DestructiveRole);
+    box.setDefaultButton(retry);
+    g_closeBox = &box;
+    box.exec();
+    g_closeBox = nullptr;
+    if (g_forcedChoice)
+        return *std::exchange(g_forcedChoice, std::nullopt);
+    return box.clickedButton() == retry ? CloseChoice::Retry : CloseChoice::Rescue;
+}
+
+bool MessageBox::answerFailedClose(CloseChoice choice) {
+    if (g_autoAnswer) {
+        g_forcedChoice = choice;
+        return true;
+    }
+    if (!g_closeBox)
+        return false;
+    g_forcedChoice = choice;
+    g_closeBox->done(kAnsweredFromOutside);
+    return true;
+}
+
+void MessageBox::setCloseChoices(const QList<CloseChoice>& choices) {
+    g_closeChoices = choices;
 }
 
 void MessageBox::setAutoAnswer(bool on) {

@@ -14,6 +14,8 @@ namespace tillmark {
 QLabel* placedLabel(QWidget* parent, const QString& name, const QString& text, int x, int y,
                     const QFont& font) {
     auto* label = new QLabel(text, parent);
+    // Labels show names and numbers from files: never as rich text.
+    label->setTextFormat(Qt::PlainText);
     label->setObjectName(name);
     label->setFont(font);
     label->move(x, y);

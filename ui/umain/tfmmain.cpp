@@ -1,5 +1,8 @@
 #include "umain/tfmmain.h"
 
+#include "base/rescuefolder.h"
+#include "base/systemerror.h"
+#include "base/textfile.h"
 #include "common/errorguard.h"
 #include "common/messagebox.h"
 #include "common/palettecolours.h"
@@ -24,7 +27,9 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QDir>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollArea>
 #include <QShortcut>
@@ -35,6 +40,8 @@
 #include <QVBoxLayout>
 #include <QWindow>
 #include <algorithm>
+#include <cerrno>
+#include <unistd.h>
 
 namespace tillmark {
 
@@ -242,6 +249,7 @@ void TfmMain::buildLinkStrip(QWidget* strip) {
     m_label2 = new LinkLabel(QString::fromUtf16(link::kHostName), strip);
     m_label2->setObjectName(QStringLiteral("Label2"));
     m_label2->setFont(linkFont);
+    m_label2->setTextFormat(Qt::PlainText);
     m_label2->move(149, 4);
     m_label2->adjustSize();
     m_label2->setAccessibleDescription(QStringLiteral("Открывает сайт в браузере"));
@@ -445,6 +453,32 @@ void TfmMain::FormActivate() {
         m_state = completed ? StartupState::Running : StartupState::Failed;
     if (fileMissing)
         endProgram();
+    else if (m_state == StartupState::Running)
+        warnUnwritableFolders();
+}
+
+void TfmMain::warnUnwritableFolders() {
+    // Said once, at start, rather than only at the close, when the work is done.
+    // The notes folder lies inside the program directory; one that is missing is made there.
+    const QString notes = QDir(m_programDir).filePath(QString::fromUtf16(kNotesFolder));
+    QString problem;
+    for (const QString& folder : {m_programDir, notes}) {
+        if (folder == notes && !QFileInfo(notes).isDir())
+            break;
+        if (::access(QFile::encodeName(folder).constData(), W_OK) != 0) {
+            problem = folderNotWritableMessage(folder, errno);
+            break;
+        }
+    }
+    if (problem.isEmpty())
+        return;
+    MessageBox::information(
+        problem +
+            QStringLiteral("\nЦены, настройки, заметки и блокнот нельзя будет сохранить на "
+                           "месте; при закрытии программа предложит записать их копию в папку\n%1")
+                .arg(QDir::toNativeSeparators(
+                    QFileInfo(rescueFolder(QDateTime::currentDateTime())).absolutePath())),
+        this);
 }
 
 void TfmMain::endProgram() {
@@ -465,21 +499,97 @@ bool TfmMain::FormClose() {
     case StartupState::Closed:
         return true;
     }
-    const bool written = writeBack();
-    if (written)
-        m_state = StartupState::Closed;
-    return written;
+    // A close requested from inside one of this close's boxes is decided by the running one.
+    if (m_closing)
+        return false;
+    m_closing = true;
+    const auto closed = qScopeGuard([this] { m_closing = false; });
+    bool stopped = false;
+    QString error;
+    while (!writeBackReporting(&error)) {
+        const QString folder = rescueFolder(QDateTime::currentDateTime());
+        MessageBox::CloseChoice choice = MessageBox::CloseChoice::Rescue;
+        // After a stop signal the save is tried once more; a second failure goes straight to
+        // the rescue copy, as nobody may be there to answer.
+        if (!stopped) {
+            m_closeBoxOpen = true;
+            choice = MessageBox::failedClose(error, QDir::toNativeSeparators(folder), this);
+            m_closeBoxOpen = false;
+        }
+        switch (choice) {
+        case MessageBox::CloseChoice::Retry:
+            continue;
+        case MessageBox::CloseChoice::Stop:
+            stopped = true;
+            continue;
+        case MessageBox::CloseChoice::Unanswered:
+            return false;
+        case MessageBox::CloseChoice::Rescue:
+            break;
+        }
+        QString rescueError;
+        if (!writeRescueCopy(folder, &rescueError)) {
+            MessageBox::error(rescueError, this);
+            return false;
+        }
+        break;
+    }
+    m_state = StartupState::Closed;
+    return true;
 }
 
-bool TfmMain::writeBack() {
+bool TfmMain::writeBackReporting(QString* error) {
     // Stored data is only ever replaced by a run whose start-up load completed.
     if (m_state != StartupState::Running)
         return true;
-    return guarded(this, [&] {
+    try {
         // The close writes the settings and prices, then the reminders and the memo.
         SavePrices(m_mdMain, m_settings, m_programDir);
         SaveNotes();
-    });
+        return true;
+    } catch (const Error& e) {
+        *error = e.message();
+    } catch (const std::exception& e) {
+        *error = QString::fromUtf8(e.what());
+    }
+    return false;
+}
+
+bool TfmMain::writeBack(bool interactive) {
+    if (m_closing)
+        return false;
+    QString error;
+    if (writeBackReporting(&error))
+        return true;
+    if (interactive)
+        return FormClose();
+    QString rescueError;
+    if (!writeRescueCopy(rescueFolder(QDateTime::currentDateTime()), &rescueError))
+        return false;
+    m_state = StartupState::Closed;
+    return true;
+}
+
+bool TfmMain::writeRescueCopy(const QString& folder, QString* error) {
+    try {
+        makeFolders(folder);
+        SavePrices(m_mdMain, m_settings, folder);
+        m_reminders.writeNotesCopy(QDir(folder).filePath(QString::fromUtf16(kNotesFolder)),
+                                   m_notepad->memoText());
+        return true;
+    } catch (const Error& e) {
+        *error = e.message() + QStringLiteral("\nКопию сохранить не удалось; программа "
+                                              "остаётся открытой.");
+    }
+    return false;
+}
+
+bool TfmMain::stopRequested() {
+    if (m_closeBoxOpen)
+        return !MessageBox::answerFailedClose(MessageBox::CloseChoice::Stop);
+    if (m_closing)
+        return false;
+    return close();
 }
 
 void TfmMain::closeEvent(QCloseEvent* event) {

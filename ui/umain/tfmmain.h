@@ -102,11 +102,25 @@ public:
     void cbNameChange() {}
 
     /** The close sequence without closing the window: true when everything was written (or
-     *  nothing had to be). A failure has been shown; the window and the data stay as they are. */
+     *  nothing had to be). A save that fails shows its error in the failed-close box: "try
+     *  again" runs the save again; "rescue" writes the rescue copy (see writeRescueCopy) and
+     *  ends the run when it succeeded. Otherwise the window and the data stay as they are. */
     bool FormClose();
+    /** A stop signal (SIGTERM, SIGINT, SIGHUP): runs the close sequence. While the failed-close
+     *  box is open it answers that box instead: the save is tried once more and, should it fail
+     *  again, the rescue copy is written. True when the program may end now: the close
+     *  succeeded, or nothing was to be saved (the start-up load did not complete). */
+    bool stopRequested();
+    /** Writes the price file, the reminder files and the memo, in their own formats, into
+     *  `folder` (the prices as "Prices.old", the rest under "notes"), creating it. The error
+     *  text is set when a file cannot be written. */
+    bool writeRescueCopy(const QString& folder, QString* error);
     /** Writes what the close writes, without closing and without ending the run (the session's
-     *  commit-data request). True when written or when nothing is to be written. */
-    bool writeBack();
+     *  commit-data request). True when written or when nothing is to be written. When the save
+     *  fails, the session is ending: with `interactive` the failed-close box decides as in
+     *  FormClose; without, nobody can answer and the rescue copy is written at once. After a
+     *  rescue copy the run writes nothing more. */
+    bool writeBack(bool interactive = true);
     /** For a quit that does not come through the close box: runs the close sequence unless a
      *  close already did. */
     void saveOnQuit();
@@ -145,6 +159,10 @@ private:
     void fitIntoScreen();
     void onTitleClicked(int logicalIndex);
     void endProgram();
+    /** The close's writes; the error's text when one fails. */
+    bool writeBackReporting(QString* error);
+    /** After a completed load: one box naming the folders the close could not write to. */
+    void warnUnwritableFolders();
 
     QString m_programDir;
     FormatSettings m_fs;
@@ -156,6 +174,10 @@ private:
     StartupState m_state = StartupState::Created;
     bool m_shownOnce = false;
     bool m_refitWithFrame = false;
+    // A close sequence is running (it may sit in one of its boxes), and whether that box is
+    // the failed-close box that a stop signal answers.
+    bool m_closing = false;
+    bool m_closeBoxOpen = false;
     TfmPref* m_fmPref = nullptr;
     QString m_creationError;
 

@@ -158,6 +158,47 @@ private Q_SLOTS:
         QCOMPARE(t.row(0).fID.value(), 1); // the table stays sorted by id
     }
 
+    void aHugeFileOrAnEndlessLineIsRefused_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<QString>("message");
+        const qint64 over = (qint64{256} << 20) + 1;
+        QTest::newRow("Prices.old over 256 MiB")
+            << u"Prices.old"_qs << over
+            << u"Файл \"%1\" слишком велик: 268435457 байт, программа читает не больше "
+               "268435456 байт."_qs;
+        QTest::newRow("Prices.old of one 1 MiB line")
+            << u"Prices.old"_qs << (qint64{1} << 20)
+            << u"В файле \"%1\" (1048576 байт) есть строка длиннее 65536 байт; программа такой "
+               "файл не читает."_qs;
+        QTest::newRow("Data.kvt over 256 MiB")
+            << u"Data.kvt"_qs << over
+            << u"Файл \"%1\" слишком велик: 268435457 байт, программа читает не больше "
+               "268435456 байт."_qs;
+    }
+    void aHugeFileOrAnEndlessLineIsRefused() {
+        QFETCH(QString, file);
+        QFETCH(qint64, size);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(file);
+        test::writeFile(path, "1");
+        QVERIFY(QFile::resize(path, size)); // sparse, and without a line end
+        Settings s;
+        CropTable t(FormatSettings::russian());
+        QString raised;
+        try {
+            if (file == u"Data.kvt"_qs)
+                LoadCatalogue(t, dir.path());
+            else
+                LoadPrices(t, s, dir.path());
+        } catch (const Error& e) {
+            raised = e.message();
+        }
+        QCOMPARE(raised, message.arg(path));
+        QCOMPARE(t.rowCount(), 0);
+    }
+
     void missingFile() {
         QTemporaryDir dir;
         Settings s;
@@ -174,11 +215,18 @@ private Q_SLOTS:
         loadRows(t, 1);
         LoadPrices(t, s, dir.path());
         t.setPriceText(u"99"_qs, s);
-        setWriteFaultForTesting([](const QString&) { return true; });
-        QVERIFY_THROWS_EXCEPTION(Error, SavePrices(t, s, dir.path()));
-        setWriteFaultForTesting({});
+        // The file may not grow past its old size: the new one is longer.
+        const QString child = test::inChildWithFileSizeLimit(original.size(), [&]() -> QString {
+            try {
+                SavePrices(t, s, dir.path());
+            } catch (const Error& e) {
+                return e.message() + u" LvlLimit "_qs + QString::number(s.LvlLimit);
+            }
+            return u"written"_qs;
+        });
+        QCOMPARE(child, u"Не удалось записать файл \"%1\": файл слишком велик. LvlLimit 5"_qs.arg(
+                            dir.filePath(u"Prices.old"_qs)));
         QCOMPARE(test::readFile(dir.filePath(u"Prices.old"_qs)), original);
-        QCOMPARE(s.LvlLimit, 5);
         SavePrices(t, s, dir.path());
         QCOMPARE(test::readFile(dir.filePath(u"Prices.old"_qs)),
                  QByteArray("5|0|0|0|0|0|0|0|\r\n99\r\n"));
