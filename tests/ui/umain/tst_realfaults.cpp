@@ -6,6 +6,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -173,8 +174,11 @@ private Q_SLOTS:
         QTemporaryDir state;
         std::unique_ptr<SmallTmpfs> disk;
         if (fault == u"full"_qs) {
-            // The program and its files fill most of the disk.
-            disk = std::make_unique<SmallTmpfs>(qint64{48} << 20);
+            // The program and its files fill most of the disk (a sanitizer build's executable is
+            // several times the size of a normal one).
+            const qint64 program =
+                QFileInfo(QDir(kDist).filePath(QStringLiteral("tillmark"))).size();
+            disk = std::make_unique<SmallTmpfs>(program + (qint64{16} << 20));
             if (!disk->isMounted())
                 QSKIP("mounting a tmpfs needs root");
         }
