@@ -257,8 +257,12 @@ void TfmMain::buildLinkStrip(QWidget* strip) {
     connect(m_label2, &LinkLabel::mouseLeft, this, &TfmMain::Label2MouseLeave);
     connect(m_label2, &LinkLabel::clicked, this, &TfmMain::Label2Click);
 
-    m_label3 = placedLabel(strip, QStringLiteral("Label3"), QStringLiteral("- сайт о Грядии"), 304,
-                           4, linkFont);
+    // A font wider than the design font would run the host name into the text after it: that
+    // text then starts one blank after the link.
+    const int label3X = std::max(
+        304, m_label2->geometry().right() + 1 + QFontMetrics(linkFont).horizontalAdvance(u' '));
+    m_label3 = placedLabel(strip, QStringLiteral("Label3"), QStringLiteral("- сайт о Грядии"),
+                           label3X, 4, linkFont);
     // The version label opens the about box.
     auto* version = new LinkLabel(QStringLiteral("v 0.5"), strip);
     version->setObjectName(QStringLiteral("Label1"));

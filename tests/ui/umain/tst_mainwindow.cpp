@@ -184,7 +184,10 @@ private Q_SLOTS:
         QCOMPARE(label3->text(), QStringLiteral("- сайт о Грядии"));
         QCOMPARE(label1->text(), QStringLiteral("v 0.5"));
         QCOMPARE(label2->pos(), QPoint(149, 4));
-        QCOMPARE(label3->pos(), QPoint(304, 4));
+        // At x 304, or one blank after the link when the font that stands in for Arial is wider.
+        const int blank = QFontMetrics(label2->font()).horizontalAdvance(u' ');
+        QCOMPARE(label3->pos(), QPoint(std::max(304, label2->geometry().right() + 1 + blank), 4));
+        QVERIFY(label3->x() > label2->geometry().right());
         QCOMPARE(label1->pos(), QPoint(673, 8));
         QCOMPARE(label2->palette().color(QPalette::WindowText), QColor(240, 200, 36));
         QCOMPARE(label3->palette().color(QPalette::WindowText), QColor(240, 200, 36));
