@@ -2,11 +2,13 @@
 
 #include <QDir>
 #include <QFile>
-#include <QUrl>
+#include <QSoundEffect>
 
 namespace tillmark {
 
-SoundEffectPlayer::SoundEffectPlayer(QObject* parent) : QObject(parent), m_effect(this) {}
+SoundEffectPlayer::SoundEffectPlayer(QObject* parent) : QObject(parent) {}
+
+SoundEffectPlayer::~SoundEffectPlayer() = default;
 
 QString SoundEffectPlayer::checkSoundFile(const QString& path) {
     const QString shown = QDir::toNativeSeparators(path);
@@ -25,16 +27,23 @@ QString SoundEffectPlayer::open(const QString& programDir) {
     const QString path = QDir(programDir).filePath(fileName());
     const QString error = checkSoundFile(path);
     m_open = error.isEmpty();
-    if (m_open)
-        m_effect.setSource(QUrl::fromLocalFile(path));
+    m_source = m_open ? QUrl::fromLocalFile(path) : QUrl();
+    if (m_effect && m_open)
+        m_effect->setSource(m_source);
     return error;
 }
 
 void SoundEffectPlayer::play() {
-    if (!m_open || m_effect.isPlaying())
+    if (!m_open)
         return;
+    if (!m_effect) {
+        m_effect = std::make_unique<QSoundEffect>();
+        m_effect->setSource(m_source);
+    } else if (m_effect->isPlaying()) {
+        return;
+    }
     // Loads asynchronously; a play before the end of loading starts once the sound is ready.
-    m_effect.play();
+    m_effect->play();
 }
 
 } // namespace tillmark

@@ -4,14 +4,18 @@
 #include "reminders/soundplayer.h"
 
 #include <QObject>
-#include <QSoundEffect>
 #include <QString>
+#include <QUrl>
+#include <memory>
+
+class QSoundEffect;
 
 namespace tillmark {
 
 /** Plays the sound file without blocking. The file is checked when it is opened, so that the
- *  window can report a missing or unreadable file at creation; a machine without sound output
- *  is not an error and simply plays nothing. */
+ *  window can report a missing or unreadable file at creation; the audio device is opened only
+ *  when the sound first plays, so that a run without reminders never touches it. A machine
+ *  without sound output is not an error and simply plays nothing. */
 class SoundEffectPlayer final : public QObject, public SoundPlayer {
     Q_OBJECT
 public:
@@ -19,6 +23,7 @@ public:
     static QString fileName() { return QStringLiteral("Beep.wav"); }
 
     explicit SoundEffectPlayer(QObject* parent = nullptr);
+    ~SoundEffectPlayer() override;
 
     /** Why the file cannot serve as the sound (missing, unreadable, not a RIFF WAVE file), or
      *  an empty text when it can. */
@@ -34,7 +39,9 @@ public:
     void play() override;
 
 private:
-    QSoundEffect m_effect;
+    QUrl m_source;
+    /** Made at the first play: it opens the audio device. */
+    std::unique_ptr<QSoundEffect> m_effect;
     bool m_open = false;
 };
 

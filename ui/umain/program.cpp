@@ -1,11 +1,52 @@
 #include "umain/program.h"
 
+#include "common/messagebox.h"
+#include "umain/shutdownsignals.h"
+
+#include <QApplication>
+#include <QIcon>
+
 namespace tillmark {
 
 Program::Program(const QString& programDir, const FormatSettings& fs)
-    : fmMain(programDir, fs), fmPref(fmMain.ilMain(), &fmMain), fmNoteEdit(fs, &fmMain) {
-    fmMain.setPrefDialog(&fmPref);
-    fmMain.setNoteEditDialog(&fmNoteEdit);
+    : fmMain(programDir, fs), m_fs(fs) {
+    fmMain.setPrefDialog([this] { return &fmPref(); });
+    fmMain.setNoteEditDialog([this] { return &fmNoteEdit(); });
+}
+
+Program::~Program() = default;
+
+TfmPref& Program::fmPref() {
+    if (!m_fmPref)
+        m_fmPref = std::make_unique<TfmPref>(fmMain.ilMain(), &fmMain);
+    return *m_fmPref;
+}
+
+TfmNoteEdit& Program::fmNoteEdit() {
+    if (!m_fmNoteEdit)
+        m_fmNoteEdit = std::make_unique<TfmNoteEdit>(m_fs, &fmMain);
+    return *m_fmNoteEdit;
+}
+
+int runProgram() {
+    QApplication::setApplicationDisplayName(QStringLiteral("Tillmark"));
+    QApplication::setDesktopFileName(QStringLiteral("tillmark"));
+    QIcon icon(QStringLiteral(":/icons/tillmark-48.png"));
+    icon.addFile(QStringLiteral(":/icons/tillmark-256.png"));
+    QApplication::setWindowIcon(icon);
+    ShutdownSignals stopSignals;
+    Program program(QCoreApplication::applicationDirPath(), FormatSettings::fromSystem());
+    if (!program.fmMain.creationError().isEmpty()) {
+        // No window can work without its sound; nothing has been read or written yet.
+        MessageBox::error(program.fmMain.creationError());
+        return 1;
+    }
+    connectShutdown(program.fmMain, stopSignals);
+    program.fmMain.show();
+    // Without a window manager a shown window is not activated by itself, and the start-up load
+    // waits for the first activation.
+    program.fmMain.activateWindow();
+    return QApplication::exec();
 }
 
 } // namespace tillmark

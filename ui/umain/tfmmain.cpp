@@ -19,15 +19,18 @@
 #include "upref/tfmpref.h"
 
 #include <QCloseEvent>
+#include <QDateEdit>
 #include <QDesktopServices>
 #include <QLabel>
 #include <QScreen>
 #include <QTabWidget>
+#include <QTimeEdit>
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 namespace tillmark {
 
@@ -88,25 +91,20 @@ TfmMain::TfmMain(QString programDir, FormatSettings fs, QWidget* parent)
     // The sound opens while the window is created; without it the window is not usable.
     m_creationError = m_sound.open(m_programDir);
 
-    // Each page's content fills its tab.
-    auto fill = [this](Page p, QWidget* content) {
-        auto* layout = new QVBoxLayout(m_pages[p]);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(content);
-    };
-    m_notepad = new tillmark::NotepadPage(m_reminders, m_fs, m_pages[NotepadPage]);
-    fill(NotepadPage, m_notepad);
-    m_orderPage = new tillmark::OrderPage(m_mdMain, m_fs, m_pages[OrderPage]);
-    fill(OrderPage, m_orderPage);
-    m_schedulePage =
-        new tillmark::SchedulePage(m_mdMain, m_settings, m_clock, m_fs, m_pages[SchedulePage]);
-    fill(SchedulePage, m_schedulePage);
+    // The crop page is the one shown at start; the others are built when first needed, so that
+    // the window's first picture does not wait for them.
     m_dbgMain = new CropGrid(m_mdMain, m_settings, m_pages[CropPage]);
     m_dbgMain->setObjectName(QStringLiteral("dbgMain"));
     m_dbgMain->setAccessibleName(QStringLiteral("Растения"));
-    fill(CropPage, m_dbgMain);
+    auto* cropLayout = new QVBoxLayout(m_pages[CropPage]);
+    cropLayout->setContentsMargins(0, 0, 0, 0);
+    cropLayout->addWidget(m_dbgMain);
     m_pageControl->setCurrentIndex(CropPage);
+    // Built before the page becomes visible, so that it is never shown empty.
+    connect(m_pageControl, &QTabWidget::currentChanged, this,
+            [this](int index) { buildPage(static_cast<Page>(index)); });
     connect(m_pageControl, &QTabWidget::currentChanged, this, &TfmMain::PageControl1Change);
+    m_reminders.setPresenter(&m_firstPresenter);
     connect(m_dbgMain->titles(), &QHeaderView::sectionClicked, this, &TfmMain::onTitleClicked);
     column->addWidget(m_pageControl, 1);
 
@@ -129,34 +127,114 @@ TfmMain::~TfmMain() {
     delete m_schedulePage;
 }
 
+void TfmMain::buildPage(Page p) {
+    QWidget* content = nullptr;
+    switch (p) {
+    case CropPage:
+        return;
+    case NotepadPage:
+        if (m_notepad)
+            return;
+        m_notepad = new tillmark::NotepadPage(m_reminders, m_fs, m_pages[NotepadPage]);
+        if (m_makeNoteEdit)
+            m_notepad->setNoteEditDialog(m_makeNoteEdit);
+        m_notepad->setMemoText(m_memo);
+        m_memo.clear();
+        content = m_notepad;
+        break;
+    case OrderPage:
+        if (m_orderPage)
+            return;
+        m_orderPage = new tillmark::OrderPage(m_mdMain, m_fs, m_pages[OrderPage]);
+        if (m_orderPageStarted)
+            m_orderPage->initAtStartup();
+        content = m_orderPage;
+        break;
+    case SchedulePage:
+        if (m_schedulePage)
+            return;
+        m_schedulePage = new tillmark::SchedulePage(m_mdMain, m_settings, m_clock, m_fs,
+                                                    m_pages[SchedulePage]);
+        if (m_scheduleStart) {
+            // What the start-up step set: the moment of the start-up, not that of the first look.
+            const QDateTime at = fromDateTimeValue(*m_scheduleStart);
+            m_schedulePage->dtTime()->setTime(at.time());
+            m_schedulePage->dtDate()->setDate(at.date());
+        }
+        content = m_schedulePage;
+        break;
+    }
+    auto* layout = new QVBoxLayout(m_pages[p]);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(content);
+    // A child added to a shown parent stays hidden until shown itself.
+    if (m_pages[p]->isVisible())
+        content->show();
+}
+
+tillmark::NotepadPage* TfmMain::notepad() const {
+    // Building on demand changes no observable state: the page shows what it would have shown.
+    const_cast<TfmMain*>(this)->buildPage(NotepadPage);
+    return m_notepad;
+}
+
+tillmark::OrderPage* TfmMain::orderPage() const {
+    const_cast<TfmMain*>(this)->buildPage(OrderPage);
+    return m_orderPage;
+}
+
+tillmark::SchedulePage* TfmMain::schedulePage() const {
+    const_cast<TfmMain*>(this)->buildPage(SchedulePage);
+    return m_schedulePage;
+}
+
+void TfmMain::FirstReminderPresenter::showReminder(const QString& text) {
+    // The page takes the reminders' presenter over when it is built.
+    m_w.notepad()->showReminder(text);
+}
+
 void TfmMain::startupOrderPage() {
-    m_orderPage->initAtStartup();
+    m_orderPageStarted = true;
+    if (m_orderPage)
+        m_orderPage->initAtStartup();
 }
 
 void TfmMain::startupSchedulePage() {
-    m_schedulePage->initAtStartup();
+    if (m_schedulePage)
+        m_schedulePage->initAtStartup();
+    else
+        m_scheduleStart = m_clock.now();
 }
 
-void TfmMain::setNoteEditDialog(TfmNoteEdit* dialog) {
-    m_notepad->setNoteEditDialog(dialog);
+void TfmMain::setNoteEditDialog(std::function<TfmNoteEdit*()> make) {
+    m_makeNoteEdit = std::move(make);
+    if (m_notepad)
+        m_notepad->setNoteEditDialog(m_makeNoteEdit);
 }
 
 void TfmMain::LoadNotes() {
     NotesLoad load;
+    const auto showMemo = [&] {
+        if (m_notepad)
+            m_notepad->setMemoText(load.memo);
+        else
+            m_memo = load.memo;
+    };
     try {
         m_reminders.LoadNotes(m_programDir, load);
     } catch (...) {
         // The memo is read before a reminder file can fail: show what was loaded.
-        m_notepad->setMemoText(load.memo);
+        showMemo();
         throw;
     }
-    m_notepad->setMemoText(load.memo);
+    showMemo();
     if (load.memoUnreadable)
         MessageBox::information(load.memoMessage, this);
 }
 
 void TfmMain::SaveNotes() {
-    m_reminders.SaveNotes(m_programDir, m_notepad->memoText());
+    // An unbuilt notepad page still holds the memo as it was read.
+    m_reminders.SaveNotes(m_programDir, m_notepad ? m_notepad->memoText() : m_memo);
 }
 
 void TfmMain::buildToolBar(QWidget* bar) {
@@ -216,6 +294,7 @@ void TfmMain::buildLinkStrip(QWidget* strip) {
 }
 
 QWidget* TfmMain::page(Page p) const {
+    const_cast<TfmMain*>(this)->buildPage(p);
     return m_pages[static_cast<size_t>(p)];
 }
 
@@ -363,6 +442,8 @@ void TfmMain::RecalcRefresh() {
 
 void TfmMain::btPrefClick() {
     guarded(this, [&] {
+        if (!m_fmPref && m_makePref)
+            m_fmPref = std::exchange(m_makePref, nullptr)();
         if (!m_fmPref || m_fmPref->run(m_settings) != QDialog::Accepted)
             return;
         m_settings = m_fmPref->settings();

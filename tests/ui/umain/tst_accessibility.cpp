@@ -8,6 +8,7 @@
 #include <QAbstractSpinBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -48,8 +49,13 @@ private Q_SLOTS:
     void everyPictureButtonGridAndFieldHasAName() {
         QTemporaryDir dir;
         Program program(dir.path(), FormatSettings::russian());
+        // The pages are built when first shown: show each as the player would.
+        for (int i = 0; i < program.fmMain.PageControl1()->count(); ++i)
+            program.fmMain.PageControl1()->setCurrentIndex(i);
+        program.fmMain.PageControl1()->setCurrentIndex(0);
         QCOMPARE(unnamed(program.fmMain), QStringList());
-        QCOMPARE(unnamed(program.fmNoteEdit), QStringList());
+        QCOMPARE(unnamed(program.fmPref()), QStringList());
+        QCOMPARE(unnamed(program.fmNoteEdit()), QStringList());
         // The components are found by their names, so the check above sees them.
         for (const char* name : {"btPref", "btAdd", "btEdit", "btDelete", "btPaste", "btClear",
                                  "dbgMain", "dbgDzin", "sgRes", "meSell", "Memo", "edSum"})

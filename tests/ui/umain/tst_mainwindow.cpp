@@ -358,7 +358,7 @@ private Q_SLOTS:
         QCOMPARE(shownIds(), (QList<int>{1, 2, 3, 4}));
         clickTitle(QStringLiteral("Цена"));
         QCOMPARE(shownIds(), (QList<int>{2, 4, 1, 3}));
-        TfmPref& pref = m_program->fmPref;
+        TfmPref& pref = m_program->fmPref();
         QVERIFY(withModal<TfmPref>(
             pref, [&] { main().btPrefClick(); },
             [](TfmPref& d) {
@@ -571,7 +571,7 @@ private Q_SLOTS:
         auto* btPref = main().findChild<QToolButton*>(QStringLiteral("btPref"));
         bool opened = false;
         QVERIFY(withModal<TfmPref>(
-            m_program->fmPref, [&] { QTest::mouseClick(btPref, Qt::LeftButton); },
+            m_program->fmPref(), [&] { QTest::mouseClick(btPref, Qt::LeftButton); },
             [&](TfmPref& d) {
                 opened = true;
                 QTest::keyClick(&d, Qt::Key_Escape);

@@ -2,8 +2,8 @@
 
 #include "common/errorguard.h"
 #include "common/messagebox.h"
-#include "umain/notepad/remindermodel.h"
 #include "reminders/reminders.h"
+#include "umain/notepad/remindermodel.h"
 #include "unoteedit/tfmnoteedit.h"
 
 #include <QEvent>
@@ -16,6 +16,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <optional>
+#include <utility>
 
 namespace tillmark {
 
@@ -153,6 +154,8 @@ NotepadPage::NotepadPage(Reminders& reminders, const FormatSettings& fs, QWidget
                     gridCurrentRowChanged(current.row());
             });
     connect(&reminders, &Reminders::provbuttonsChanged, this, &NotepadPage::provbuttons);
+    if (const std::optional<bool> shown = reminders.shownButtons())
+        provbuttons(*shown);
     showCurrentRow(table.currentIndex());
 
     reminders.setPresenter(this);
@@ -194,7 +197,19 @@ void NotepadPage::buildToolBar() {
 }
 
 void NotepadPage::setNoteEditDialog(TfmNoteEdit* dialog) {
+    m_makeNoteEdit = nullptr;
     m_fmNoteEdit = dialog;
+}
+
+void NotepadPage::setNoteEditDialog(std::function<TfmNoteEdit*()> make) {
+    m_fmNoteEdit = nullptr;
+    m_makeNoteEdit = std::move(make);
+}
+
+TfmNoteEdit* NotepadPage::dialog() {
+    if (m_makeNoteEdit)
+        m_fmNoteEdit = std::exchange(m_makeNoteEdit, nullptr)();
+    return m_fmNoteEdit;
 }
 
 TfmNoteEdit* NotepadPage::noteEditDialog() const {
@@ -219,7 +234,7 @@ void NotepadPage::setMemoText(const QString& text) {
 
 void NotepadPage::btAddClick() {
     guarded(window(), [this] {
-        if (!m_reminders || !m_fmNoteEdit)
+        if (!m_reminders || !dialog())
             return;
         m_fmNoteEdit->preset(m_reminders->addDialog());
         const bool ok = m_fmNoteEdit->exec() == QDialog::Accepted;
@@ -233,7 +248,7 @@ void NotepadPage::btAddClick() {
 
 void NotepadPage::btEditClick() {
     guarded(window(), [this] {
-        if (!m_reminders || !m_fmNoteEdit)
+        if (!m_reminders || !dialog())
             return;
         const std::optional<ReminderEdit> edit = m_reminders->beginEdit();
         if (!edit)
