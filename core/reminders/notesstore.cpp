@@ -73,22 +73,32 @@ void Reminders::LoadNotes(const QString& programDir, NotesLoad& out) {
         QDir(programDir).mkdir(QString::fromUtf16(kNotesFolder)); // failure is of no concern
     }
 
-    for (const QString& name : reminderFiles(notes)) {
-        const QString path = notes.filePath(name);
-        const auto lines = readLines(path, &reason);
-        if (!lines)
-            throw Error(QStringLiteral("Cannot open file \"%1\". %2")
-                            .arg(QDir::toNativeSeparators(path), reason));
-        const DateTimeValue due = strToDateTime(lines->value(0), m_fs);
-        const DateTimeValue now = m_clock.now();
-        if (now >= due)
-            continue; // came due while the program was not running: dropped
-        const int id = strToInt(name.section(QLatin1Char('.'), 0, 0));
-        const int handle = armTimer(due, now);
-        m_table.append(id, due, lines->value(1), handle);
-        if (id >= m_nextNoteId)
-            m_nextNoteId = nextId(id);
+    // One "now" for the whole load (each reading costs a time-zone lookup), and the rows go into
+    // the table at once: thousands of files must not move a view's rows one by one. What was
+    // read before a failing file stays loaded, as it would one row at a time.
+    const DateTimeValue now = m_clock.now();
+    std::vector<ReminderTable::NewRow> rows;
+    try {
+        for (const QString& name : reminderFiles(notes)) {
+            const QString path = notes.filePath(name);
+            const auto lines = readLines(path, &reason);
+            if (!lines)
+                throw Error(QStringLiteral("Cannot open file \"%1\". %2")
+                                .arg(QDir::toNativeSeparators(path), reason));
+            const DateTimeValue due = strToDateTime(lines->value(0), m_fs);
+            if (now >= due)
+                continue; // came due while the program was not running: dropped
+            const int id = strToInt(name.section(QLatin1Char('.'), 0, 0));
+            const int handle = armTimer(due, now);
+            rows.push_back({id, due, lines->value(1), handle});
+            if (id >= m_nextNoteId)
+                m_nextNoteId = nextId(id);
+        }
+    } catch (...) {
+        m_table.appendRows(std::move(rows));
+        throw;
     }
+    m_table.appendRows(std::move(rows));
 
     // Two files naming one id (007.zmt and 7.zmt) would be saved into the same file and one
     // reminder lost: the later ones get fresh ids.

@@ -153,8 +153,8 @@ void TfmMain::buildPage(Page p) {
     case SchedulePage:
         if (m_schedulePage)
             return;
-        m_schedulePage = new tillmark::SchedulePage(m_mdMain, m_settings, m_clock, m_fs,
-                                                    m_pages[SchedulePage]);
+        m_schedulePage =
+            new tillmark::SchedulePage(m_mdMain, m_settings, m_clock, m_fs, m_pages[SchedulePage]);
         if (m_scheduleStart) {
             // What the start-up step set: the moment of the start-up, not that of the first look.
             const QDateTime at = fromDateTimeValue(*m_scheduleStart);
