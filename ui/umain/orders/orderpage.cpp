@@ -171,7 +171,11 @@ OrderPage::OrderPage(CropTable& table, const FormatSettings& fs, QWidget* parent
     setTabOrder(m_edSum, m_bitBtn1);
 
     connect(m_meSell, &QPlainTextEdit::textChanged, this, &OrderPage::meSellChange);
-    connect(m_meSell, &OrderTextEdit::loadingChanged, this, &OrderPage::updateBusyLook);
+    connect(m_meSell, &OrderTextEdit::loadingChanged, this, [this](bool loading) {
+        if (loading)
+            guarded(this, [&] { startPasteReading(); });
+        updateBusyLook();
+    });
     m_readSoon.setSingleShot(true);
     m_readSoon.setInterval(kTypingPauseMs);
     connect(&m_readSoon, &QTimer::timeout, this,
@@ -236,9 +240,52 @@ void OrderPage::BitBtn1Click() {
     });
 }
 
+void OrderPage::startPasteReading() {
+    cancelReading();
+    // The paste changes the text, so its offer is wanted as from any change; the reading starts
+    // now, over the text the field will hold, instead of once the field has taken it all.
+    m_scanWanted = true;
+    const QString& raw = m_meSell->finalRawText();
+    PastePrediction p;
+    p.rawText = raw;
+    p.geometry = orderTextGeometry(*m_meSell);
+    p.blockCount = static_cast<int>(raw.count(QChar::ParagraphSeparator)) + 1;
+    p.characterCount = raw.size() + 1;
+    m_pastePrediction = std::move(p);
+    startBackgroundReading(m_pastePrediction->rawText, m_pastePrediction->geometry);
+}
+
+bool OrderPage::pasteReadingStands() {
+    const std::optional<PastePrediction> p = std::exchange(m_pastePrediction, std::nullopt);
+    if (!p)
+        return false;
+    // The reading begun with the paste read exactly what the field now holds (nothing can change
+    // a field that is taking a paste but a stop, and a stop leaves it short of the whole text),
+    // and it prices when a calculation is wanted.
+    const QTextDocument* doc = m_meSell->document();
+    if (doc->blockCount() != p->blockCount || doc->characterCount() != p->characterCount ||
+        orderTextGeometry(*m_meSell).lineWidth != p->geometry.lineWidth)
+        return false;
+    if (m_reading)
+        return !m_calculationWanted || m_reading->calculate;
+    // Delivered already: what it delivered answers the change that ends the paste too.
+    if (m_calculationWanted)
+        return false;
+    m_scanWanted = false;
+    return true;
+}
+
 void OrderPage::readOrder() {
-    if (m_meSell->isLoading())
+    if (m_meSell->isLoading()) {
+        // "Расчет" during a paste: the reading of the pasted text prices it too.
+        if (m_calculationWanted && m_pastePrediction && !(m_reading && m_reading->calculate)) {
+            cancelReading();
+            startBackgroundReading(m_pastePrediction->rawText, m_pastePrediction->geometry);
+        }
         return; // the end of the paste changes the text, and that reads it
+    }
+    if (pasteReadingStands())
+        return;
     cancelReading();
     const QTextDocument* doc = m_meSell->document();
     if (doc->blockCount() <= kBackgroundBlocks && doc->characterCount() <= kBackgroundCharacters) {
@@ -265,11 +312,14 @@ void OrderPage::readOrder() {
 
 void OrderPage::startBackgroundReading() {
     if (m_meSell->isLoading())
-        return; // a paste begun meanwhile reads the text when it ends
-    const QTextDocument* doc = m_meSell->document();
+        return; // a paste begun meanwhile reads the text it brings
+    startBackgroundReading(m_meSell->document()->toRawText(), orderTextGeometry(*m_meSell));
+}
+
+void OrderPage::startBackgroundReading(const QString& rawText, const OrderTextGeometry& geometry) {
     auto reading = std::make_shared<OrderReading>();
-    reading->rawText = doc->toRawText();
-    reading->geometry = orderTextGeometry(*m_meSell);
+    reading->rawText = rawText;
+    reading->geometry = geometry;
     reading->fs = m_fs;
     reading->scan = m_scanWanted;
     reading->calculate = m_calculationWanted;

@@ -5,6 +5,7 @@
 #include "base/colour.h"
 #include "base/formatsettings.h"
 #include "orders/ordercalc.h"
+#include "umain/orders/orderlines.h"
 #include "umain/orders/ordertextedit.h"
 
 #include <QStringList>
@@ -12,6 +13,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 class QLabel;
 class QMovie;
@@ -33,7 +35,9 @@ struct OrderReading;
  *  An order of more than kBackgroundBlocks lines (or kBackgroundCharacters characters) is read
  *  and priced on a worker thread over a copy of the text and of the visible crops, so that the
  *  window keeps answering; the result, the offer and the crop cursor are then set as for a short
- *  order. A newer change or click supersedes a reading still under way.
+ *  order. A long paste is read from its start, over the text it brings, so its result can show
+ *  while the field still takes it in. A newer change or click supersedes a reading still under
+ *  way.
  *
  *  The crop table must outlive the page. */
 class OrderPage : public QWidget {
@@ -44,9 +48,9 @@ public:
     /** Frame of the first animation that it starts from. */
     static constexpr int kFirstAnimationStartFrame = 15;
     /** Text blocks from which an order is read away from the user-interface thread. */
-    static constexpr int kBackgroundBlocks = 20000;
+    static constexpr int kBackgroundBlocks = 2000;
     /** Characters from which an order is read away from the user-interface thread. */
-    static constexpr int kBackgroundCharacters = 1000000;
+    static constexpr int kBackgroundCharacters = 100000;
 
     OrderPage(CropTable& table, const FormatSettings& fs, QWidget* parent = nullptr);
     ~OrderPage() override;
@@ -109,7 +113,12 @@ private:
      *  line or a calculation is wanted, the order's worth. At once for a short order, in the
      *  background for a long one. */
     void readOrder();
+    /** A long paste has begun: reads and prices the text it brings, at once, in the background. */
+    void startPasteReading();
+    /** At the end of a long paste: whether the reading begun with it answers for the text. */
+    bool pasteReadingStands();
     void startBackgroundReading();
+    void startBackgroundReading(const QString& rawText, const OrderTextGeometry& geometry);
     void deliver(const std::shared_ptr<OrderReading>& reading);
     void cancelReading();
     void updateBusyLook();
@@ -143,6 +152,14 @@ private:
     bool m_scanWanted = false;
     bool m_calculationWanted = false;
     std::shared_ptr<OrderReading> m_reading;
+    /** The text a long paste brings, read from its start; checked against the field at its end. */
+    struct PastePrediction {
+        QString rawText;
+        OrderTextGeometry geometry;
+        int blockCount = 0;
+        qsizetype characterCount = 0;
+    };
+    std::optional<PastePrediction> m_pastePrediction;
     QThreadPool m_workers;
     /** Typing in a long order reads it once the keys pause, not once a key: copying a million
      *  lines out of the field takes a moment of its own. */

@@ -9,14 +9,38 @@ namespace tillmark {
 
 namespace {
 
-// Each step aims at this many milliseconds of work, so that input and painting go on between.
-constexpr qint64 kStepMilliseconds = 20;
-constexpr qsizetype kFirstStepLines = 2000;
-constexpr qsizetype kMinStepLines = 200;
+// Each step aims at this many milliseconds of work, well inside a frame, so that input and
+// painting go on between.
+constexpr qint64 kStepMilliseconds = 6;
+constexpr qsizetype kFirstStepLines = 500;
+constexpr qsizetype kMinStepLines = 100;
 constexpr qsizetype kMaxStepLines = 100000;
 
 qsizetype lineBreaks(const QString& text) {
     return text.count(QLatin1Char('\n'));
+}
+
+/** The text as a document holds it once inserted: every CR LF, lone CR, LF, paragraph
+ *  separator and frame mark ends a block (QTextCursor::insertText's rule), and blocks are
+ *  separated by U+2029 in the raw text. */
+QString asRawBlocks(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        if (c == QLatin1Char('\r') && i + 1 < n && text[i + 1] == QLatin1Char('\n')) {
+            out += QChar::ParagraphSeparator;
+            ++i;
+        } else if (c == QLatin1Char('\n') || c == QLatin1Char('\r') ||
+                   c == QChar::ParagraphSeparator || c.unicode() == 0xFDD0 ||
+                   c.unicode() == 0xFDD1) {
+            out += QChar::ParagraphSeparator;
+        } else {
+            out += c;
+        }
+    }
+    return out;
 }
 
 } // namespace
@@ -62,6 +86,9 @@ void OrderTextEdit::startSteps(const QString& text) {
         document()->setUndoRedoEnabled(false);
         m_insertAt = textCursor();
         m_insertAt.removeSelectedText();
+        const QString before = document()->toRawText();
+        const qsizetype at = m_insertAt.position();
+        m_finalRawText = before.left(at) + asRawBlocks(text) + before.mid(at);
     }
     setReadOnly(true);
     Q_EMIT loadingChanged(true);
@@ -109,6 +136,7 @@ void OrderTextEdit::stopLoading() {
     m_loading = false;
     m_stepTimer.stop();
     m_pending.clear();
+    m_finalRawText.clear();
     m_pendingPos = 0;
     setReadOnly(m_wasReadOnly);
     document()->setUndoRedoEnabled(true);
