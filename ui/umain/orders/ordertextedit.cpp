@@ -23,24 +23,17 @@ qsizetype lineBreaks(const QString& text) {
 /** The text as a document holds it once inserted: every CR LF, lone CR, LF, paragraph
  *  separator and frame mark ends a block (QTextCursor::insertText's rule), and blocks are
  *  separated by U+2029 in the raw text. */
-QString asRawBlocks(const QString& text) {
-    QString out;
-    out.reserve(text.size());
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text[i];
-        if (c == QLatin1Char('\r') && i + 1 < n && text[i + 1] == QLatin1Char('\n')) {
-            out += QChar::ParagraphSeparator;
-            ++i;
-        } else if (c == QLatin1Char('\n') || c == QLatin1Char('\r') ||
-                   c == QChar::ParagraphSeparator || c.unicode() == 0xFDD0 ||
-                   c.unicode() == 0xFDD1) {
-            out += QChar::ParagraphSeparator;
-        } else {
-            out += c;
-        }
+QString asRawBlocks(QString text) {
+    const QString separator(QChar::ParagraphSeparator);
+    // A CR LF pair first, so that its CR is not taken for a lone one.
+    if (text.contains(QLatin1Char('\r'))) {
+        text.replace(QLatin1String("\r\n"), separator);
+        text.replace(QLatin1Char('\r'), QChar::ParagraphSeparator);
     }
-    return out;
+    text.replace(QLatin1Char('\n'), QChar::ParagraphSeparator);
+    text.replace(QChar(0xFDD0), QChar::ParagraphSeparator);
+    text.replace(QChar(0xFDD1), QChar::ParagraphSeparator);
+    return text;
 }
 
 } // namespace
@@ -88,7 +81,9 @@ void OrderTextEdit::startSteps(const QString& text) {
         m_insertAt.removeSelectedText();
         const QString before = document()->toRawText();
         const qsizetype at = m_insertAt.position();
-        m_finalRawText = before.left(at) + asRawBlocks(text) + before.mid(at);
+        m_finalRawText = asRawBlocks(text);
+        if (!before.isEmpty())
+            m_finalRawText = before.left(at) + m_finalRawText + before.mid(at);
     }
     setReadOnly(true);
     Q_EMIT loadingChanged(true);
