@@ -38,10 +38,19 @@ void repaintGrid(TfmMain& w) {
     w.dbgMain()->viewport()->repaint();
 }
 
+// The first click on "Растение": with the argument 0 right after the start-up load (the click
+// waits for the collation order still being worked out), with 1 after the window has been up
+// for a second, as a player's first click comes.
 void BM_FirstTextSortShown100k(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         auto p = started();
+        if (state.range(0) == 1) {
+            QElapsedTimer idle;
+            idle.start();
+            while (idle.elapsed() < 1000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        }
         state.ResumeTiming();
         p->fmMain.dbgMainTitleBtnClick(0, CropField::fName);
         repaintGrid(p->fmMain);
@@ -81,7 +90,13 @@ void BM_CloseSave100k(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_FirstTextSortShown100k)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstTextSortShown100k)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(5)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SettingsOk100k)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CloseSave100k)->Unit(benchmark::kMillisecond);
 

@@ -36,6 +36,11 @@ struct CropRow {
     qint64 seq = 0;
     /** fName case-folded, for the case-insensitive locate. */
     QString foldedName;
+    /** The price hook's reading of fTime in hours, and the text and decimal separator it was
+     *  read for (a null text: not read yet). */
+    double baseHours = 0;
+    QString baseHoursOf;
+    QChar baseHoursSeparator;
 };
 
 /** The in-memory crop table. Rows form one ordered list; the filter mdMainFilterRecord
