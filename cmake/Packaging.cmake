@@ -1,6 +1,7 @@
 # `make package`: a portable archive of the program directory. The program keeps its files beside
 # its executable, so the archive unpacks into one folder that runs from wherever it lies.
 install(TARGETS tillmark RUNTIME DESTINATION .)
+install(TARGETS tillmark_sound LIBRARY DESTINATION .)
 install(FILES ${CMAKE_SOURCE_DIR}/assets/Data.kvt ${CMAKE_SOURCE_DIR}/assets/Prices.old
     ${CMAKE_SOURCE_DIR}/assets/Beep.wav DESTINATION .)
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets/icons DESTINATION . FILES_MATCHING PATTERN "*.png")

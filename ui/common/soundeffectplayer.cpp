@@ -1,8 +1,10 @@
 #include "common/soundeffectplayer.h"
 
+#include "common/soundoutput.h"
+
 #include <QDir>
 #include <QFile>
-#include <QSoundEffect>
+#include <QPluginLoader>
 
 namespace tillmark {
 
@@ -27,23 +29,33 @@ QString SoundEffectPlayer::open(const QString& programDir) {
     const QString path = QDir(programDir).filePath(fileName());
     const QString error = checkSoundFile(path);
     m_open = error.isEmpty();
-    m_source = m_open ? QUrl::fromLocalFile(path) : QUrl();
-    if (m_effect && m_open)
-        m_effect->setSource(m_source);
+    const QUrl source = m_open ? QUrl::fromLocalFile(path) : QUrl();
+    if (source != m_source)
+        m_output.reset();
+    m_source = source;
     return error;
 }
 
 void SoundEffectPlayer::play() {
     if (!m_open)
         return;
-    if (!m_effect) {
-        m_effect = std::make_unique<QSoundEffect>();
-        m_effect->setSource(m_source);
-    } else if (m_effect->isPlaying()) {
+    if (!m_output) {
+        if (m_pluginTried && !m_factory)
+            return;
+        m_pluginTried = true;
+        if (!m_factory) {
+            // Loaded once and kept for the run: the loader's instance outlives every output.
+            QPluginLoader loader(pluginName());
+            m_factory = qobject_cast<SoundOutputFactory*>(loader.instance());
+            if (!m_factory)
+                return;
+        }
+        m_output = m_factory->create(m_source);
+    } else if (m_output->isPlaying()) {
         return;
     }
     // Loads asynchronously; a play before the end of loading starts once the sound is ready.
-    m_effect->play();
+    m_output->play();
 }
 
 } // namespace tillmark
