@@ -115,6 +115,7 @@ void CropTable::prepareTextOrder() {
     // A small table orders its texts at the first sort in no time.
     if (rowCount() < kBackgroundOrderRows)
         return;
+    std::vector<std::shared_ptr<RankJob>> jobs;
     for (size_t slot = 0; slot < kTextFields.size(); ++slot) {
         if (m_rankValid[slot] ||
             (m_rankJobs[slot] && m_rankJobs[slot]->generation == m_textGeneration[slot]))
@@ -129,10 +130,18 @@ void CropTable::prepareTextOrder() {
         if (m_rankJobs[slot])
             m_rankJobs[slot]->cancel.store(true);
         m_rankJobs[slot] = job;
-        QThreadPool::globalInstance()->start([job] {
-            job->promise.set_value(collationRanks(job->texts, job->locale, &job->cancel));
-        });
+        jobs.push_back(std::move(job));
     }
+    if (jobs.empty())
+        return;
+    // One field after the other on one worker: the collation keys of one field at a time are
+    // held, and one processor is left to the window.
+    QThreadPool::globalInstance()->start([jobs = std::move(jobs)] {
+        for (const auto& job : jobs) {
+            job->promise.set_value(collationRanks(job->texts, job->locale, &job->cancel));
+            job->texts = {};
+        }
+    });
 }
 
 void CropTable::ensureTextRanks(size_t slot) {
