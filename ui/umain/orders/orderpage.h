@@ -14,6 +14,7 @@
 #include <QWidget>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class QLabel;
 class QMovie;
@@ -113,12 +114,27 @@ private:
      *  line or a calculation is wanted, the order's worth. At once for a short order, in the
      *  background for a long one. */
     void readOrder();
+    /** The text a long paste brings, read from its start; checked against the field once the
+     *  paste has ended and the reading has counted its text. */
+    struct PastePrediction {
+        OrderTextEdit::PasteSource source;
+        OrderTextGeometry geometry;
+        /** The read text's block and character counts, once a reading has delivered. */
+        std::optional<std::pair<int, qsizetype>> counts;
+        /** The paste has ended while its reading was under way. */
+        bool ended = false;
+    };
+
     /** A long paste has begun: reads and prices the text it brings, at once, in the background. */
     void startPasteReading();
+    void startPasteReading(const PastePrediction& p);
     /** At the end of a long paste: whether the reading begun with it answers for the text. */
     bool pasteReadingStands();
+    bool pasteMatches(const PastePrediction& p) const;
     void startBackgroundReading();
     void startBackgroundReading(const QString& rawText, const OrderTextGeometry& geometry);
+    std::shared_ptr<OrderReading> makeReading(const OrderTextGeometry& geometry);
+    void runReading(std::shared_ptr<OrderReading> reading);
     void deliver(const std::shared_ptr<OrderReading>& reading);
     void cancelReading();
     void updateBusyLook();
@@ -152,13 +168,6 @@ private:
     bool m_scanWanted = false;
     bool m_calculationWanted = false;
     std::shared_ptr<OrderReading> m_reading;
-    /** The text a long paste brings, read from its start; checked against the field at its end. */
-    struct PastePrediction {
-        QString rawText;
-        OrderTextGeometry geometry;
-        int blockCount = 0;
-        qsizetype characterCount = 0;
-    };
     std::optional<PastePrediction> m_pastePrediction;
     QThreadPool m_workers;
     /** Typing in a long order reads it once the keys pause, not once a key: copying a million

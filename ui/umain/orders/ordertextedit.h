@@ -28,9 +28,21 @@ public:
     void insertLongPlainText(const QString& text);
     /** Whether a long paste is still going in. */
     bool isLoading() const { return m_loading; }
-    /** While a long paste goes in: the whole text as QTextDocument::toRawText() will give it once
-     *  the paste is complete, so that it can be read before the field has taken it all. */
-    const QString& finalRawText() const { return m_finalRawText; }
+    /** What a long paste brings: the field's raw text before it (the selection it replaces
+     *  removed), where it goes in, and the pasted text. */
+    struct PasteSource {
+        QString before;
+        qsizetype at = 0;
+        QString text;
+    };
+    /** While a long paste goes in: what it brings, so that the text can be read before the field
+     *  has taken it all. */
+    const PasteSource& pasteSource() const { return m_source; }
+    /** The whole text as QTextDocument::toRawText() gives it once the paste is complete. Needs
+     *  no widget: safe on any thread. */
+    static QString finalRawText(const PasteSource& source);
+    /** Whether the last long paste went in whole (and was not stopped). */
+    bool lastPasteCompleted() const { return m_completed; }
     /** Stops a long paste: what is in stays, the rest is dropped, textChanged is not sent. */
     void stopLoading();
 
@@ -50,7 +62,8 @@ private:
     bool m_loading = false;
     bool m_wasReadOnly = false;
     QString m_pending;
-    QString m_finalRawText;
+    PasteSource m_source;
+    bool m_completed = false;
     qsizetype m_pendingPos = 0;
     QTextCursor m_insertAt;
     qsizetype m_stepLines = 0;

@@ -121,8 +121,7 @@ private Q_SLOTS:
         QTest::newRow("CR LF, lone CR and a final line without a break")
             << QString() << 0 << 0 << repeated(u"2x Огурец"_s, kLines, u"\r\n"_s) + u"a\rb"_s;
         QTest::newRow("paragraph and line separators, frame marks, a tab")
-            << QString() << 0 << 0
-            << body + u"x\u2029y\u2028z\ufdd0w\ufdd1v\t\u00a0end"_s;
+            << QString() << 0 << 0 << body + u"x\u2029y\u2028z\ufdd0w\ufdd1v\t\u00a0end"_s;
         QTest::newRow("in place of a selection in the middle of a text")
             << u"первая\nвторая\nтретья"_s << 3 << 10 << body;
     }
@@ -140,7 +139,7 @@ private Q_SLOTS:
         field->setTextCursor(selection);
         field->insertLongPlainText(pasted);
         QVERIFY(field->isLoading());
-        const QString announced = field->finalRawText();
+        const QString announced = OrderTextEdit::finalRawText(field->pasteSource());
         waitUntilIdle();
         QCOMPARE(announced.size(), field->document()->toRawText().size());
         QVERIFY(announced == field->document()->toRawText());
