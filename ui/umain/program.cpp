@@ -31,8 +31,10 @@ TfmNoteEdit& Program::fmNoteEdit() {
 int runProgram() {
     QApplication::setApplicationDisplayName(QStringLiteral("Tillmark"));
     QApplication::setDesktopFileName(QStringLiteral("tillmark"));
-    QIcon icon(QStringLiteral(":/icons/tillmark-48.png"));
-    icon.addFile(QStringLiteral(":/icons/tillmark-256.png"));
+    // With their sizes given, the pictures are read when first drawn, not to find their sizes.
+    QIcon icon;
+    icon.addFile(QStringLiteral(":/icons/tillmark-48.png"), QSize(48, 48));
+    icon.addFile(QStringLiteral(":/icons/tillmark-256.png"), QSize(256, 256));
     QApplication::setWindowIcon(icon);
     ShutdownSignals stopSignals;
     Program program(QCoreApplication::applicationDirPath(), FormatSettings::fromSystem());

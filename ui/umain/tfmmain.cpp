@@ -241,7 +241,9 @@ void TfmMain::buildToolBar(QWidget* bar) {
     m_btPref = new QToolButton(bar);
     m_btPref->setObjectName(QStringLiteral("btPref"));
     m_btPref->setText(QStringLiteral("Настройки"));
-    m_btPref->setIcon(QIcon(QStringLiteral(":/buttons/pref.png")));
+    QIcon prefIcon;
+    prefIcon.addFile(QStringLiteral(":/buttons/pref.png"), QSize(26, 26));
+    m_btPref->setIcon(prefIcon);
     m_btPref->setIconSize(QSize(26, 26));
     m_btPref->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_btPref->setAutoRaise(true);
