@@ -72,6 +72,10 @@ struct CropTable::RankJob {
     QLocale locale;
     quint64 generation = 0;
     std::atomic<bool> cancel{false};
+    /** kPending until the worker takes the job (kRunning) or a sort that cannot wait for the
+     *  fields before it takes it over (kTakenOver). */
+    enum State { kPending, kRunning, kTakenOver };
+    std::atomic<int> state{kPending};
     std::promise<std::vector<int>> promise;
     std::future<std::vector<int>> result;
 };
@@ -138,7 +142,9 @@ void CropTable::prepareTextOrder() {
     // held, and one processor is left to the window.
     QThreadPool::globalInstance()->start([jobs = std::move(jobs)] {
         for (const auto& job : jobs) {
-            job->promise.set_value(collationRanks(job->texts, job->locale, &job->cancel));
+            int pending = RankJob::kPending;
+            if (job->state.compare_exchange_strong(pending, RankJob::kRunning))
+                job->promise.set_value(collationRanks(job->texts, job->locale, &job->cancel));
             job->texts = {};
         }
     });
@@ -148,7 +154,10 @@ void CropTable::ensureTextRanks(size_t slot) {
     if (m_rankValid[slot])
         return;
     const std::shared_ptr<RankJob> job = std::exchange(m_rankJobs[slot], nullptr);
-    if (job && job->generation == m_textGeneration[slot]) {
+    int pending = RankJob::kPending;
+    // A job the worker has not begun (it is on an earlier field) is not waited for.
+    if (job && job->generation == m_textGeneration[slot] &&
+        !job->state.compare_exchange_strong(pending, RankJob::kTakenOver)) {
         m_rank[slot] = job->result.get(); // waits when the worker has not finished yet
     } else {
         if (job)
