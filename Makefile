@@ -8,7 +8,9 @@ endif
 
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps configure build run test test-asan fuzz bench package install-user clean
+PACKAGE_BUILD ?= $(BUILD)-package
+
+.PHONY: all deps configure build run test test-asan fuzz bench package install-user uninstall-user clean
 
 all: build
 
@@ -47,13 +49,23 @@ bench: deps
 	@for b in $(BUILD)-bench/bench/bench_*; do [ -f "$$b" ] && [ -x "$$b" ] || continue; TMPDIR=/dev/shm "$$b" || exit 1; done
 	@bench/startup.sh $(BUILD)-bench
 
-# A portable archive: build/package/tillmark-<version>-linux-x86_64.tar.gz
-package: build
-	@cd $(BUILD) && cpack >/dev/null && ls package/*.tar.gz
+# A portable archive of a Release build with a stripped executable (its debug symbols stay in
+# build-package/dist/tillmark.debug): build-package/package/tillmark-<version>-linux-x86_64.tar.gz
+package: deps
+	@cmake -S . -B $(PACKAGE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTILLMARK_BUILD_TESTS=OFF -DTILLMARK_SPLIT_DEBUG=ON $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(PACKAGE_BUILD) -j $(JOBS) --target tillmark
+	@rm -f $(PACKAGE_BUILD)/package/*.tar.gz
+	@cd $(PACKAGE_BUILD) && cpack >/dev/null
+	@scripts/check-package.sh $(PACKAGE_BUILD)/package/tillmark-*-linux-x86_64.tar.gz $(PACKAGE_BUILD)/dist/tillmark.debug
 
-# The archive unpacked into ~/.local/share/tillmark with a menu entry and an icon.
+# The archive unpacked into ~/.local/share/tillmark with a menu entry, icons, the AppStream
+# metadata and a launcher ~/.local/bin/tillmark; an upgrade keeps Prices.old and notes.
 install-user: package
-	@scripts/install-user.sh $$(ls $(BUILD)/package/tillmark-*-linux-x86_64.tar.gz | tail -n 1)
+	@scripts/install-user.sh $$(ls $(PACKAGE_BUILD)/package/tillmark-*-linux-x86_64.tar.gz | tail -n 1)
+
+# Removes all that install-user put in place except Prices.old and notes (PURGE=1 removes them too).
+uninstall-user:
+	@PURGE=$(PURGE) scripts/uninstall-user.sh
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-asan $(BUILD)-fuzz
+	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-asan $(BUILD)-fuzz $(PACKAGE_BUILD)

@@ -116,7 +116,8 @@ void BM_PriceLongOrder100k(benchmark::State& state) {
 }
 
 // The shipped catalogue repeated to 100,000 rows (about two in five grow above 48 hours), or,
-// with the argument 1, rows that all do.
+// with the argument 1, rows that all do. The schedule alone: bench_schedulepage measures it
+// with the chart drawn.
 void BM_CalcSchedule100k(benchmark::State& state) {
     QStringList lines = catalogueLines();
     if (state.range(0) == 1) {

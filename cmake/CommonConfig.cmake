@@ -13,6 +13,10 @@ target_compile_definitions(tillmark_flags INTERFACE
 if(TILLMARK_WERROR)
     target_compile_options(tillmark_flags INTERFACE -Werror)
 endif()
+if(TILLMARK_SPLIT_DEBUG)
+    # Symbols for the debug file that the package build splits off (ui/CMakeLists.txt).
+    target_compile_options(tillmark_flags INTERFACE -g)
+endif()
 if(TILLMARK_SANITIZE)
     target_compile_options(tillmark_flags INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     target_link_options(tillmark_flags INTERFACE -fsanitize=address,undefined)

@@ -1,11 +1,16 @@
 # `make package`: a portable archive of the program directory. The program keeps its files beside
-# its executable, so the archive unpacks into one folder that runs from wherever it lies.
+# its executable, so the archive unpacks into one folder that runs from wherever it lies; the menu
+# entry template, the AppStream metadata and the icons in it are what scripts/install-user.sh
+# installs for the desktop.
 install(TARGETS tillmark RUNTIME DESTINATION .)
 install(TARGETS tillmark_sound LIBRARY DESTINATION .)
 install(FILES ${CMAKE_SOURCE_DIR}/assets/Data.kvt ${CMAKE_SOURCE_DIR}/assets/Prices.old
-    ${CMAKE_SOURCE_DIR}/assets/Beep.wav DESTINATION .)
-install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets/icons DESTINATION . FILES_MATCHING PATTERN "*.png")
-install(FILES ${CMAKE_SOURCE_DIR}/packaging/tillmark.desktop.in DESTINATION .)
+    ${CMAKE_SOURCE_DIR}/assets/Beep.wav ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/LICENSE
+    ${CMAKE_SOURCE_DIR}/packaging/org.tillmark.Tillmark.desktop.in
+    ${CMAKE_SOURCE_DIR}/packaging/org.tillmark.Tillmark.metainfo.xml
+    DESTINATION .)
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets/icons DESTINATION .
+    FILES_MATCHING PATTERN "*.png" PATTERN "*.svg")
 
 set(CPACK_GENERATOR TGZ)
 set(CPACK_PACKAGE_NAME tillmark)

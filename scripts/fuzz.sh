@@ -12,7 +12,9 @@ for bin in "$build"/fuzz/fuzz_*; do
     [ -f "$bin" ] && [ -x "$bin" ] || continue
     name=$(basename "$bin"); area=${name#fuzz_}
     mkdir -p "$work/$area" "$work/$area-artifacts"
-    "$bin" -max_total_time="$seconds" -max_len=8192 -timeout=10 -rss_limit_mb=4096 \
+    # Undefined behaviour stops the run like a crash, so it leaves an artifact and counts.
+    UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 LSAN_OPTIONS=suppressions=$root/fuzz/lsan.supp \
+    "$bin" -max_total_time="$seconds" -max_len=262144 -timeout=10 -rss_limit_mb=4096 \
         -artifact_prefix="$work/$area-artifacts/" "$work/$area" "$root/fuzz/corpus/$area" \
         >"$work/$area.log" 2>&1
     runs=$(grep -o 'Done [0-9]* runs' "$work/$area.log" | grep -o '[0-9]*' | tail -1)

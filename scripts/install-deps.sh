@@ -6,8 +6,14 @@ set -euo pipefail
 packages=(
     g++ cmake ninja-build make pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libqcustomplot-dev libgl-dev
+    qt6-translations-l10n
     libbenchmark-dev
     xvfb xauth xdotool imagemagick fonts-dejavu-core
+    # the notification tests' private session bus; Qt's own Russian texts
+    dbus-daemon qt6-translations-l10n
+    # checks of the AppStream metadata and the menu entry (validators, a launch through GLib),
+    # the package's split of the debug symbols
+    appstream desktop-file-utils libglib2.0-bin binutils
 )
 if [ "${TILLMARK_EXTRA_PACKAGES:-}" != "" ]; then
     read -r -a extra <<<"$TILLMARK_EXTRA_PACKAGES"

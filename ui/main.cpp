@@ -1,9 +1,13 @@
-// Program entry: the application, then the windows in their order and the event loop.
+// Program entry: the command line, the application, then the windows and the event loop.
+#include "umain/commandline.h"
 #include "umain/program.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
+    // --version and --help need no display, so they are answered before the application exists.
+    if (const std::optional<int> exitCode = tillmark::answerCommandLine(argc, argv))
+        return *exitCode;
     QApplication app(argc, argv);
-    return tillmark::runProgram();
+    return tillmark::runProgram(app);
 }

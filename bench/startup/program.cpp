@@ -18,5 +18,5 @@ int main(int argc, char** argv) {
         return false;
     });
     app.installEventFilter(&probe);
-    return runProgram();
+    return runProgram(app);
 }

@@ -11,8 +11,9 @@ namespace tillmark {
 
 namespace {
 
+// A blank is the space character alone: a tab or another space-like character is no blank.
 bool isBlank(QChar c) {
-    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
+    return c == QLatin1Char(' ');
 }
 
 bool isAsciiDigit(QChar c) {

@@ -27,6 +27,25 @@ QString fieldOrder(const QString& format) {
     return order.size() == 3 ? order : QStringLiteral("dMy");
 }
 
+// The texts between the fields of a format, in order: "." and "." for "dd.MM.yyyy".
+QStringList separatorsOf(const QString& format, QStringView fields) {
+    QStringList seps;
+    QString current;
+    bool afterField = false;
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        const QChar c = format[i];
+        if (fields.contains(c)) {
+            if (afterField && !current.isEmpty())
+                seps << current;
+            current.clear();
+            afterField = true;
+        } else if (afterField) {
+            current += c;
+        }
+    }
+    return seps;
+}
+
 struct Scanner {
     const QString& s;
     qsizetype i = 0;
@@ -36,6 +55,7 @@ struct Scanner {
             ++i;
     }
     bool atEnd() const { return i >= s.size(); }
+    bool atDigit() const { return !atEnd() && isDigit(s[i]); }
     std::optional<int> number(int maxDigits = 9) {
         int value = 0, n = 0;
         while (i < s.size() && isDigit(s[i]) && n < maxDigits) {
@@ -46,6 +66,35 @@ struct Scanner {
         if (n == 0)
             return std::nullopt;
         return value;
+    }
+
+    /** Passes over a separator as the format writes it, up to the next number: its marks as
+     *  they stand (in a time a colon too), blanks around them where the format has blanks. A
+     *  separator the format does not give may be any one mark. False, with nothing passed
+     *  over, when no such separator comes before a digit. */
+    bool separator(const QString& format, bool time) {
+        const qsizetype start = i;
+        const bool blanks = format.contains(QLatin1Char(' '));
+        const QString marks = QString(format).remove(QLatin1Char(' '));
+        if (blanks)
+            skipBlanks();
+        if (!marks.isEmpty() && QStringView(s).mid(i).startsWith(marks))
+            i += marks.size();
+        else if (time && !atEnd() && s[i] == QLatin1Char(':'))
+            ++i;
+        else if (format.isEmpty() && !atEnd() && !isDigit(s[i]) && s[i] != QLatin1Char(' '))
+            ++i;
+        else if (!marks.isEmpty() || !blanks) {
+            i = start;
+            return false;
+        }
+        if (blanks)
+            skipBlanks();
+        if (i == start || !atDigit()) {
+            i = start;
+            return false;
+        }
+        return true;
     }
 };
 
@@ -79,21 +128,20 @@ std::optional<DateTimeValue> parseDateTime(const QString& text, const FormatSett
     Scanner sc{text};
     sc.skipBlanks();
 
-    // Date: up to three numbers separated by one non-digit, non-blank separator each.
+    // Date: up to three numbers with the format's separators between them.
+    const QStringList dateSeps = separatorsOf(fs.shortDateFormat, u"dMy");
     std::vector<int> parts;
     while (parts.size() < 3) {
         const auto n = sc.number();
         if (!n)
             break;
         parts.push_back(*n);
-        if (sc.atEnd() || sc.s[sc.i] == QLatin1Char(' '))
-            break;
-        if (isDigit(sc.s[sc.i]))
+        if (sc.atDigit())
             return std::nullopt;
-        if (parts.size() < 3)
-            ++sc.i; // the separator
+        if (parts.size() < 3 && !sc.separator(dateSeps.value(qsizetype(parts.size()) - 1), false))
+            break;
     }
-    if (parts.size() < 2)
+    if (parts.size() < 2 || !(sc.atEnd() || sc.s[sc.i] == QLatin1Char(' ')))
         return std::nullopt;
     const QString order = fieldOrder(fs.shortDateFormat);
     int day = 0, month = 0, year = 0;
@@ -117,6 +165,8 @@ std::optional<DateTimeValue> parseDateTime(const QString& text, const FormatSett
     if (year < 1 || year > 9999 || !date.isValid())
         return std::nullopt;
 
+    // Time: hours, then minutes and seconds, each after the format's separator or a colon.
+    const QStringList timeSeps = separatorsOf(fs.longTimeFormat, u"Hhms");
     int hour = 0, minute = 0, second = 0, msec = 0;
     sc.skipBlanks();
     if (!sc.atEnd()) {
@@ -124,14 +174,12 @@ std::optional<DateTimeValue> parseDateTime(const QString& text, const FormatSett
         if (!h)
             return std::nullopt;
         hour = *h;
-        if (!sc.atEnd() && sc.s[sc.i] == QLatin1Char(':')) {
-            ++sc.i;
+        if (sc.separator(timeSeps.value(0, QStringLiteral(":")), true)) {
             const auto m = sc.number(2);
             if (!m)
                 return std::nullopt;
             minute = *m;
-            if (!sc.atEnd() && sc.s[sc.i] == QLatin1Char(':')) {
-                ++sc.i;
+            if (sc.separator(timeSeps.value(1, QStringLiteral(":")), true)) {
                 const auto s = sc.number(2);
                 if (!s)
                     return std::nullopt;
@@ -150,6 +198,8 @@ std::optional<DateTimeValue> parseDateTime(const QString& text, const FormatSett
                 }
             }
         }
+        if (sc.atDigit())
+            return std::nullopt;
         sc.skipBlanks();
         if (!sc.atEnd()) {
             const QString rest = sc.s.mid(sc.i).trimmed().toUpper();
@@ -171,6 +221,23 @@ DateTimeValue strToDateTime(const QString& text, const FormatSettings& fs) {
     if (const auto v = parseDateTime(text, fs))
         return *v;
     throw Error(QStringLiteral("'%1' is not a valid date and time").arg(text));
+}
+
+DateTimeValue readStoredDateTime(const QString& text, const FormatSettings& fs) {
+    if (const auto v = parseDateTime(text, fs))
+        return *v;
+    if (const auto v = parseDateTime(text, FormatSettings::russian()))
+        return *v;
+    QString iso = text.trimmed();
+    if (iso.size() > 10 && iso[10] == QLatin1Char(' '))
+        iso[10] = QLatin1Char('T');
+    QDateTime dt = QDateTime::fromString(iso, Qt::ISODate);
+    if (dt.isValid() && dt.date().year() >= 1 && dt.date().year() <= 9999) {
+        if (dt.timeSpec() != Qt::LocalTime)
+            dt = dt.toLocalTime();
+        return toDateTimeValue(dt);
+    }
+    return strToDateTime(text, fs);
 }
 
 DateTimeValue composeDateTime(const QDate& date, const QTime& time, const FormatSettings& fs) {

@@ -25,12 +25,19 @@ struct DateTimeParts {
 /** The split behind fromDateTimeValue, for readers that need no QDateTime. */
 DateTimeParts splitDateTimeValue(DateTimeValue value);
 /** Reads a date, optionally followed by a time of day, in the order of the settings' short date
- *  format (day, month and year as numbers with any separators; the year may be left out for
- *  the current one, two digits mean 2000 to 2099). Reads back whatever dateTimeToText
- * (datetimetext.h) writes. Returns nothing when the text is not such a date and time. */
+ *  format: day, month and year as numbers with the format's separators between them (blanks
+ *  around them where the format has blanks; the year may be left out for the current one, two
+ *  digits mean 2000 to 2099), then hours, minutes and seconds with the long time format's
+ *  separators or colons. Reads back whatever dateTimeToText (datetimetext.h) writes. Returns
+ *  nothing when the text is not such a date and time. */
 std::optional<DateTimeValue> parseDateTime(const QString& text, const FormatSettings& fs);
 /** parseDateTime, raising "'%s' is not a valid date and time" on failure. */
 DateTimeValue strToDateTime(const QString& text, const FormatSettings& fs);
+
+/** A stored due moment: as the settings write it, else in the Russian form ("21.12.2024
+ *  9:05:00"), else in ISO 8601 ("2024-12-21T09:05:00"), so that files written before the
+ *  system's settings changed still read. Raises strToDateTime's error when none reads. */
+DateTimeValue readStoredDateTime(const QString& text, const FormatSettings& fs);
 
 /** The moment of a date and a time of day joined as texts and read back: whole seconds (or
  *  whatever the long time format carries). Used for the schedule start and reminder due times. */

@@ -7,8 +7,9 @@ namespace tillmark {
 namespace {
 
 QString withoutTimeZone(QString format) {
-    // Qt's long formats end in a zone name ("t", "tttt"); a reminder time is local wall time.
-    static const QRegularExpression zone(QStringLiteral("\\s*\\(?t+\\)?\\s*"));
+    // Qt's long formats carry a zone name ("t", "(t)", ", t", "[t]"); a reminder time is local
+    // wall time.
+    static const QRegularExpression zone(QStringLiteral(",?\\s*[\\(\\[]?t+[\\)\\]]?\\s*"));
     format.replace(zone, QStringLiteral(" "));
     return format.trimmed();
 }
@@ -21,23 +22,75 @@ QString withFourDigitYear(QString format) {
     return format;
 }
 
+bool isSeparator(QChar c) {
+    // Printable ASCII other than letters and digits; the apostrophe quotes text in a format.
+    const char16_t u = c.unicode();
+    return u == u' ' || (u > 0x20 && u < 0x7F && !c.isLetterOrNumber() && u != u'\'');
+}
+
+// True when the format is the given fields, each once and in one run of at most two letters (the
+// year four: numbers, not names), in `order` when that is given, with separators only between
+// them.
+bool isNumericForm(const QString& format, QStringView fields, QStringView order) {
+    QString seen;
+    qsizetype i = 0;
+    const qsizetype n = format.size();
+    while (i < n) {
+        const QChar c = format[i];
+        if (fields.contains(c)) {
+            qsizetype run = 1;
+            while (i + run < n && format[i + run] == c)
+                ++run;
+            // "H" and "h" stand for the same field.
+            const QChar field = c == QLatin1Char('h') ? QLatin1Char('H') : c;
+            if (run > (c == QLatin1Char('y') ? 4 : 2) || seen.contains(field))
+                return false;
+            seen += field;
+            i += run;
+            if (i == n)
+                break;
+            // A separator must follow, and a field after it.
+            qsizetype sep = i;
+            while (sep < n && isSeparator(format[sep]))
+                ++sep;
+            if (sep == i || sep == n)
+                return false;
+            i = sep;
+        } else {
+            return false; // names, AM/PM, eras, quoted text, marks, non-ASCII separators
+        }
+    }
+    if (seen.size() != fields.size() - (fields.contains(QLatin1Char('h')) ? 1 : 0))
+        return false;
+    return order.isEmpty() || seen == order;
+}
+
+bool isNumericDate(const QString& format) {
+    return isNumericForm(format, u"dMy", {});
+}
+
+bool isNumericTime(const QString& format) {
+    // The reader takes hours, minutes and seconds in this order.
+    return isNumericForm(format, u"Hhms", u"Hms");
+}
+
 } // namespace
 
 FormatSettings FormatSettings::fromLocale(const QLocale& locale) {
-    if (locale.language() == QLocale::Russian) {
-        FormatSettings s = russian();
-        s.locale = locale;
-        return s;
-    }
-    FormatSettings s;
-    const QString dp = locale.decimalPoint();
-    s.decimalSeparator = dp.isEmpty() ? QLatin1Char('.') : dp.front();
-    s.shortDateFormat = withFourDigitYear(locale.dateFormat(QLocale::ShortFormat));
-    QString time = withoutTimeZone(locale.timeFormat(QLocale::LongFormat));
-    if (!time.contains(QLatin1Char('s')))
-        time = withoutTimeZone(locale.timeFormat(QLocale::ShortFormat)) + QStringLiteral(":ss");
-    s.longTimeFormat = time;
+    FormatSettings s = russian();
     s.locale = locale;
+    if (locale.language() == QLocale::Russian)
+        return s;
+    // The files and the readers know two separators; another one (U+066B) reads as a comma.
+    if (locale.decimalPoint() == QLatin1String("."))
+        s.decimalSeparator = QLatin1Char('.');
+    // The formats must be numbers that the reader reads back; otherwise the Russian ones.
+    const QString date = withFourDigitYear(locale.dateFormat(QLocale::ShortFormat));
+    if (isNumericDate(date))
+        s.shortDateFormat = date;
+    const QString time = withoutTimeZone(locale.timeFormat(QLocale::LongFormat));
+    if (isNumericTime(time))
+        s.longTimeFormat = time;
     return s;
 }
 

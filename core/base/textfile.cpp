@@ -1,12 +1,19 @@
 #include "base/textfile.h"
 
 #include "base/error.h"
+#include "base/systemerror.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <array>
+#include <cerrno>
+#include <fcntl.h>
 #include <iconv.h>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tillmark {
 
@@ -43,8 +50,6 @@ private:
     iconv_t m_cd;
 };
 
-std::function<bool(const QString&)> g_writeFault;
-
 // The code page has one byte per character, so iconv is asked once for all 256 bytes and the
 // tables serve every later conversion.
 struct Cp1251Tables {
@@ -59,6 +64,12 @@ struct Cp1251Tables {
             if (c)
                 encode[*c] = static_cast<unsigned char>(b);
         }
+        // The code page leaves 0x98 undefined and iconv refuses it; Windows maps it to U+0098
+        // and back, so such a byte survives a round trip.
+        if (decode[0x98] == u'\uFFFD') {
+            decode[0x98] = u'\u0098';
+            encode[0x0098] = 0x98;
+        }
     }
 };
 
@@ -68,10 +79,6 @@ const Cp1251Tables& tables() {
 }
 
 } // namespace
-
-void setWriteFaultForTesting(std::function<bool(const QString& path)> predicate) {
-    g_writeFault = std::move(predicate);
-}
 
 QString decodeCp1251(const QByteArray& bytes) {
     const auto& decode = tables().decode;
@@ -118,43 +125,182 @@ QStringList splitLines(const QString& text) {
     return lines;
 }
 
-std::optional<QString> readTextFile(const QString& path, QString* errorText) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (errorText)
-            *errorText = file.errorString();
+namespace {
+
+constexpr qsizetype kReadChunk = 64 * 1024;
+
+// Closes a descriptor with its owner.
+class Fd {
+public:
+    explicit Fd(int fd) : m_fd(fd) {}
+    ~Fd() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+void setReason(QString* errorText, const QString& reason) {
+    if (errorText)
+        *errorText = reason;
+}
+
+// The line bound is checked as the bytes come in, so a file of one endless line is refused
+// after reading little more than the bound.
+class LineBound {
+public:
+    explicit LineBound(qint64 maxLineBytes) : m_max(maxLineBytes) {}
+    /** False once a line is longer than the bound. */
+    bool feed(const char* data, qsizetype n) {
+        if (m_max <= 0)
+            return true;
+        for (qsizetype i = 0; i < n; ++i) {
+            if (data[i] == '\r' || data[i] == '\n')
+                m_current = 0;
+            else if (++m_current > m_max)
+                return false;
+        }
+        return true;
+    }
+
+private:
+    qint64 m_max;
+    qint64 m_current = 0;
+};
+
+} // namespace
+
+std::optional<QString> readTextFile(const QString& path, const ReadLimits& limits,
+                                    QString* errorText) {
+    // Non-blocking, so that opening a FIFO returns at once; it is then refused as no regular
+    // file.
+    const Fd fd(
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (fd.get() < 0) {
+        setReason(errorText, systemReason(errno));
         return std::nullopt;
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        if (errorText)
-            *errorText = file.errorString();
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0) {
+        setReason(errorText, systemReason(errno));
         return std::nullopt;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        setReason(errorText, notRegularFileReason());
+        return std::nullopt;
+    }
+    const qint64 size = st.st_size;
+    if (size > limits.maxBytes)
+        throw Error(fileTooLargeMessage(path, size, limits.maxBytes));
+
+    QByteArray bytes;
+    bytes.reserve(static_cast<qsizetype>(size));
+    LineBound lines(limits.maxLineBytes);
+    char chunk[kReadChunk];
+    for (;;) {
+        const ssize_t n = ::read(fd.get(), chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            setReason(errorText, systemReason(errno));
+            return std::nullopt;
+        }
+        if (n == 0)
+            break;
+        // The file may grow while it is read.
+        if (bytes.size() + n > limits.maxBytes)
+            throw Error(fileTooLargeMessage(path, bytes.size() + n, limits.maxBytes));
+        if (!lines.feed(chunk, n))
+            throw Error(lineTooLongMessage(path, size, limits.maxLineBytes));
+        bytes.append(chunk, n);
     }
     return decodeCp1251(bytes);
 }
 
-std::optional<QStringList> readLines(const QString& path, QString* errorText) {
-    const auto text = readTextFile(path, errorText);
+std::optional<QStringList> readLines(const QString& path, const ReadLimits& limits,
+                                     QString* errorText) {
+    const auto text = readTextFile(path, limits, errorText);
     if (!text)
         return std::nullopt;
     return splitLines(*text);
 }
 
+namespace {
+
+// Why the temporary file beside `path` could not be made: the folder's own state names it
+// better than whatever the failed open left in errno.
+int createFailureReason(const QString& path, int openErrno) {
+    const QFileInfo target(path);
+    if (target.isDir())
+        return EISDIR;
+    const QByteArray folder = QFile::encodeName(target.absolutePath());
+    if (::access(folder.constData(), W_OK) != 0)
+        return errno;
+    // A save file does not replace a file that its owner may not write.
+    if (target.exists() && ::access(QFile::encodeName(path).constData(), W_OK) != 0)
+        return errno;
+    return openErrno != 0 ? openErrno : EIO;
+}
+
+} // namespace
+
 void writeTextFile(const QString& path, const QString& text) {
+    const QByteArray bytes = encodeCp1251(text);
     QSaveFile file(path);
     // A save file writes beside the target and renames, so the target is never half-written.
+    errno = 0;
     if (!file.open(QIODevice::WriteOnly))
-        throw Error(QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString()));
-    const QByteArray bytes = encodeCp1251(text);
-    if (g_writeFault && g_writeFault(path)) {
-        file.write(bytes.left(bytes.size() / 2));
+        throw Error(cannotCreateMessage(path, createFailureReason(path, errno)));
+    // The bytes go straight to the descriptor so that every failure is seen with its errno:
+    // Qt's own buffer is flushed only in commit(), whose result does not reliably report a
+    // final write that failed (a full disk then leaves an empty file in place of the old).
+    const int fd = static_cast<int>(file.handle());
+    const auto fail = [&](int errorNumber) {
         file.cancelWriting();
-        file.commit();
-        throw Error(QStringLiteral("Cannot write file \"%1\". No space left on device").arg(path));
+        throw Error(cannotWriteMessage(path, errorNumber));
+    };
+    const char* data = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, data, static_cast<size_t>(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            fail(n < 0 ? errno : EIO);
+        data += n;
+        left -= n;
     }
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        throw Error(QStringLiteral("Cannot write file \"%1\". %2").arg(path, file.errorString()));
+    // On the disk before the rename: a crash then leaves the old file or the new, never an
+    // empty one.
+    while (::fsync(fd) != 0) {
+        if (errno != EINTR)
+            fail(errno);
+    }
+    errno = 0;
+    if (!file.commit())
+        throw Error(cannotWriteMessage(path, errno != 0 ? errno : EIO));
+}
+
+void makeFolders(const QString& path) {
+    const QString absolute = QDir::cleanPath(QDir(path).absolutePath());
+    qsizetype from = 1;
+    for (;;) {
+        const qsizetype slash = absolute.indexOf(QLatin1Char('/'), from);
+        const QString part = slash < 0 ? absolute : absolute.left(slash);
+        if (!QFileInfo(part).isDir() && ::mkdir(QFile::encodeName(part).constData(), 0777) != 0 &&
+            errno != EEXIST)
+            throw Error(cannotCreateFolderMessage(part, errno));
+        if (slash < 0)
+            break;
+        from = slash + 1;
+    }
+    if (!QFileInfo(absolute).isDir())
+        throw Error(cannotCreateFolderMessage(absolute, ENOTDIR));
 }
 
 void writeLines(const QString& path, const QStringList& lines) {

@@ -4,12 +4,12 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
-#include <functional>
 #include <optional>
 
 namespace tillmark {
 
-/** Windows-1251 bytes to text; a byte the code page leaves undefined becomes U+FFFD. */
+/** Windows-1251 bytes to text; the byte 0x98, which the code page leaves undefined, becomes
+ *  U+0098 (and U+0098 becomes 0x98 again), as on Windows. */
 QString decodeCp1251(const QByteArray& bytes);
 /** Text to Windows-1251 bytes; a character the code page cannot hold is written as "?". */
 QByteArray encodeCp1251(const QString& text);
@@ -18,19 +18,34 @@ QByteArray encodeCp1251(const QString& text);
  *  empty line; an empty text has no lines. */
 QStringList splitLines(const QString& text);
 
-/** Reads a whole Windows-1251 file. Returns nothing when it cannot be opened or read. */
-std::optional<QString> readTextFile(const QString& path, QString* errorText = nullptr);
-/** The file's lines (see splitLines). Returns nothing when it cannot be opened or read. */
-std::optional<QStringList> readLines(const QString& path, QString* errorText = nullptr);
+/** How much of a file the program reads at most. */
+struct ReadLimits {
+    /** Bytes of the whole file. */
+    qint64 maxBytes = qint64{256} << 20;
+    /** Bytes of one line, its line end not counted; 0: no bound. */
+    qint64 maxLineBytes = 0;
+};
 
-/** Replaces the file whole through a temporary file, so a failed write leaves the old file
- *  intact. Raises Error with the system's reason when it cannot be written. */
+/** Reads a whole Windows-1251 file. Only a regular file is read (a symbolic link to one is fine):
+ *  any other kind of file (a FIFO, a device, a folder) counts as one that cannot be opened, so
+ *  nothing blocks or streams without end. Returns nothing, with the reason (Russian) in
+ *  errorText, when it cannot be opened or read. Raises Error, before the file is read whole,
+ *  when it is larger than limits.maxBytes or has a line longer than limits.maxLineBytes. */
+std::optional<QString> readTextFile(const QString& path, const ReadLimits& limits = {},
+                                    QString* errorText = nullptr);
+/** The file's lines (see splitLines and readTextFile). */
+std::optional<QStringList> readLines(const QString& path, const ReadLimits& limits = {},
+                                     QString* errorText = nullptr);
+
+/** Replaces the file whole through a temporary file beside it, which becomes the file only
+ *  when every write, the flush to the disk and the rename succeeded: otherwise the old file
+ *  stays byte for byte and Error is raised with the file and the system's reason (Russian). */
 void writeTextFile(const QString& path, const QString& text);
+/** Creates a folder and the folders above it that are missing. Raises Error with the folder
+ *  and the system's reason (Russian) when one cannot be made. */
+void makeFolders(const QString& path);
+
 /** Writes each line followed by CR LF (see writeTextFile). */
 void writeLines(const QString& path, const QStringList& lines);
-
-/** Test seam: while set, a write to a path for which the predicate holds fails half-way, as a
- *  full disk would. Pass an empty function to clear it. */
-void setWriteFaultForTesting(std::function<bool(const QString& path)> predicate);
 
 } // namespace tillmark

@@ -44,7 +44,8 @@ void loadCatalogueLine(CropTable& table, const QString& line) {
 }
 
 LoadOutcome LoadCatalogue(CropTable& table, const QString& dir) {
-    const auto lines = readLines(QDir(dir).filePath(QLatin1String(kCatalogueFileName)));
+    const auto lines =
+        readLines(QDir(dir).filePath(QLatin1String(kCatalogueFileName)), kLineFileLimits);
     if (!lines)
         return LoadOutcome::FileMissing;
     CropTable::BatchUpdate batch(table);

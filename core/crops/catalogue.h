@@ -1,6 +1,7 @@
 // Reading the read-only crop catalogue "Data.kvt".
 #pragma once
 
+#include "base/textfile.h"
 #include "crops/croptable.h"
 
 #include <QString>
@@ -13,9 +14,14 @@ inline constexpr auto kCatalogueFileName = "Data.kvt";
 inline constexpr auto kCatalogueMissingMessage =
     u"Не найден файл Data.kvt. Возможно вы не распаковали архив полностью!";
 
+/** How much of "Data.kvt" and "Prices.old" is read at most: both hold short lines, so a huge
+ *  file or an endless line is refused before it fills the memory. */
+inline constexpr ReadLimits kLineFileLimits{qint64{256} << 20, qint64{64} << 10};
+
 /** Appends one row per line of `dir`/Data.kvt (Windows-1251, nine fields each followed by "|").
  *  Returns FileMissing when the file cannot be opened; raises Error when a field does not
- *  convert, leaving the rows read so far. */
+ *  convert, leaving the rows read so far, and before reading anything when the file is larger
+ *  than kLineFileLimits allows. */
 LoadOutcome LoadCatalogue(CropTable& table, const QString& dir);
 
 /** Cuts and assigns one catalogue line to a freshly appended row. */

@@ -47,7 +47,8 @@ void applyPriceLines(CropTable& table, Settings& settings, const QStringList& li
 }
 
 LoadOutcome LoadPrices(CropTable& table, Settings& settings, const QString& dir) {
-    const auto lines = readLines(QDir(dir).filePath(QLatin1String(kPricesFileName)));
+    const auto lines =
+        readLines(QDir(dir).filePath(QLatin1String(kPricesFileName)), kLineFileLimits);
     if (!lines)
         return LoadOutcome::FileMissing;
     applyPriceLines(table, settings, *lines);

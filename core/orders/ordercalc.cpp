@@ -22,8 +22,26 @@ constexpr qsizetype kAmountWindow = 12;
 constexpr long double kPointsScale = 0.002L;
 constexpr long double kInt64Limit = 9223372036854775808.0L; // 2^63
 
-QStringView readPart(const QString& line) {
-    return QStringView(line).left(kOrderLineLimit);
+// The part of a line that is read, with positions as in the code page: a character outside it
+// that takes two UTF-16 units (an emoji) is one position there, the one "?" it becomes.
+QString readPart(const QString& line) {
+    const qsizetype n = line.size();
+    qsizetype i = 0;
+    while (i < n && i < kOrderLineLimit && !line[i].isSurrogate())
+        ++i;
+    if (i == n || i == kOrderLineLimit)
+        return line.left(kOrderLineLimit);
+    QString part = line.left(i);
+    for (; i < n && part.size() < kOrderLineLimit; ++i) {
+        const QChar c = line[i];
+        if (c.isHighSurrogate() && i + 1 < n && line[i + 1].isLowSurrogate()) {
+            part += QLatin1Char('?');
+            ++i;
+        } else {
+            part += c;
+        }
+    }
+    return part;
 }
 
 // The amount text: up to just before the first blank among the first 12 characters, empty when
@@ -129,13 +147,17 @@ void formVerdict(OrderResult& r, double offer, const FormatSettings& fs) {
 OfferScan ScanOffer(const QStringList& lines, const FormatSettings& fs) {
     OfferScan scan;
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QStringView line = readPart(lines[i]);
+        const QString part = readPart(lines[i]);
+        const QStringView line(part);
+        QString next;
         QStringView amount;
         if (line.startsWith(kOfferMark)) {
             amount = amountText(line.size() > 7 ? line.mid(7) : QStringView());
         } else if (line.size() > kOfferMark.size() &&
                    line.mid(line.size() - 1 - kOfferMark.size(), kOfferMark.size()) == kOfferMark) {
-            amount = amountText(i + 1 < lines.size() ? readPart(lines[i + 1]) : QStringView());
+            if (i + 1 < lines.size())
+                next = readPart(lines[i + 1]);
+            amount = amountText(next);
         } else {
             continue;
         }
@@ -194,7 +216,8 @@ PricedOrder PriceOrder(OrderCrops& crops, const QStringList& lines, const Format
             priced.complete = false;
             return priced;
         }
-        const auto line = readLine(crops, readPart(lines[i]), fs);
+        const QString part = readPart(lines[i]);
+        const auto line = readLine(crops, part, fs);
         if (!line)
             continue;
         const long double money = static_cast<long double>(moneySum) + line->row.rowSum;

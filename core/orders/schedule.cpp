@@ -93,6 +93,8 @@ Schedule CalcSchedule(CropTable& table, DateTimeValue start, const Settings& set
             bar.position = n;
             bar.label = label(format, bar.ready, crop.fName);
             bar.colour = CropColor(id);
+            bar.name = crop.fName;
+            bar.hours = e;
             if (onBar)
                 onBar(bar);
             schedule.bars.push_back(std::move(bar));

@@ -30,6 +30,8 @@ struct ScheduleBar {
     double position = 0;     // 0 for the first bar made, then 1, 2, ...
     QString label;           // "26.01 13:30 Яблоко"
     Rgb colour;              // CropColor of the crop's id
+    QString name;            // the crop's fName
+    double hours = 0;        // effective growth hours (GrowHours)
 };
 
 struct Schedule {

@@ -9,11 +9,16 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace tillmark {
 
 namespace {
+
+// A reminder file holds two short lines; the memo is free text of any reasonable size.
+constexpr ReadLimits kReminderFileLimits{qint64{64} << 10, 0};
+constexpr ReadLimits kMemoLimits{qint64{64} << 20, 0};
 
 QString notesFolder(const QString& programDir) {
     return QDir(programDir).filePath(QString::fromUtf16(kNotesFolder));
@@ -24,6 +29,15 @@ QString notesFolder(const QString& programDir) {
 QStringList reminderFiles(const QDir& notes) {
     return notes.entryList({QString::fromUtf16(kReminderFilePattern)},
                            QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+bool isLoadedAlready(const ReminderTable& table, int id, DateTimeValue due, const QString& text) {
+    for (int i = 0; i < table.rowCount(); ++i) {
+        const ReminderRow& r = table.row(i);
+        if (r.fid == id && r.fDate == due && r.fNote == text)
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -57,7 +71,7 @@ void Reminders::LoadNotes(const QString& programDir, NotesLoad& out) {
     const QDir notes(folder);
     const QString memoPath = notes.filePath(QString::fromUtf16(kMemoFile));
     QString reason;
-    if (const auto memo = readTextFile(memoPath, &reason)) {
+    if (const auto memo = readTextFile(memoPath, kMemoLimits, &reason)) {
         out.memo = toCrLf(*memo);
     } else {
         // A missing memo is the normal first start. One that exists but cannot be read must
@@ -78,19 +92,36 @@ void Reminders::LoadNotes(const QString& programDir, NotesLoad& out) {
     // read before a failing file stays loaded, as it would one row at a time.
     const DateTimeValue now = m_clock.now();
     std::vector<ReminderTable::NewRow> rows;
+    std::unordered_multimap<int, size_t> rowsById;
+    const auto loadedAlready = [&](int id, DateTimeValue due, const QString& text) {
+        const auto [from, to] = rowsById.equal_range(id);
+        for (auto it = from; it != to; ++it) {
+            const ReminderTable::NewRow& r = rows[it->second];
+            if (r.fDate == due && r.fNote == text)
+                return true;
+        }
+        return isLoadedAlready(m_table, id, due, text);
+    };
     try {
         for (const QString& name : reminderFiles(notes)) {
             const QString path = notes.filePath(name);
-            const auto lines = readLines(path, &reason);
+            const auto lines = readLines(path, kReminderFileLimits, &reason);
             if (!lines)
-                throw Error(QStringLiteral("Cannot open file \"%1\". %2")
+                throw Error(QStringLiteral("Не удалось открыть файл \"%1\": %2.")
                                 .arg(QDir::toNativeSeparators(path), reason));
-            const DateTimeValue due = strToDateTime(lines->value(0), m_fs);
+            const DateTimeValue due = readStoredDateTime(lines->value(0), m_fs);
             if (now >= due)
                 continue; // came due while the program was not running: dropped
             const int id = strToInt(name.section(QLatin1Char('.'), 0, 0));
+            const QString text = ReminderTable::cutNote(lines->value(1));
+            // A save that was cut short may leave one reminder under two names (00002.zmt beside
+            // 2.zmt): the same id, due moment and text are one reminder, whose second file goes
+            // at the next save.
+            if (loadedAlready(id, due, text))
+                continue;
             const int handle = armTimer(due, now);
-            rows.push_back({id, due, lines->value(1), handle});
+            rowsById.emplace(id, rows.size());
+            rows.push_back({id, due, text, handle});
             if (id >= m_nextNoteId)
                 m_nextNoteId = nextId(id);
         }
@@ -114,6 +145,18 @@ void Reminders::LoadNotes(const QString& programDir, NotesLoad& out) {
     m_table.sortByDate();
     updateButtons();
     m_notesLoaded = true;
+}
+
+void Reminders::writeNotesCopy(const QString& folder, const QString& memo) const {
+    makeFolders(folder);
+    const QDir notes(folder);
+    for (int i = 0; i < m_table.rowCount(); ++i) {
+        const ReminderRow& r = m_table.row(i);
+        writeLines(notes.filePath(QString::number(r.fid) + QLatin1String(".zmt")),
+                   {dateTimeToText(r.fDate, m_fs), r.fNote});
+    }
+    if (!m_keepMemoFile)
+        writeTextFile(notes.filePath(QString::fromUtf16(kMemoFile)), toCrLf(memo));
 }
 
 bool Reminders::SaveNotes(const QString& programDir, const QString& memo) {

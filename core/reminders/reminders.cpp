@@ -124,6 +124,24 @@ void Reminders::xontimer() {
 }
 
 void Reminders::tlTimersTimers(int handle) {
+    const int index = m_table.indexOfHandle(handle);
+    if (index < 0) {
+        updateButtons();
+        return;
+    }
+    // Timers of one due moment run out in the order the rounding of their intervals gives,
+    // not in table order. The first row of that moment in the table is the one shown; the row
+    // of this timer takes over that row's timer, which is still pending and runs out at once.
+    const ReminderRow& fired = m_table.row(index);
+    for (int i = 0; i < index; ++i) {
+        const ReminderRow& earlier = m_table.row(i);
+        if (earlier.fDate != fired.fDate)
+            continue;
+        const int pending = earlier.fHandle;
+        m_table.post(index, fired.fDate, fired.fNote, pending);
+        m_table.post(i, earlier.fDate, earlier.fNote, handle);
+        break;
+    }
     if (!m_table.locateHandle(handle)) {
         updateButtons();
         return;

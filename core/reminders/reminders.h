@@ -132,6 +132,11 @@ public:
      *  run. */
     bool SaveNotes(const QString& programDir, const QString& memo);
 
+    /** The rescue copy of what SaveNotes writes: one "<fid>.zmt" per row and the memo (unless
+     *  LoadNotes could not read it) into `folder`, which is created; nothing is deleted. Raises
+     *  Error when a file cannot be written. */
+    void writeNotesCopy(const QString& folder, const QString& memo) const;
+
     /** Arms a timer for the due moment: interval (due − now) × 86,400,000 ms rounded to the
      *  nearest, halves to even; the timer's callback is xontimer. Returns the handle. Does
      *  not set the timer list active. */

@@ -13,6 +13,16 @@ void ReminderTable::setCurrentIndex(int index) {
     setCurrent(index);
 }
 
+QString ReminderTable::cutNote(const QString& text) {
+    if (!text.contains(QLatin1Char('\r')) && !text.contains(QLatin1Char('\n')))
+        return text.left(kNoteWidth);
+    QString line = text;
+    line.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    line.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return line.left(kNoteWidth);
+}
+
 int ReminderTable::append(int fid, DateTimeValue fDate, const QString& fNote, int fHandle) {
     const int index = rowCount();
     Q_EMIT rowAboutToBeInserted(index);

@@ -79,8 +79,10 @@ public:
     /** Index of the row with this handle, -1 when none; moves nothing. */
     int indexOfHandle(int fHandle) const;
 
-    /** fNote as the field stores it: cut to its first kNoteWidth characters. */
-    static QString cutNote(const QString& text) { return text.left(kNoteWidth); }
+    /** fNote as the field stores it: one line, each line break (CR LF, lone CR or lone LF)
+     *  becoming a blank, since the reminder file keeps the text on its second line alone; then
+     *  cut to its first kNoteWidth characters. */
+    static QString cutNote(const QString& text);
 
 Q_SIGNALS:
     void rowAboutToBeInserted(int index);

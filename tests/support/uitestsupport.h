@@ -3,18 +3,38 @@
 // support library links no widgets.
 #pragma once
 
+#include "base/formatsettings.h"
 #include "testsupport.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QLocale>
+#include <QSet>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <utility>
 
 namespace tillmark::test {
+
+/** A caption as it reads on screen: the "&" that marks a mnemonic only underlines the next letter
+ *  ("&&" shows one ampersand). */
+inline QString shownCaption(const QString& caption) {
+    QString out;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == QLatin1Char('&')) {
+            if (++i >= caption.size())
+                break;
+        }
+        out += caption[i];
+    }
+    return out;
+}
 
 /** Windows-1251 bytes of lines ended by CR LF, to compare a written file with. */
 inline QByteArray crlfBytes(const QStringList& lines) {
@@ -75,6 +95,49 @@ template <typename Window, typename Done> bool showAndWait(Window& w, Done done)
     w.show();
     w.activateWindow();
     return QTest::qWaitFor(done, 5000);
+}
+
+/** Every locale Qt knows with its format settings, one for each distinct pair of date and time
+ *  forms and digits (Russian first). */
+inline QList<std::pair<QLocale, FormatSettings>> settingsOfEveryLocale() {
+    QList<std::pair<QLocale, FormatSettings>> out;
+    QSet<QString> seen;
+    QList<QLocale> locales{QLocale(QLocale::Russian, QLocale::Russia)};
+    locales << QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript,
+                                        QLocale::AnyTerritory);
+    for (const QLocale& l : locales) {
+        const FormatSettings fs = FormatSettings::fromLocale(l);
+        const QString key = fs.shortDateFormat + QLatin1Char('|') + fs.longTimeFormat +
+                            QLatin1Char('|') + l.zeroDigit();
+        if (!seen.contains(key)) {
+            seen.insert(key);
+            out.append({l, fs});
+        }
+    }
+    return out;
+}
+
+/** Makes a locale the default for the widgets made while it lives (a picker writes its digits). */
+class DefaultLocale {
+public:
+    explicit DefaultLocale(const QLocale& locale) { QLocale::setDefault(locale); }
+    ~DefaultLocale() { QLocale::setDefault(m_saved); }
+    DefaultLocale(const DefaultLocale&) = delete;
+    DefaultLocale& operator=(const DefaultLocale&) = delete;
+
+private:
+    QLocale m_saved;
+};
+
+/** True when a shown picker's text fits its edit field whole, unscrolled. */
+inline bool showsWholeText(QAbstractSpinBox* picker) {
+    auto* edit = picker->findChild<QLineEdit*>();
+    if (!edit)
+        return false;
+    // QLineEdit keeps two pixels free on either side of its text.
+    const QMargins m = edit->textMargins();
+    const int room = edit->contentsRect().width() - m.left() - m.right() - 4;
+    return edit->fontMetrics().horizontalAdvance(edit->text()) <= room;
 }
 
 /** Runs `open` (which enters a modal loop) and, once the dialog is visible inside that loop,

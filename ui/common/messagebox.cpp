@@ -1,7 +1,13 @@
 #include "common/messagebox.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <optional>
+#include <utility>
 
 namespace tillmark {
 
@@ -10,8 +16,23 @@ namespace {
 bool g_autoAnswer = false;
 QStringList g_shown;
 MessageBox::WhileOpen g_whileOpen = nullptr;
+QList<MessageBox::CloseChoice> g_closeChoices;
+// The open failed-close box, and how a stop signal answered it.
+QPointer<QMessageBox> g_closeBox;
+std::optional<MessageBox::CloseChoice> g_forcedChoice;
+
+// The dialog result of a box ended from outside; the choice itself is in g_forcedChoice.
+constexpr int kAnsweredFromOutside = 1;
 
 } // namespace
+
+int MessageBox::captionWidth(const QString& caption) {
+    // Title bars draw in a bold face of about the application's size; the rest is the window
+    // manager's icon, buttons and padding.
+    QFont font = QApplication::font();
+    font.setBold(true);
+    return QFontMetrics(font).horizontalAdvance(caption) + kTitleBarReserve;
+}
 
 void MessageBox::show(Kind kind, const QString& text, QWidget* parent) {
     if (g_autoAnswer) {
@@ -22,9 +43,65 @@ void MessageBox::show(Kind kind, const QString& text, QWidget* parent) {
             g_whileOpen(kind, text);
         return;
     }
-    QMessageBox box(kind == Kind::Error ? QMessageBox::Critical : QMessageBox::Information,
-                    QApplication::applicationDisplayName(), text, QMessageBox::Ok, parent);
+    const QString caption = QApplication::applicationName();
+    QMessageBox box(kind == Kind::Error ? QMessageBox::Critical : QMessageBox::Information, caption,
+                    text, QMessageBox::Ok, parent);
+    // Reminder texts, file names and the platform's messages are never markup.
+    box.setTextFormat(Qt::PlainText);
+    // A short text makes a narrow box, and the window manager then cuts the caption short; the
+    // box is made wide enough for the caption beside the title bar's buttons.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        const int width = captionWidth(caption);
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    }
     box.exec();
+}
+
+MessageBox::CloseChoice MessageBox::failedClose(const QString& error, const QString& rescueFolder,
+                                                QWidget* parent) {
+    const QString text =
+        error + QStringLiteral("\n\nДанные не сохранены. Можно повторить попытку или сохранить "
+                               "копию цен, настроек, заметок и блокнота в папку\n%1\n"
+                               "и закрыть программу.")
+                    .arg(rescueFolder);
+    g_forcedChoice.reset();
+    if (g_autoAnswer) {
+        g_shown.append(QStringLiteral("error: ") + text);
+        if (g_whileOpen)
+            g_whileOpen(Kind::Error, text);
+        if (g_forcedChoice)
+            return *std::exchange(g_forcedChoice, std::nullopt);
+        return g_closeChoices.isEmpty() ? CloseChoice::Unanswered : g_closeChoices.takeFirst();
+    }
+    QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), text,
+                    QMessageBox::NoButton, parent);
+    box.setTextFormat(Qt::PlainText);
+    QPushButton* retry = box.addButton(QStringLiteral("Повторить"), QMessageBox::AcceptRole);
+    box.addButton(QStringLiteral("Сохранить копию и выйти"), QMessageBox::DestructiveRole);
+    box.setDefaultButton(retry);
+    g_closeBox = &box;
+    box.exec();
+    g_closeBox = nullptr;
+    if (g_forcedChoice)
+        return *std::exchange(g_forcedChoice, std::nullopt);
+    return box.clickedButton() == retry ? CloseChoice::Retry : CloseChoice::Rescue;
+}
+
+bool MessageBox::answerFailedClose(CloseChoice choice) {
+    if (g_autoAnswer) {
+        g_forcedChoice = choice;
+        return true;
+    }
+    if (!g_closeBox)
+        return false;
+    g_forcedChoice = choice;
+    g_closeBox->done(kAnsweredFromOutside);
+    return true;
+}
+
+void MessageBox::setCloseChoices(const QList<CloseChoice>& choices) {
+    g_closeChoices = choices;
 }
 
 void MessageBox::setAutoAnswer(bool on) {

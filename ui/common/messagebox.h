@@ -1,6 +1,7 @@
 // The program's modal boxes (error, information), with a seam that lets tests answer them.
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -8,13 +9,27 @@ class QWidget;
 
 namespace tillmark {
 
-/** Modal boxes with one OK button. In tests, setAutoAnswer(true) makes them return at once
- *  without showing anything, recording their texts instead. */
+/** Modal boxes with one OK button, and the box of a close whose save failed. Their texts are
+ *  always shown as plain text: they quote file contents and typed texts, which must never turn
+ *  into links or pictures. In tests, setAutoAnswer(true) makes them return at once without
+ *  showing anything, recording their texts instead. */
 class MessageBox {
 public:
     enum class Kind { Error, Information };
 
-    /** Shows a modal box (a nested event loop runs until OK). */
+    /** Room a title bar takes beside its caption: icon, buttons and padding. */
+    static constexpr int kTitleBarReserve = 140;
+
+    /** How the box of a failed close was answered. */
+    enum class CloseChoice {
+        Retry,     ///< "Повторить": run the save again (the default button)
+        Rescue,    ///< write the rescue copy and quit
+        Stop,      ///< a stop signal came while the box was open (see answerFailedClose)
+        Unanswered ///< auto-answer without a queued choice: the window stays
+    };
+
+    /** Shows a modal box (a nested event loop runs until OK), captioned with the application's
+     *  name and at least captionWidth() wide. */
     static void show(Kind kind, const QString& text, QWidget* parent = nullptr);
     static void error(const QString& text, QWidget* parent = nullptr) {
         show(Kind::Error, text, parent);
@@ -23,10 +38,23 @@ public:
         show(Kind::Information, text, parent);
     }
 
+    /** The width a box needs for its caption to show whole in its title bar. */
+    static int captionWidth(const QString& caption);
+    /** The error box of a failed close: the error, where the rescue copy would go, and two
+     *  buttons, "Повторить" (the default) and "Сохранить копию и выйти". Escape does nothing:
+     *  one of the two must be chosen. */
+    static CloseChoice failedClose(const QString& error, const QString& rescueFolder,
+                                   QWidget* parent = nullptr);
+    /** Ends the open failed-close box with this choice; false when none is open. Under
+     *  auto-answer (from inside the box's WhileOpen hook) the box returns this choice. */
+    static bool answerFailedClose(CloseChoice choice);
+    /** Test seam: the answers the next failed-close boxes get under auto-answer, in order. */
+    static void setCloseChoices(const QList<CloseChoice>& choices);
+
     /** Test seam: answer every box at once and record it. */
     static void setAutoAnswer(bool on);
     /** Texts of the boxes shown since the last take, oldest first, each prefixed by its kind
-     *  ("error: ", "information: "). */
+     *  ("error: ", "information: "; a failed-close box counts as "error: "). */
     static QStringList takeShown();
 
     /** Test seam: a function run while a box is "open" under auto-answer (to simulate events that

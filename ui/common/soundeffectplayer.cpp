@@ -1,10 +1,17 @@
 #include "common/soundeffectplayer.h"
 
+#include "base/systemerror.h"
 #include "common/soundoutput.h"
 
 #include <QDir>
 #include <QFile>
 #include <QPluginLoader>
+#include <QScopeGuard>
+#include <QUrl>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tillmark {
 
@@ -14,14 +21,32 @@ SoundEffectPlayer::~SoundEffectPlayer() = default;
 
 QString SoundEffectPlayer::checkSoundFile(const QString& path) {
     const QString shown = QDir::toNativeSeparators(path);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("Cannot open sound file \"%1\". %2").arg(shown, file.errorString());
-    const QByteArray header = file.read(12);
-    if (file.error() != QFileDevice::NoError)
-        return QStringLiteral("Cannot read sound file \"%1\". %2").arg(shown, file.errorString());
-    if (header.size() < 12 || !header.startsWith("RIFF") || header.mid(8, 4) != "WAVE")
-        return QStringLiteral("Cannot play sound file \"%1\". It is not a WAVE file.").arg(shown);
+    // Non-blocking, so that a FIFO of that name cannot hang the start; only a regular file (or
+    // a link to one) is taken.
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return QStringLiteral("Не удалось открыть звуковой файл \"%1\": %2.")
+            .arg(shown, systemReason(errno));
+    const auto closeFd = qScopeGuard([fd] { ::close(fd); });
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return QStringLiteral("Не удалось открыть звуковой файл \"%1\": %2.")
+            .arg(shown, systemReason(errno));
+    if (!S_ISREG(st.st_mode))
+        return QStringLiteral("Не удалось открыть звуковой файл \"%1\": %2.")
+            .arg(shown, notRegularFileReason());
+    char header[12];
+    ssize_t n;
+    do {
+        n = ::read(fd, header, sizeof header);
+    } while (n < 0 && errno == EINTR);
+    if (n < 0)
+        return QStringLiteral("Не удалось прочитать звуковой файл \"%1\": %2.")
+            .arg(shown, systemReason(errno));
+    const QByteArray bytes(header, static_cast<qsizetype>(n));
+    if (bytes.size() < 12 || !bytes.startsWith("RIFF") || bytes.mid(8, 4) != "WAVE")
+        return QStringLiteral("Звуковой файл \"%1\" не является файлом WAVE.").arg(shown);
     return QString();
 }
 

@@ -15,7 +15,7 @@ class SoundOutput;
 class SoundOutputFactory;
 
 /** Plays the sound file without blocking. The file is checked when it is opened, so that the
- *  window can report a missing or unreadable file at creation; the sound plugin (kPluginName,
+ *  window can report a missing or unreadable file at creation; the sound plugin (pluginName(),
  *  looked for in the application's library paths, the program's directory first) and the audio
  *  device are loaded only when the sound first plays, so that a run without reminders never
  *  touches them. A machine without sound output, or without the plugin, is not an error and

@@ -1,7 +1,10 @@
 #include "umain/program.h"
 
+#include "common/desktopnotifier.h"
 #include "common/messagebox.h"
+#include "common/qttranslation.h"
 #include "umain/shutdownsignals.h"
+#include "umain/singleinstance.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -28,22 +31,31 @@ TfmNoteEdit& Program::fmNoteEdit() {
     return *m_fmNoteEdit;
 }
 
-int runProgram() {
-    QApplication::setApplicationDisplayName(QStringLiteral("Tillmark"));
-    QApplication::setDesktopFileName(QStringLiteral("tillmark"));
+int runProgram(QApplication& app) {
+    installQtTranslation(app);
+    // The program's name captions its message boxes; window captions carry no suffix.
+    QApplication::setApplicationName(QStringLiteral("Tillmark"));
+    QApplication::setDesktopFileName(QString::fromUtf16(DesktopNotifier::kDesktopId));
     // With their sizes given, the pictures are read when first drawn, not to find their sizes.
     QIcon icon;
     icon.addFile(QStringLiteral(":/icons/tillmark-48.png"), QSize(48, 48));
     icon.addFile(QStringLiteral(":/icons/tillmark-256.png"), QSize(256, 256));
     QApplication::setWindowIcon(icon);
     ShutdownSignals stopSignals;
+    // One copy per program directory, settled before any file of it is read.
+    SingleInstance instance(QCoreApplication::applicationDirPath());
+    if (!instance.isFirst())
+        return instance.runAsSecondCopy(stopSignals);
     Program program(QCoreApplication::applicationDirPath(), FormatSettings::fromSystem());
     if (!program.fmMain.creationError().isEmpty()) {
-        // No window can work without its sound; nothing has been read or written yet.
+        // No window can work without its sound; nothing has been read or written yet, so a
+        // stop signal ends the program at once.
+        endOnStopSignal(stopSignals, &app);
         MessageBox::error(program.fmMain.creationError());
         return 1;
     }
     connectShutdown(program.fmMain, stopSignals);
+    instance.showOnRequest(&program.fmMain);
     program.fmMain.show();
     // Without a window manager a shown window is not activated by itself, and the start-up load
     // waits for the first activation.

@@ -9,6 +9,8 @@
 
 #include <memory>
 
+class QApplication;
+
 namespace tillmark {
 
 class Program {
@@ -30,8 +32,9 @@ private:
     std::unique_ptr<TfmNoteEdit> m_fmNoteEdit;
 };
 
-/** The program's run in the application already constructed: the windows for the executable's
- *  directory, the first activation's start-up load, the event loop. Returns the exit code. */
-int runProgram();
+/** The program's run in the application already constructed: one copy per program directory,
+ *  the windows for the executable's directory, the first activation's start-up load, the event
+ *  loop. Returns the exit code. */
+int runProgram(QApplication& app);
 
 } // namespace tillmark

@@ -62,18 +62,25 @@ void ShutdownSignals::onReadable() {
         Q_EMIT requested(byte);
 }
 
+void endOnStopSignal(ShutdownSignals& signals, QObject* context) {
+    QObject::connect(&signals, &ShutdownSignals::requested, context,
+                     [](int) { QCoreApplication::exit(1); });
+}
+
 void connectShutdown(TfmMain& fmMain, ShutdownSignals& signals) {
     QObject::connect(&signals, &ShutdownSignals::requested, &fmMain, [&fmMain](int) {
-        // The same close as the close box: a failed write keeps the window and the program.
-        // Modal windows may be open; ending every event loop ends the program also then.
-        if (fmMain.close())
+        // The same close as the close box; inside the box of a failed close, one more try and
+        // then the rescue copy. Modal windows may be open; ending every event loop ends the
+        // program also then.
+        if (fmMain.stopRequested())
             QCoreApplication::quit();
     });
     QObject::connect(qApp, &QGuiApplication::commitDataRequest, &fmMain,
                      [&fmMain](QSessionManager& manager) {
-                         // The session may end without closing the window: save now. A failed
-                         // write asks the session to wait when the user can be asked.
-                         if (!fmMain.writeBack() && manager.allowsInteraction())
+                         // The session may end without closing the window: save now. When
+                         // that fails, the user chooses (if asked) or the rescue copy is
+                         // written; should even that fail, the session is asked to wait.
+                         if (!fmMain.writeBack(manager.allowsInteraction()))
                              manager.cancel();
                      });
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, &fmMain,

@@ -28,6 +28,10 @@ private:
     QSocketNotifier* m_notifier = nullptr;
 };
 
+/** Before anything is read (the box about a missing sound file, a second copy's box): a stop
+ *  signal ends every event loop at once, with exit code 1, as nothing is unsaved. */
+void endOnStopSignal(ShutdownSignals& signals, QObject* context);
+
 /** Connects the ways a run can end without the close box to the main window: a stop signal
  *  closes the window as the close box does (and ends the program when the close succeeds), and
  *  the session's commit-data request and the application's quit write what the close writes. */

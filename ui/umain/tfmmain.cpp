@@ -1,13 +1,18 @@
 #include "umain/tfmmain.h"
 
+#include "base/rescuefolder.h"
+#include "base/systemerror.h"
+#include "base/textfile.h"
 #include "common/errorguard.h"
 #include "common/messagebox.h"
+#include "common/palettecolours.h"
 #include "common/placement.h"
 #include "common/uifonts.h"
 #include "crops/catalogue.h"
 #include "crops/cropnames.h"
 #include "crops/pricefile.h"
 #include "crops/profit.h"
+#include "umain/about.h"
 #include "umain/crops/cropgrid.h"
 #include "umain/crops/cropheader.h"
 #include "umain/crops/cropmodel.h"
@@ -15,21 +20,30 @@
 #include "umain/linksettings.h"
 #include "umain/notepad/notepadpage.h"
 #include "umain/orders/orderpage.h"
+#include "umain/pagecontrol.h"
 #include "umain/schedule/schedulepage.h"
 #include "upref/tfmpref.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDateEdit>
 #include <QDesktopServices>
+#include <QDir>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QScreen>
+#include <QScrollArea>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QTimeEdit>
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <algorithm>
+#include <cerrno>
+#include <unistd.h>
 #include <utility>
 
 namespace tillmark {
@@ -49,6 +63,17 @@ const QColor kLinkColour(240, 200, 36);
 const QColor kLinkHoverColour(0, 0, 255); // clBlue
 const QColor kGreen(0, 128, 0);           // clGreen
 const QColor kYellow(255, 255, 0);        // clYellow
+// What a screen reader hears for a research slot without a crop.
+const QString kNoResearch = QStringLiteral("нет");
+
+/** The window's own palette: the button face as its window colour, and only that, so that every
+ *  other role follows the application's palette, also one set later. */
+QPalette withButtonFace(const QPalette& current) {
+    QPalette pal = current;
+    pal.setResolveMask(0);
+    pal.setColor(QPalette::Window, current.color(QPalette::Button));
+    return pal;
+}
 
 void setTextColour(QWidget* w, const QColor& colour) {
     QPalette pal = w->palette();
@@ -60,29 +85,30 @@ void setTextColour(QWidget* w, const QColor& colour) {
 
 TfmMain::TfmMain(QString programDir, FormatSettings fs, QWidget* parent)
     : QMainWindow(parent), m_programDir(std::move(programDir)), m_fs(std::move(fs)), m_mdMain(m_fs),
+      m_notifier(DesktopNotifier::iconFor(m_programDir)),
       m_reminders(m_fs, m_clock, m_sound, m_tlTimers) {
     setObjectName(QStringLiteral("fmMain"));
     setWindowTitle(QStringLiteral("Грядия - Рентабельность поля"));
     setFont(msSansSerif(11));
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, pal.color(QPalette::Button));
-    setPalette(pal);
+    setPalette(withButtonFace(palette()));
 
     auto* central = new QWidget(this);
     auto* column = new QVBoxLayout(central);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    auto* toolBar = new QWidget(central);
-    toolBar->setObjectName(QStringLiteral("ToolBar1"));
-    toolBar->setFixedHeight(kToolBarHeight);
-    buildToolBar(toolBar);
-    column->addWidget(toolBar);
+    m_toolBar = new QWidget(central);
+    m_toolBar->setObjectName(QStringLiteral("ToolBar1"));
+    m_toolBar->setFixedHeight(kToolBarHeight);
+    buildToolBar(m_toolBar);
+    column->addWidget(m_toolBar);
 
-    m_pageControl = new QTabWidget(central);
+    m_pageControl = new PageControl(central);
     m_pageControl->setObjectName(QStringLiteral("PageControl1"));
-    const QString captions[4] = {QStringLiteral("Данные"), QStringLiteral("Блокнот"),
-                                 QStringLiteral("Покупки симов"), QStringLiteral("Время роста")};
+    m_pageControl->tabBar()->setAccessibleName(QStringLiteral("Страницы"));
+    // "&" only underlines the letter of the Alt shortcut; the captions read unchanged.
+    const QString captions[4] = {QStringLiteral("&Данные"), QStringLiteral("&Блокнот"),
+                                 QStringLiteral("&Покупки симов"), QStringLiteral("&Время роста")};
     for (int i = 0; i < 4; ++i) {
         m_pages[static_cast<size_t>(i)] = new QWidget(m_pageControl);
         m_pages[static_cast<size_t>(i)]->setObjectName(QStringLiteral("TabSheet%1").arg(i + 1));
@@ -96,26 +122,31 @@ TfmMain::TfmMain(QString programDir, FormatSettings fs, QWidget* parent)
     m_dbgMain = new CropGrid(m_mdMain, m_settings, m_pages[CropPage]);
     m_dbgMain->setObjectName(QStringLiteral("dbgMain"));
     m_dbgMain->setAccessibleName(QStringLiteral("Растения"));
-    auto* cropLayout = new QVBoxLayout(m_pages[CropPage]);
-    cropLayout->setContentsMargins(0, 0, 0, 0);
-    cropLayout->addWidget(m_dbgMain);
+    fillPage(CropPage, m_dbgMain);
     m_pageControl->setCurrentIndex(CropPage);
     // Built before the page becomes visible, so that it is never shown empty.
-    connect(m_pageControl, &QTabWidget::currentChanged, this,
-            [this](int index) { buildPage(static_cast<Page>(index)); });
-    connect(m_pageControl, &QTabWidget::currentChanged, this, &TfmMain::PageControl1Change);
+    connect(m_pageControl, &QTabWidget::currentChanged, this, [this](int index) {
+        buildPage(static_cast<Page>(index));
+        focusIntoBuiltPage(static_cast<Page>(index));
+    });
     m_reminders.setPresenter(&m_firstPresenter);
+    // The window opens with the focus in the crop grid, its main content.
+    m_dbgMain->setFocus(Qt::OtherFocusReason);
+    connect(m_pageControl, &QTabWidget::currentChanged, this, &TfmMain::PageControl1Change);
     connect(m_dbgMain->titles(), &QHeaderView::sectionClicked, this, &TfmMain::onTitleClicked);
     column->addWidget(m_pageControl, 1);
 
-    auto* linkStrip = new QWidget(central);
-    linkStrip->setObjectName(QStringLiteral("pnLink"));
-    linkStrip->setFixedHeight(kLinkStripHeight);
-    buildLinkStrip(linkStrip);
-    column->addWidget(linkStrip);
+    m_linkStrip = new QWidget(central);
+    m_linkStrip->setObjectName(QStringLiteral("pnLink"));
+    m_linkStrip->setFixedHeight(kLinkStripHeight);
+    buildLinkStrip(m_linkStrip);
+    column->addWidget(m_linkStrip);
 
     setCentralWidget(central);
     resize(kClientWidth, kClientHeight);
+    connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this,
+            &TfmMain::showAbout);
+    buildKeyboardCommands();
 }
 
 TfmMain::~TfmMain() {
@@ -127,8 +158,25 @@ TfmMain::~TfmMain() {
     delete m_schedulePage;
 }
 
+void TfmMain::fillPage(Page p, QWidget* content) {
+    // Each page's content fills its tab; on a window smaller than designed the page scrolls, so
+    // that every control of a fixed layout stays reachable.
+    auto* layout = new QVBoxLayout(m_pages[p]);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* scroller = new QScrollArea(m_pages[p]);
+    scroller->setObjectName(QStringLiteral("PageScroll%1").arg(p + 1));
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setFocusPolicy(Qt::NoFocus);
+    scroller->setWidgetResizable(true);
+    scroller->setWidget(content);
+    layout->addWidget(scroller);
+    m_pageScrolls[static_cast<size_t>(p)] = scroller;
+    // A child added to a shown parent stays hidden until shown itself.
+    if (m_pages[p]->isVisible())
+        scroller->show();
+}
+
 void TfmMain::buildPage(Page p) {
-    QWidget* content = nullptr;
     switch (p) {
     case CropPage:
         return;
@@ -136,40 +184,55 @@ void TfmMain::buildPage(Page p) {
         if (m_notepad)
             return;
         m_notepad = new tillmark::NotepadPage(m_reminders, m_fs, m_pages[NotepadPage]);
+        m_notepad->setNotifier(&m_notifier);
         if (m_makeNoteEdit)
             m_notepad->setNoteEditDialog(m_makeNoteEdit);
         m_notepad->setMemoText(m_memo);
         m_memo.clear();
-        content = m_notepad;
-        break;
+        fillPage(NotepadPage, m_notepad);
+        return;
     case OrderPage:
         if (m_orderPage)
             return;
         m_orderPage = new tillmark::OrderPage(m_mdMain, m_fs, m_pages[OrderPage]);
         if (m_orderPageStarted)
             m_orderPage->initAtStartup();
-        content = m_orderPage;
-        break;
+        fillPage(OrderPage, m_orderPage);
+        return;
     case SchedulePage:
         if (m_schedulePage)
             return;
         m_schedulePage =
             new tillmark::SchedulePage(m_mdMain, m_settings, m_clock, m_fs, m_pages[SchedulePage]);
+        m_schedulePage->setReminders(&m_reminders);
+        // A bar's reminder runs the reminder dialog: it is made with the page.
+        if (m_makeNoteEdit)
+            m_schedulePage->setNoteEditDialog(m_makeNoteEdit());
         if (m_scheduleStart) {
             // What the start-up step set: the moment of the start-up, not that of the first look.
             const QDateTime at = fromDateTimeValue(*m_scheduleStart);
             m_schedulePage->dtTime()->setTime(at.time());
             m_schedulePage->dtDate()->setDate(at.date());
         }
-        content = m_schedulePage;
-        break;
+        fillPage(SchedulePage, m_schedulePage);
+        return;
     }
-    auto* layout = new QVBoxLayout(m_pages[p]);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(content);
-    // A child added to a shown parent stays hidden until shown itself.
-    if (m_pages[p]->isVisible())
-        content->show();
+}
+
+void TfmMain::focusIntoBuiltPage(Page p) {
+    // The page switch gave the focus, which was on the page it left, to the tab of a page not
+    // built yet: on to the page's first control, as onto a page that was there already.
+    QWidget* container = m_pages[static_cast<size_t>(p)];
+    if (focusWidget() != container)
+        return;
+    for (QWidget* w = container->nextInFocusChain(); w && w != container;
+         w = w->nextInFocusChain()) {
+        if ((w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !w->focusProxy() &&
+            w->isEnabled() && w->isVisibleTo(container) && container->isAncestorOf(w)) {
+            w->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
 }
 
 tillmark::NotepadPage* TfmMain::notepad() const {
@@ -210,6 +273,8 @@ void TfmMain::setNoteEditDialog(std::function<TfmNoteEdit*()> make) {
     m_makeNoteEdit = std::move(make);
     if (m_notepad)
         m_notepad->setNoteEditDialog(m_makeNoteEdit);
+    if (m_schedulePage && m_makeNoteEdit)
+        m_schedulePage->setNoteEditDialog(m_makeNoteEdit());
 }
 
 void TfmMain::LoadNotes() {
@@ -232,15 +297,19 @@ void TfmMain::LoadNotes() {
         MessageBox::information(load.memoMessage, this);
 }
 
-void TfmMain::SaveNotes() {
+QString TfmMain::memoText() const {
     // An unbuilt notepad page still holds the memo as it was read.
-    m_reminders.SaveNotes(m_programDir, m_notepad ? m_notepad->memoText() : m_memo);
+    return m_notepad ? m_notepad->memoText() : m_memo;
+}
+
+void TfmMain::SaveNotes() {
+    m_reminders.SaveNotes(m_programDir, memoText());
 }
 
 void TfmMain::buildToolBar(QWidget* bar) {
     m_btPref = new QToolButton(bar);
     m_btPref->setObjectName(QStringLiteral("btPref"));
-    m_btPref->setText(QStringLiteral("Настройки"));
+    m_btPref->setText(QStringLiteral("&Настройки"));
     QIcon prefIcon;
     prefIcon.addFile(QStringLiteral(":/buttons/pref.png"), QSize(26, 26));
     m_btPref->setIcon(prefIcon);
@@ -264,10 +333,17 @@ void TfmMain::buildToolBar(QWidget* bar) {
         auto* im = new QLabel(pntop);
         im->setObjectName(QStringLiteral("imR%1").arg(i + 1));
         im->setGeometry(pictureX[i], 0, CropPictures::kSize, CropPictures::kSize);
+        im->setAccessibleName(kNoResearch);
+        im->setAccessibleDescription(QStringLiteral("Исследованное растение %1").arg(i + 1));
         m_imR[static_cast<size_t>(i)] = im;
-        m_lbR[static_cast<size_t>(i)] =
+        QLabel* lb =
             placedLabel(pntop, QStringLiteral("lbR%1").arg(i + 1), QString(), labelX[i], 6, bold16);
+        lb->setAccessibleName(kNoResearch);
+        lb->setAccessibleDescription(
+            QStringLiteral("Сокращение времени роста исследованного растения %1").arg(i + 1));
+        m_lbR[static_cast<size_t>(i)] = lb;
     }
+    m_lbPoliv->setAccessibleDescription(QStringLiteral("Сокращение времени роста поливом"));
 }
 
 void TfmMain::buildLinkStrip(QWidget* strip) {
@@ -280,19 +356,128 @@ void TfmMain::buildLinkStrip(QWidget* strip) {
     m_label2 = new LinkLabel(QString::fromUtf16(link::kHostName), strip);
     m_label2->setObjectName(QStringLiteral("Label2"));
     m_label2->setFont(linkFont);
+    m_label2->setTextFormat(Qt::PlainText);
     m_label2->move(149, 4);
     m_label2->adjustSize();
-    setTextColour(m_label2, kLinkColour);
+    m_label2->setAccessibleDescription(QStringLiteral("Открывает сайт в браузере"));
     connect(m_label2, &LinkLabel::mouseEntered, this, &TfmMain::Label2MouseEnter);
     connect(m_label2, &LinkLabel::mouseLeft, this, &TfmMain::Label2MouseLeave);
     connect(m_label2, &LinkLabel::clicked, this, &TfmMain::Label2Click);
 
-    QLabel* label3 = placedLabel(strip, QStringLiteral("Label3"), QStringLiteral("- сайт о Грядии"),
-                                 304, 4, linkFont);
-    setTextColour(label3, kLinkColour);
-    QLabel* label1 =
-        placedLabel(strip, QStringLiteral("Label1"), QStringLiteral("v 0.5"), 673, 8, arial(13));
-    setTextColour(label1, kYellow);
+    m_label3 = placedLabel(strip, QStringLiteral("Label3"), QStringLiteral("- сайт о Грядии"), 304,
+                           4, linkFont);
+    // The version label opens the about box.
+    auto* version = new LinkLabel(QStringLiteral("v 0.5"), strip);
+    version->setObjectName(QStringLiteral("Label1"));
+    version->setFont(arial(13));
+    version->move(673, 8);
+    version->adjustSize();
+    version->setCursor(Qt::PointingHandCursor);
+    version->setToolTip(QStringLiteral("О программе (F1)"));
+    connect(version, &LinkLabel::clicked, this, &TfmMain::showAbout);
+    m_label1 = version;
+    m_label1->setAccessibleName(QStringLiteral("О программе: версия 0.5"));
+    m_label1->setAccessibleDescription(QStringLiteral("Версия программы"));
+    // A screen reader hears the link as a sighted user reads the strip: the host, then what it is.
+    m_label2->setAccessibleName(m_label2->text() + QLatin1Char(' ') + m_label3->text());
+    applyLinkStripColours();
+}
+
+void TfmMain::applyLinkStripColours() {
+    // The strip keeps its green on every palette; on a dark one its texts are made readable on
+    // that green.
+    const QPalette& pal = palette();
+    m_linkColour = readableColour(kLinkColour, kGreen, pal);
+    m_linkHoverColour = readableColour(kLinkHoverColour, kGreen, pal);
+    setTextColour(m_label2, m_linkHovered ? m_linkHoverColour : m_linkColour);
+    setTextColour(m_label3, m_linkColour);
+    setTextColour(m_label1, readableColour(kYellow, kGreen, pal));
+}
+
+void TfmMain::buildKeyboardCommands() {
+    const auto command = [this](const QList<QKeySequence>& keys, auto run) {
+        auto* shortcut = new QShortcut(this);
+        shortcut->setKeys(keys);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, run);
+    };
+    // Shortcuts come before the focused control's own keys, so the pages switch also from the
+    // crop grid (where Tab moves between cells) and from the text fields. Shift+Tab arrives as
+    // Backtab from a real keyboard.
+    command({QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageDown)},
+            [this] { switchPage(1); });
+    command({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab),
+             QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
+             QKeySequence(Qt::CTRL | Qt::Key_PageUp)},
+            [this] { switchPage(-1); });
+    command({QKeySequence(Qt::Key_F6)}, [this] { moveFocusArea(1); });
+    command({QKeySequence(Qt::SHIFT | Qt::Key_F6)}, [this] { moveFocusArea(-1); });
+    // A control that the keyboard reaches on a page smaller than designed scrolls into view.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (!now)
+            return;
+        for (QScrollArea* scroller : m_pageScrolls) {
+            if (!scroller || !scroller->widget() || !scroller->widget()->isAncestorOf(now))
+                continue;
+            // The whole control, or of a larger one its top left part (the scroll area's own
+            // ensureWidgetVisible shows only a text field's cursor).
+            const QRect r(now->mapTo(scroller->widget(), QPoint(0, 0)), now->size());
+            const QSize view = scroller->viewport()->size();
+            const int w = std::max(0, std::min(r.width(), view.width() - 2));
+            const int h = std::max(0, std::min(r.height(), view.height() - 2));
+            scroller->ensureVisible(r.left() + w / 2, r.top() + h / 2, w / 2 + 1, h / 2 + 1);
+        }
+    });
+}
+
+void TfmMain::switchPage(int step) {
+    guarded(this, [&] {
+        // A price edit is posted before its page goes; one that cannot be keeps the page.
+        if (m_pageControl->currentIndex() == CropPage && m_dbgMain && !m_dbgMain->finishEdit())
+            return;
+        const int count = m_pageControl->count();
+        m_pageControl->setCurrentIndex((m_pageControl->currentIndex() + step + count) % count);
+    });
+}
+
+namespace {
+
+bool takesKeyboardFocus(const QWidget* w) {
+    return (w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled();
+}
+
+/** The control in `area` that the focus goes to: the one that had it last, else the first in
+ *  the tab order. */
+QWidget* focusTarget(QWidget* area) {
+    if (QWidget* last = area->focusWidget(); last && last != area && takesKeyboardFocus(last))
+        return last;
+    for (QWidget* w = area->nextInFocusChain(); w && w != area; w = w->nextInFocusChain())
+        if (area->isAncestorOf(w) && takesKeyboardFocus(w))
+            return w;
+    return nullptr;
+}
+
+} // namespace
+
+void TfmMain::moveFocusArea(int step) {
+    QWidget* const areas[3] = {m_toolBar, m_pageControl->currentWidget(), m_linkStrip};
+    QWidget* focus = QApplication::focusWidget();
+    int at = -1;
+    for (int i = 0; i < 3; ++i)
+        if (focus && areas[i] && (areas[i] == focus || areas[i]->isAncestorOf(focus)))
+            at = i;
+    // The tab list belongs to the page area.
+    if (at < 0 && focus && m_pageControl->isAncestorOf(focus))
+        at = 1;
+    if (at < 0)
+        at = step > 0 ? 2 : 0;
+    for (int tried = 0; tried < 3; ++tried) {
+        at = (at + step + 3) % 3;
+        if (QWidget* target = areas[at] ? focusTarget(areas[at]) : nullptr) {
+            target->setFocus(Qt::ShortcutFocusReason);
+            return;
+        }
+    }
 }
 
 QWidget* TfmMain::page(Page p) const {
@@ -307,18 +492,32 @@ bool TfmMain::event(QEvent* event) {
     return handled;
 }
 
+void TfmMain::fitIntoScreen() {
+    QScreen* s = screen();
+    if (!s)
+        return;
+    // The frame is known once the window system has framed the window; until then only the
+    // platform's estimate.
+    QMargins frame(geometry().left() - frameGeometry().left(),
+                   geometry().top() - frameGeometry().top(),
+                   frameGeometry().right() - geometry().right(),
+                   frameGeometry().bottom() - geometry().bottom());
+    if (frame.isNull() && windowHandle())
+        frame = windowHandle()->frameMargins();
+    const QRect client = fitIntoArea(size(), frame, s->availableGeometry());
+    if (client.size() != size())
+        resize(client.size());
+    move(client.topLeft() - QPoint(frame.left(), frame.top()));
+}
+
 void TfmMain::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (m_shownOnce)
         return;
     m_shownOnce = true;
-    if (QScreen* s = screen()) {
-        // Centred; on a screen smaller than the window its top left corner stays visible.
-        const QRect available = s->availableGeometry();
-        QRect frame = frameGeometry();
-        frame.moveCenter(available.center());
-        move(std::max(frame.left(), available.left()), std::max(frame.top(), available.top()));
-    }
+    // Centred, and never larger than the screen's available area.
+    fitIntoScreen();
+    m_refitWithFrame = frameGeometry() == geometry();
     // A window that is shown but never activated (no window manager gives it the focus) still
     // gets its start-up load, once.
     QTimer::singleShot(0, this, [this] {
@@ -362,6 +561,32 @@ void TfmMain::FormActivate() {
         m_state = completed ? StartupState::Running : StartupState::Failed;
     if (fileMissing)
         endProgram();
+    else if (m_state == StartupState::Running)
+        warnUnwritableFolders();
+}
+
+void TfmMain::warnUnwritableFolders() {
+    // Said once, at start, rather than only at the close, when the work is done.
+    // The notes folder lies inside the program directory; one that is missing is made there.
+    const QString notes = QDir(m_programDir).filePath(QString::fromUtf16(kNotesFolder));
+    QString problem;
+    for (const QString& folder : {m_programDir, notes}) {
+        if (folder == notes && !QFileInfo(notes).isDir())
+            break;
+        if (::access(QFile::encodeName(folder).constData(), W_OK) != 0) {
+            problem = folderNotWritableMessage(folder, errno);
+            break;
+        }
+    }
+    if (problem.isEmpty())
+        return;
+    MessageBox::information(
+        problem +
+            QStringLiteral("\nЦены, настройки, заметки и блокнот нельзя будет сохранить на "
+                           "месте; при закрытии программа предложит записать их копию в папку\n%1")
+                .arg(QDir::toNativeSeparators(
+                    QFileInfo(rescueFolder(QDateTime::currentDateTime())).absolutePath())),
+        this);
 }
 
 void TfmMain::endProgram() {
@@ -382,21 +607,97 @@ bool TfmMain::FormClose() {
     case StartupState::Closed:
         return true;
     }
-    const bool written = writeBack();
-    if (written)
-        m_state = StartupState::Closed;
-    return written;
+    // A close requested from inside one of this close's boxes is decided by the running one.
+    if (m_closing)
+        return false;
+    m_closing = true;
+    const auto closed = qScopeGuard([this] { m_closing = false; });
+    bool stopped = false;
+    QString error;
+    while (!writeBackReporting(&error)) {
+        const QString folder = rescueFolder(QDateTime::currentDateTime());
+        MessageBox::CloseChoice choice = MessageBox::CloseChoice::Rescue;
+        // After a stop signal the save is tried once more; a second failure goes straight to
+        // the rescue copy, as nobody may be there to answer.
+        if (!stopped) {
+            m_closeBoxOpen = true;
+            choice = MessageBox::failedClose(error, QDir::toNativeSeparators(folder), this);
+            m_closeBoxOpen = false;
+        }
+        switch (choice) {
+        case MessageBox::CloseChoice::Retry:
+            continue;
+        case MessageBox::CloseChoice::Stop:
+            stopped = true;
+            continue;
+        case MessageBox::CloseChoice::Unanswered:
+            return false;
+        case MessageBox::CloseChoice::Rescue:
+            break;
+        }
+        QString rescueError;
+        if (!writeRescueCopy(folder, &rescueError)) {
+            MessageBox::error(rescueError, this);
+            return false;
+        }
+        break;
+    }
+    m_state = StartupState::Closed;
+    return true;
 }
 
-bool TfmMain::writeBack() {
+bool TfmMain::writeBackReporting(QString* error) {
     // Stored data is only ever replaced by a run whose start-up load completed.
     if (m_state != StartupState::Running)
         return true;
-    return guarded(this, [&] {
+    try {
         // The close writes the settings and prices, then the reminders and the memo.
         SavePrices(m_mdMain, m_settings, m_programDir);
         SaveNotes();
-    });
+        return true;
+    } catch (const Error& e) {
+        *error = e.message();
+    } catch (const std::exception& e) {
+        *error = QString::fromUtf8(e.what());
+    }
+    return false;
+}
+
+bool TfmMain::writeBack(bool interactive) {
+    if (m_closing)
+        return false;
+    QString error;
+    if (writeBackReporting(&error))
+        return true;
+    if (interactive)
+        return FormClose();
+    QString rescueError;
+    if (!writeRescueCopy(rescueFolder(QDateTime::currentDateTime()), &rescueError))
+        return false;
+    m_state = StartupState::Closed;
+    return true;
+}
+
+bool TfmMain::writeRescueCopy(const QString& folder, QString* error) {
+    try {
+        makeFolders(folder);
+        SavePrices(m_mdMain, m_settings, folder);
+        m_reminders.writeNotesCopy(QDir(folder).filePath(QString::fromUtf16(kNotesFolder)),
+                                   memoText());
+        return true;
+    } catch (const Error& e) {
+        *error = e.message() + QStringLiteral("\nКопию сохранить не удалось; программа "
+                                              "остаётся открытой.");
+    }
+    return false;
+}
+
+bool TfmMain::stopRequested() {
+    if (m_closeBoxOpen)
+        return !MessageBox::answerFailedClose(MessageBox::CloseChoice::Stop);
+    if (m_closing)
+        return false;
+    return close();
 }
 
 void TfmMain::closeEvent(QCloseEvent* event) {
@@ -417,8 +718,10 @@ void TfmMain::PanelRefresh() {
     for (size_t i = 0; i < 3; ++i) {
         if (ids[i] == 0) {
             m_imR[i]->clear();
-            m_imR[i]->setAccessibleName(QString());
+            // An empty slot still reads as one.
+            m_imR[i]->setAccessibleName(kNoResearch);
             m_lbR[i]->clear();
+            m_lbR[i]->setAccessibleName(kNoResearch);
         } else {
             const QPixmap picture = m_ilMain.forCrop(ids[i]);
             // A screen reader names the researched crop the picture shows.
@@ -428,6 +731,7 @@ void TfmMain::PanelRefresh() {
             else
                 m_imR[i]->setPixmap(picture);
             m_lbR[i]->setText(QString::number(percents[i]) + QLatin1Char('%'));
+            m_lbR[i]->setAccessibleName(QString());
         }
         m_lbR[i]->adjustSize();
     }
@@ -476,11 +780,36 @@ void TfmMain::dbgMainTitleBtnClick(int position, CropField field) {
     m_sortCol = position;
 }
 
+void TfmMain::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    // A window manager frames the window only after it is shown: fit once more with that frame.
+    if (m_refitWithFrame && frameGeometry() != geometry()) {
+        m_refitWithFrame = false;
+        fitIntoScreen();
+    }
+}
+
+void TfmMain::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ApplicationPaletteChange ||
+        event->type() == QEvent::PaletteChange) {
+        // The window keeps the button face of the palette in force, also of one set later.
+        const QColor buttonFace = palette().color(QPalette::Button);
+        if (palette().color(QPalette::Window) != buttonFace) {
+            setPalette(withButtonFace(palette())); // comes back here as a palette change
+            return;
+        }
+        if (m_label1)
+            applyLinkStripColours();
+    }
+}
+
 void TfmMain::Label2MouseEnter() {
     QFont f = m_label2->font();
     f.setUnderline(true);
     m_label2->setFont(f);
-    setTextColour(m_label2, kLinkHoverColour);
+    m_linkHovered = true;
+    setTextColour(m_label2, m_linkHoverColour);
     m_label2->setCursor(Qt::PointingHandCursor);
 }
 
@@ -488,7 +817,8 @@ void TfmMain::Label2MouseLeave() {
     QFont f = m_label2->font();
     f.setUnderline(false);
     m_label2->setFont(f);
-    setTextColour(m_label2, kLinkColour);
+    m_linkHovered = false;
+    setTextColour(m_label2, m_linkColour);
     m_label2->setCursor(Qt::ArrowCursor);
 }
 
@@ -500,5 +830,9 @@ void TfmMain::Label2Click() {
 // Changing pages runs none of the program's logic; the handler stays as the page control's
 // change event, for anything that must follow the page in future.
 void TfmMain::PageControl1Change(int) {}
+
+void TfmMain::showAbout() {
+    about::showAboutBox(m_programDir, this);
+}
 
 } // namespace tillmark

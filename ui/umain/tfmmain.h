@@ -7,6 +7,7 @@
 #include "base/clock/localclock.h"
 #include "base/formatsettings.h"
 #include "common/croppictures.h"
+#include "common/desktopnotifier.h"
 #include "common/soundeffectplayer.h"
 #include "crops/croptable.h"
 #include "crops/settings.h"
@@ -19,6 +20,7 @@
 #include <optional>
 
 class QLabel;
+class QScrollArea;
 class QTabWidget;
 class QToolButton;
 
@@ -55,8 +57,8 @@ public:
 
     /** Makes the settings dialog that btPrefClick runs; called once, at the first click. */
     void setPrefDialog(std::function<TfmPref*()> make) { m_makePref = std::move(make); }
-    /** Makes the reminder dialog of the notepad's commands; called once, at the first add or
-     *  edit. */
+    /** Makes the reminder dialog of the notepad's commands and the schedule's bar reminders;
+     *  called once, when the first of them needs it. */
     void setNoteEditDialog(std::function<TfmNoteEdit*()> make);
 
     /** Why the window could not be created (the sound file "Beep.wav" does not open); empty when
@@ -97,16 +99,33 @@ public:
     void Label2MouseLeave();
     void Label2Click();
     void PageControl1Change(int index);
+    /** The about box: version, licence, libraries, program directory (F1, or a click on the
+     *  version label). */
+    void showAbout();
     /** Kept as the level box's change event; no event is connected to it, as a change of the
      *  level takes effect only when the settings dialog is confirmed. */
     void cbNameChange() {}
 
     /** The close sequence without closing the window: true when everything was written (or
-     *  nothing had to be). A failure has been shown; the window and the data stay as they are. */
+     *  nothing had to be). A save that fails shows its error in the failed-close box: "try
+     *  again" runs the save again; "rescue" writes the rescue copy (see writeRescueCopy) and
+     *  ends the run when it succeeded. Otherwise the window and the data stay as they are. */
     bool FormClose();
+    /** A stop signal (SIGTERM, SIGINT, SIGHUP): runs the close sequence. While the failed-close
+     *  box is open it answers that box instead: the save is tried once more and, should it fail
+     *  again, the rescue copy is written. True when the program may end now: the close
+     *  succeeded, or nothing was to be saved (the start-up load did not complete). */
+    bool stopRequested();
+    /** Writes the price file, the reminder files and the memo, in their own formats, into
+     *  `folder` (the prices as "Prices.old", the rest under "notes"), creating it. The error
+     *  text is set when a file cannot be written. */
+    bool writeRescueCopy(const QString& folder, QString* error);
     /** Writes what the close writes, without closing and without ending the run (the session's
-     *  commit-data request). True when written or when nothing is to be written. */
-    bool writeBack();
+     *  commit-data request). True when written or when nothing is to be written. When the save
+     *  fails, the session is ending: with `interactive` the failed-close box decides as in
+     *  FormClose; without, nobody can answer and the rescue copy is written at once. After a
+     *  rescue copy the run writes nothing more. */
+    bool writeBack(bool interactive = true);
     /** For a quit that does not come through the close box: runs the close sequence unless a
      *  close already did. */
     void saveOnQuit();
@@ -115,6 +134,8 @@ protected:
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
     // Start-up and close steps that other pages contribute; each is called at its position in
     // the fixed order and may raise Error, which stops the sequence.
@@ -134,10 +155,24 @@ private:
     void FormActivate();
     void buildToolBar(QWidget* bar);
     void buildLinkStrip(QWidget* strip);
+    void applyLinkStripColours();
+    /** Ctrl+Tab / Ctrl+PageDown and back between the pages; F6 / Shift+F6 between the toolbar,
+     *  the current page and the link strip. */
+    void buildKeyboardCommands();
+    void switchPage(int step);
+    void moveFocusArea(int step);
+    void fitIntoScreen();
     void onTitleClicked(int logicalIndex);
     void endProgram();
     /** Builds a page's content unless it exists, and gives it what the start-up has done. */
     void buildPage(Page p);
+    /** After a switch to a page just built: the focus into it, where the switch would have put
+     *  it had the page been there. */
+    void focusIntoBuiltPage(Page p);
+    /** Puts a page's content into its tab, in a scroll area. */
+    void fillPage(Page p, QWidget* content);
+    /** The memo's text, from the notepad page or, before it is built, as it was read. */
+    QString memoText() const;
 
     /** Shows fired reminders until the notepad page exists (which then takes over). */
     class FirstReminderPresenter final : public ReminderPresenter {
@@ -148,6 +183,10 @@ private:
     private:
         TfmMain& m_w;
     };
+    /** The close's writes; the error's text when one fails. */
+    bool writeBackReporting(QString* error);
+    /** After a completed load: one box naming the folders the close could not write to. */
+    void warnUnwritableFolders();
 
     QString m_programDir;
     FormatSettings m_fs;
@@ -158,24 +197,33 @@ private:
     int m_sortCol = 0;
     StartupState m_state = StartupState::Created;
     bool m_shownOnce = false;
+    bool m_refitWithFrame = false;
+    // A close sequence is running (it may sit in one of its boxes), and whether that box is
+    // the failed-close box that a stop signal answers.
+    bool m_closing = false;
+    bool m_closeBoxOpen = false;
     TfmPref* m_fmPref = nullptr;
     std::function<TfmPref*()> m_makePref;
     std::function<TfmNoteEdit*()> m_makeNoteEdit;
     QString m_creationError;
+
+    // Reminders: the clock, the sound and the timer list outlive the reminder table that uses
+    // them (members die in reverse order).
+    SystemLocalClock m_clock;
+    SoundEffectPlayer m_sound;
+    DesktopNotifier m_notifier;
+    TimerList m_tlTimers;
+    Reminders m_reminders;
+    FirstReminderPresenter m_firstPresenter{*this};
 
     // What the start-up gave the pages that were not built yet.
     bool m_orderPageStarted = false;
     std::optional<DateTimeValue> m_scheduleStart;
     QString m_memo;
 
-    // Reminders: the clock, the sound and the timer list outlive the reminder table that uses
-    // them (members die in reverse order).
-    SystemLocalClock m_clock;
-    SoundEffectPlayer m_sound;
-    TimerList m_tlTimers;
-    Reminders m_reminders;
-    FirstReminderPresenter m_firstPresenter{*this};
-
+    QWidget* m_toolBar = nullptr;
+    QWidget* m_linkStrip = nullptr;
+    std::array<QScrollArea*, 4> m_pageScrolls{};
     QToolButton* m_btPref = nullptr;
     QLabel* m_lbPoliv = nullptr;
     std::array<QLabel*, 3> m_imR{};
@@ -187,6 +235,11 @@ private:
     tillmark::OrderPage* m_orderPage = nullptr;
     tillmark::SchedulePage* m_schedulePage = nullptr;
     LinkLabel* m_label2 = nullptr;
+    QLabel* m_label3 = nullptr;
+    QLabel* m_label1 = nullptr;
+    QColor m_linkColour;
+    QColor m_linkHoverColour;
+    bool m_linkHovered = false;
 };
 
 } // namespace tillmark

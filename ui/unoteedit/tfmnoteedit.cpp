@@ -9,7 +9,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimeEdit>
-#include <algorithm>
 #include <limits>
 
 namespace tillmark {
@@ -50,18 +49,17 @@ TfmNoteEdit::TfmNoteEdit(const FormatSettings& fs, QWidget* parent) : QDialog(pa
     m_dtDate->setAccessibleName(QStringLiteral("Дата напоминания"));
     m_dtDate->setDisplayFormat(fs.shortDateFormat);
     m_dtDate->setCalendarPopup(true);
-    // Designed 81 wide; a wider stand-in for the design font would cut the date short, so a
-    // picker grows to fit its text, and the date picker moves along with the time picker.
-    // Measured once the dialog and its pickers have their style and font.
+    // A picker grows to show its whole text, and the date picker moves along with the time
+    // picker. Measured once the dialog has its style and font.
     ensurePolished();
-    m_dtTime->ensurePolished();
-    m_dtDate->ensurePolished();
-    const int timeWidth = std::max(kPickerWidth, m_dtTime->sizeHint().width());
+    m_dtTime->resize(kPickerWidth, kPickerHeight);
+    m_dtDate->resize(kPickerWidth, kPickerHeight);
+    const int timeWidth = pickerWidth(m_dtTime, kPickerWidth);
     m_dtTime->setGeometry(8, 8, timeWidth, kPickerHeight);
-    m_dtDate->setGeometry(88 + timeWidth - kPickerWidth, 8,
-                          std::max(kPickerWidth, m_dtDate->sizeHint().width()), kPickerHeight);
+    m_dtDate->setGeometry(88 + timeWidth - kPickerWidth, 8, pickerWidth(m_dtDate, kPickerWidth),
+                          kPickerHeight);
 
-    m_label1 = placedLabel(this, QStringLiteral("Label1"), QStringLiteral("Текст заметки:"), 8, 40,
+    m_label1 = placedLabel(this, QStringLiteral("Label1"), QStringLiteral("&Текст заметки:"), 8, 40,
                            msSansSerif(11, true));
 
     m_edNote = new QLineEdit(this);
@@ -71,10 +69,12 @@ TfmNoteEdit::TfmNoteEdit(const FormatSettings& fs, QWidget* parent) : QDialog(pa
     m_edNote->setMaxLength(std::numeric_limits<int>::max());
     m_edNote->setGeometry(8, 56, 601, 21);
     m_label1->setBuddy(m_edNote);
+    m_label1->adjustSize(); // sized without the "&" that the buddy turns into an underline
 
     const QFont buttonFont = msSansSerif(16, true);
-    m_ok = new QPushButton(QIcon(QStringLiteral(":/buttons/ok.png")), QStringLiteral("OK"), this);
+    m_ok = new QPushButton(QIcon(QStringLiteral(":/buttons/ok.png")), QStringLiteral("&OK"), this);
     m_ok->setObjectName(QStringLiteral("BitBtn2"));
+    m_ok->setAccessibleName(QStringLiteral("ОК")); // the caption's word, spoken in Russian
     m_ok->setFont(buttonFont);
     m_ok->setIconSize(QSize(kButtonIconSize, kButtonIconSize));
     m_ok->setGeometry(184, 86, 113, 35);
@@ -82,7 +82,7 @@ TfmNoteEdit::TfmNoteEdit(const FormatSettings& fs, QWidget* parent) : QDialog(pa
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
 
     m_cancel = new QPushButton(QIcon(QStringLiteral(":/buttons/cancel.png")),
-                               QStringLiteral("Отмена"), this);
+                               QStringLiteral("&Отмена"), this);
     m_cancel->setObjectName(QStringLiteral("BitBtn1"));
     m_cancel->setFont(buttonFont);
     m_cancel->setIconSize(QSize(kButtonIconSize, kButtonIconSize));

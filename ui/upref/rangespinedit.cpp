@@ -3,6 +3,7 @@
 #include "base/convert.h"
 
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <algorithm>
 
 namespace tillmark {
@@ -14,8 +15,14 @@ RangeSpinEdit::RangeSpinEdit(int minimum, int maximum, QWidget* parent) : QSpinB
 }
 
 int RangeSpinEdit::valueOfText(const QString& text, int minimum, int maximum) {
-    const std::optional<int> v = parseInt(text);
-    return std::clamp(v.value_or(0), minimum, maximum);
+    if (const std::optional<int> v = parseInt(text))
+        return std::clamp(*v, minimum, maximum);
+    // A whole number too long for 32 bits lies beyond the bound on its side.
+    static const QRegularExpression wholeNumber(QStringLiteral("^ *([+-]?)[0-9]+$"));
+    const QRegularExpressionMatch m = wholeNumber.match(text);
+    if (m.hasMatch())
+        return m.capturedView(1) == QLatin1String("-") ? minimum : maximum;
+    return std::clamp(0, minimum, maximum);
 }
 
 int RangeSpinEdit::deliveredValue() const {

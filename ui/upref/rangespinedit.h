@@ -14,7 +14,8 @@ public:
     /** The value the field delivers now, the text still being typed included. */
     int deliveredValue() const;
 
-    /** The value a typed text stands for within [minimum, maximum]. */
+    /** The value a typed text stands for within [minimum, maximum]: a whole number outside
+     *  the range (also beyond 32 bits) gives the nearer bound, any other text 0. */
     static int valueOfText(const QString& text, int minimum, int maximum);
 
 protected:

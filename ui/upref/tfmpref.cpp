@@ -8,8 +8,10 @@
 #include "upref/researchcombo.h"
 
 #include <QComboBox>
+#include <QCompleter>
 #include <QGroupBox>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -35,8 +37,9 @@ TfmPref::TfmPref(const CropPictures& ilMain, QWidget* parent) : QDialog(parent) 
 
     const QFont bold13 = msSansSerif(13, true);
     const QFont spinFont = msSansSerif(25);
-    placedLabel(this, QStringLiteral("Label1"), QStringLiteral("Ограничить уровнем:"), 8, 6,
-                bold13);
+    // A caption's "&" underlines the letter of its Alt key; the captions read unchanged.
+    QLabel* label1 = placedLabel(this, QStringLiteral("Label1"),
+                                 QStringLiteral("&Ограничить уровнем:"), 8, 6, bold13);
     m_cbName = new QComboBox(this);
     m_cbName->setObjectName(QStringLiteral("cbName"));
     m_cbName->setAccessibleName(QStringLiteral("Ограничить уровнем"));
@@ -45,14 +48,19 @@ TfmPref::TfmPref(const CropPictures& ilMain, QWidget* parent) : QDialog(parent) 
     m_cbName->setInsertPolicy(QComboBox::NoInsert);
     m_cbName->addItems(levelNames());
     m_cbName->setGeometry(178, 4, 232, m_cbName->sizeHint().height());
+    m_cbName->lineEdit()->installEventFilter(this);
+    label1->setBuddy(m_cbName);
+    label1->adjustSize(); // sized without the "&" that the buddy turns into an underline
 
-    placedLabel(this, QStringLiteral("Label2"), QStringLiteral("Уровень удобрений:"), 16, 46,
-                bold13);
+    QLabel* label2 = placedLabel(this, QStringLiteral("Label2"),
+                                 QStringLiteral("&Уровень удобрений:"), 16, 46, bold13);
     m_edPoliv = new RangeSpinEdit(0, kPolivMax, this);
     m_edPoliv->setObjectName(QStringLiteral("edPoliv"));
     m_edPoliv->setAccessibleName(QStringLiteral("Уровень удобрений"));
     m_edPoliv->setFont(spinFont);
     m_edPoliv->setGeometry(178, 32, 60, 37);
+    label2->setBuddy(m_edPoliv);
+    label2->adjustSize();
 
     m_meRast = new QPlainTextEdit(this);
     m_meRast->setObjectName(QStringLiteral("meRast"));
@@ -60,7 +68,7 @@ TfmPref::TfmPref(const CropPictures& ilMain, QWidget* parent) : QDialog(parent) 
     m_meRast->setPlainText(cropNames().join(QLatin1Char('\n')));
     m_meRast->hide();
 
-    auto* group = new QGroupBox(QStringLiteral("Исследованные растения:"), this);
+    auto* group = new QGroupBox(QStringLiteral("&Исследованные растения:"), this);
     group->setObjectName(QStringLiteral("GroupBox1"));
     group->setFont(bold13);
     group->setGeometry(0, 80, 410, 150);
@@ -87,15 +95,16 @@ TfmPref::TfmPref(const CropPictures& ilMain, QWidget* parent) : QDialog(parent) 
     }
 
     const QFont buttonFont = msSansSerif(16, true);
-    m_ok = new QPushButton(QIcon(QStringLiteral(":/buttons/ok.png")), QStringLiteral("Ok"), this);
+    m_ok = new QPushButton(QIcon(QStringLiteral(":/buttons/ok.png")), QStringLiteral("&Ok"), this);
     m_ok->setObjectName(QStringLiteral("BitBtn2"));
+    m_ok->setAccessibleName(QStringLiteral("ОК")); // the caption's word, spoken in Russian
     m_ok->setFont(buttonFont);
     m_ok->setGeometry(48, 239, 113, 35);
     m_ok->setDefault(true);
     m_ok->setAutoDefault(true);
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
     m_cancel = new QPushButton(QIcon(QStringLiteral(":/buttons/cancel.png")),
-                               QStringLiteral("Отмена"), this);
+                               QStringLiteral("О&тмена"), this);
     m_cancel->setObjectName(QStringLiteral("BitBtn1"));
     m_cancel->setFont(buttonFont);
     m_cancel->setGeometry(240, 239, 113, 35);
@@ -209,6 +218,21 @@ Settings TfmPref::settings() const {
         *percents[slot] = index < 0 ? 0 : researchPercent(slot);
     }
     return s;
+}
+
+bool TfmPref::eventFilter(QObject* watched, QEvent* event) {
+    // Enter while the level box proposes a completion takes the completion and confirms the
+    // dialog at once; left to itself the field would swallow that Enter for the completion.
+    if (watched == m_cbName->lineEdit() && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        QLineEdit* edit = m_cbName->lineEdit();
+        const QCompleter* completer = edit->completer();
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && completer &&
+            edit->hasSelectedText() && edit->selectionEnd() == edit->text().size() &&
+            !completer->currentCompletion().isEmpty())
+            edit->setText(completer->currentCompletion());
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 int TfmPref::levelIndex() const {

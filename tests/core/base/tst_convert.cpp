@@ -25,6 +25,8 @@ private Q_SLOTS:
         QTest::newRow("empty text") << QString() << false << 0;
         QTest::newRow("a sign alone") << u"-"_qs << false << 0;
         QTest::newRow("a decimal") << u"1,5"_qs << false << 0;
+        QTest::newRow("a tab is no blank") << u"\t5"_qs << false << 0;
+        QTest::newRow("nor is a no-break space") << u"\u00A05"_qs << false << 0;
         QTest::newRow("a huge number does not overflow")
             << u"99999999999999999999999"_qs << false << 0;
     }
@@ -53,6 +55,8 @@ private Q_SLOTS:
         QTest::newRow("separator alone") << u","_qs << u","_qs << false << 0.0;
         QTest::newRow("empty") << QString() << u","_qs << false << 0.0;
         QTest::newRow("digit grouping") << u"1 250"_qs << u","_qs << false << 0.0;
+        QTest::newRow("a tab before is no blank") << u"\t12"_qs << u","_qs << false << 0.0;
+        QTest::newRow("a tab after is no blank") << u"12\t"_qs << u","_qs << false << 0.0;
         QTest::newRow("exponent without digits") << u"1e"_qs << u","_qs << false << 0.0;
         QTest::newRow("letters") << u"abc"_qs << u","_qs << false << 0.0;
     }

@@ -68,6 +68,77 @@ private Q_SLOTS:
             QCOMPARE(fromDateTimeValue(*v), moment);
     }
 
+    void readingFollowsTheFormatsSeparators_data() {
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QString>("time");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("ok");
+        const QDateTime moment(QDate(2026, 12, 22), QTime(6, 33, 49));
+        QTest::newRow("points in the time")
+            << u"d.M.yyyy"_qs << u"H.mm.ss"_qs << u"22.12.2026 6.33.49"_qs << true;
+        QTest::newRow("a colon in the time still reads")
+            << u"d.M.yyyy"_qs << u"H.mm.ss"_qs << u"22.12.2026 6:33:49"_qs << true;
+        QTest::newRow("blanks after the date's points")
+            << u"d. M. yyyy"_qs << u"H:mm:ss"_qs << u"22. 12. 2026 6:33:49"_qs << true;
+        QTest::newRow("a blank alone between month and year")
+            << u"dd/MM yyyy"_qs << u"HH:mm:ss"_qs << u"22/12 2026 06:33:49"_qs << true;
+        QTest::newRow("year first")
+            << u"yyyy-MM-dd"_qs << u"HH:mm:ss"_qs << u"2026-12-22 06:33:49"_qs << true;
+        QTest::newRow("another date separator than the format's")
+            << u"yyyy-MM-dd"_qs << u"HH:mm:ss"_qs << u"2026/12/22 06:33:49"_qs << false;
+        QTest::newRow("a Russian date in American settings is no date")
+            << u"M/d/yyyy"_qs << u"H:mm:ss"_qs << u"22.12.2026 6:33:49"_qs << false;
+        QTest::newRow("a blank where the format has none")
+            << u"dd.MM.yyyy"_qs << u"H:mm:ss"_qs << u"22. 12.2026 6:33:49"_qs << false;
+    }
+    void readingFollowsTheFormatsSeparators() {
+        QFETCH(QString, date);
+        QFETCH(QString, time);
+        QFETCH(QString, text);
+        QFETCH(bool, ok);
+        FormatSettings fs;
+        fs.shortDateFormat = date;
+        fs.longTimeFormat = time;
+        const auto v = parseDateTime(text, fs);
+        QCOMPARE(v.has_value(), ok);
+        if (ok)
+            QCOMPARE(fromDateTimeValue(*v), QDateTime(QDate(2026, 12, 22), QTime(6, 33, 49)));
+    }
+
+    void storedMomentsWrittenUnderOtherSettings_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QDateTime>("moment");
+        QTest::newRow("in the current settings")
+            << u"22.12.2026 6.33.49"_qs << QDateTime(QDate(2026, 12, 22), QTime(6, 33, 49));
+        QTest::newRow("in the Russian form")
+            << u"22.12.2026 6:33:49"_qs << QDateTime(QDate(2026, 12, 22), QTime(6, 33, 49));
+        QTest::newRow("ISO 8601") << u"2026-12-22T06:33:49"_qs
+                                  << QDateTime(QDate(2026, 12, 22), QTime(6, 33, 49));
+        QTest::newRow("ISO 8601 with a blank")
+            << u"2026-12-22 06:33:49"_qs << QDateTime(QDate(2026, 12, 22), QTime(6, 33, 49));
+        QTest::newRow("ISO 8601 date alone")
+            << u"2026-12-22"_qs << QDateTime(QDate(2026, 12, 22), QTime(0, 0));
+        QTest::newRow("none of them") << u"12/22/2026 6:33:49 AM"_qs << QDateTime();
+    }
+    void storedMomentsWrittenUnderOtherSettings() {
+        QFETCH(QString, text);
+        QFETCH(QDateTime, moment);
+        // Finnish settings: day first, points in the time.
+        FormatSettings fs;
+        fs.shortDateFormat = u"d.M.yyyy"_qs;
+        fs.longTimeFormat = u"H.mm.ss"_qs;
+        if (!moment.isValid()) {
+            try {
+                readStoredDateTime(text, fs);
+                QFAIL("no error");
+            } catch (const Error& e) {
+                QCOMPARE(e.message(), u"'%1' is not a valid date and time"_qs.arg(text));
+            }
+            return;
+        }
+        QCOMPARE(fromDateTimeValue(readStoredDateTime(text, fs)), moment);
+    }
+
     void badTextRaisesTheSystemMessage() {
         try {
             strToDateTime(u"32.01.2025"_qs, FormatSettings::russian());

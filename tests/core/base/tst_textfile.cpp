@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 
 using namespace tillmark;
 
@@ -18,6 +19,24 @@ private Q_SLOTS:
         QCOMPARE(bytes.size(), text.size());
         QCOMPARE(static_cast<unsigned char>(bytes[0]), 0xCE); // О
         QCOMPARE(decodeCp1251(bytes), text);
+    }
+
+    void everyByteComesBackUnchanged() {
+        QByteArray all;
+        for (int b = 0; b < 256; ++b)
+            all.append(static_cast<char>(b));
+        const QString text = decodeCp1251(all);
+        QVERIFY(!text.contains(QChar(0xFFFD)));
+        // The byte the code page leaves undefined maps to the control character of that number.
+        QCOMPARE(text[0x98], QChar(0x0098));
+        QCOMPARE(encodeCp1251(text), all);
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"note.not"_qs);
+        writeTextFile(path, u"a\u0098b"_qs);
+        QCOMPARE(test::readFile(path), QByteArray("a\x98"
+                                                  "b"));
+        QCOMPARE(readTextFile(path).value(), u"a\u0098b"_qs);
     }
 
     void unrepresentableCharactersBecomeQuestionMarks() {
@@ -53,15 +72,136 @@ private Q_SLOTS:
 
     void missingFileReadsAsNothing() { QVERIFY(!readLines(u"/nonexistent/x"_qs).has_value()); }
 
-    void failedWriteKeepsTheOldFile() {
+    void aWritePastTheFileSizeLimitKeepsTheOldFile_data() {
+        QTest::addColumn<int>("newSize");
+        QTest::newRow("the final buffered write fails") << 4000;
+        QTest::newRow("a write larger than any buffer fails") << 200000;
+    }
+    void aWritePastTheFileSizeLimitKeepsTheOldFile() {
+        QFETCH(int, newSize);
         QTemporaryDir dir;
         const QString path = dir.filePath(u"f.txt"_qs);
-        test::writeFile(path, "old\r\n");
-        setWriteFaultForTesting([](const QString&) { return true; });
-        QVERIFY_THROWS_EXCEPTION(Error, writeTextFile(path, u"new content"_qs));
-        setWriteFaultForTesting({});
-        QCOMPARE(test::readFile(path), QByteArray("old\r\n"));
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{u"f.txt"_qs});
+        const QByteArray old(100, 'o');
+        test::writeFile(path, old);
+        const QString raised = test::inChildWithFileSizeLimit(old.size() + 10, [&] {
+            writeTextFile(path, QString(newSize, u'n'));
+            return u"written"_qs;
+        });
+        QCOMPARE(raised,
+                 u"Error: Не удалось записать файл \"%1\": файл слишком велик."_qs.arg(path));
+        QCOMPARE(test::readFile(path), old);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"f.txt"_qs});
+        // Within the limit the same child writes.
+        QCOMPARE(test::inChildWithFileSizeLimit(old.size() + 10,
+                                                [&] {
+                                                    writeTextFile(path, u"short"_qs);
+                                                    return u"written"_qs;
+                                                }),
+                 u"written"_qs);
+        QCOMPARE(test::readFile(path), QByteArray("short"));
+    }
+
+    void aFullDiskKeepsTheOldFile() {
+        test::SmallTmpfs disk(64 * 1024);
+        if (!disk.isMounted())
+            QSKIP("mounting a tmpfs needs root");
+        const QString path = QDir(disk.path()).filePath(u"f.txt"_qs);
+        const QByteArray old(100, 'o');
+        test::writeFile(path, old);
+        disk.fill();
+        try {
+            writeTextFile(path, QString(4000, u'n'));
+            QFAIL("no error");
+        } catch (const Error& e) {
+            QCOMPARE(e.message(),
+                     u"Не удалось записать файл \"%1\": нет места на устройстве."_qs.arg(path));
+        }
+        QCOMPARE(test::readFile(path), old);
+        QCOMPARE(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden),
+                 (QStringList{u".filler"_qs, u"f.txt"_qs}));
+    }
+
+    void aReadOnlyFolderIsNamedInRussian() {
+        test::SmallTmpfs disk(64 * 1024);
+        if (!disk.isMounted())
+            QSKIP("mounting a tmpfs needs root");
+        const QString path = QDir(disk.path()).filePath(u"f.txt"_qs);
+        test::writeFile(path, "old");
+        QVERIFY(disk.setReadOnly(true));
+        try {
+            writeTextFile(path, u"new"_qs);
+            QFAIL("no error");
+        } catch (const Error& e) {
+            QCOMPARE(e.message(), u"Не удалось создать файл \"%1\": файловая система доступна "
+                                  "только для чтения."_qs.arg(path));
+        }
+        QCOMPARE(test::readFile(path), QByteArray("old"));
+    }
+
+    void onlyRegularFilesAreRead_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("a FIFO, which would block the open") << u"fifo"_qs;
+        QTest::newRow("a link to an endless device") << u"zero"_qs;
+        QTest::newRow("a folder") << u"folder"_qs;
+    }
+    void onlyRegularFilesAreRead() {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"x"_qs);
+        if (kind == u"fifo"_qs)
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else if (kind == u"zero"_qs)
+            QVERIFY(QFile::link(u"/dev/zero"_qs, path));
+        else
+            QVERIFY(QDir(dir.path()).mkdir(u"x"_qs));
+        QString reason;
+        QVERIFY(!readTextFile(path, {}, &reason).has_value());
+        QCOMPARE(reason, u"это не обычный файл"_qs);
+    }
+
+    void aLinkToARegularFileIsRead() {
+        QTemporaryDir dir;
+        test::writeFile(dir.filePath(u"real"_qs), "a\r\nb");
+        QVERIFY(QFile::link(dir.filePath(u"real"_qs), dir.filePath(u"link"_qs)));
+        QCOMPARE(readLines(dir.filePath(u"link"_qs)).value(), (QStringList{u"a"_qs, u"b"_qs}));
+    }
+
+    void readingIsBounded_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("a file one byte over the bound")
+            << QByteArray(1025, 'x')
+            << u"Файл \"%1\" слишком велик: 1025 байт, программа читает не больше 1024 байт."_qs;
+        QTest::newRow("a line one byte over the bound")
+            << QByteArray("short\r\n") + QByteArray(101, 'x')
+            << u"В файле \"%1\" (108 байт) есть строка длиннее 100 байт; программа такой файл "
+               "не читает."_qs;
+        QTest::newRow("lines at the bound are read")
+            << QByteArray(100, 'x') + "\n" + QByteArray(100, 'y') + "\r\n"
+            << QString();
+    }
+    void readingIsBounded() {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"f.txt"_qs);
+        test::writeFile(path, content);
+        QString raised;
+        try {
+            QCOMPARE(readTextFile(path, ReadLimits{1024, 100}).value(), decodeCp1251(content));
+        } catch (const Error& e) {
+            raised = e.message();
+        }
+        QCOMPARE(raised, message.isEmpty() ? QString() : message.arg(path));
+    }
+
+    void anEndlessLineIsRefusedWithoutReadingItWhole() {
+        // Sparse: a quarter of a gigabyte of zero bytes without a line end.
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"f.txt"_qs);
+        test::writeFile(path, "x");
+        QVERIFY(QFile::resize(path, qint64{255} << 20));
+        QVERIFY_THROWS_EXCEPTION(Error, readTextFile(path, ReadLimits{qint64{256} << 20, 65536}));
     }
 
     void directoryInTheWayIsAnError() {
@@ -73,7 +213,7 @@ private Q_SLOTS:
             writeTextFile(path, u"x"_qs);
             QFAIL("no error");
         } catch (const Error& e) {
-            QVERIFY2(e.message().contains(path), qPrintable(e.message()));
+            QCOMPARE(e.message(), u"Не удалось создать файл \"%1\": это папка."_qs.arg(path));
         }
         QVERIFY(QFileInfo(path).isDir());
     }

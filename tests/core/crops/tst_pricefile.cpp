@@ -158,6 +158,47 @@ private Q_SLOTS:
         QCOMPARE(t.row(0).fID.value(), 1); // the table stays sorted by id
     }
 
+    void aHugeFileOrAnEndlessLineIsRefused_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<QString>("message");
+        const qint64 over = (qint64{256} << 20) + 1;
+        QTest::newRow("Prices.old over 256 MiB")
+            << u"Prices.old"_qs << over
+            << u"Файл \"%1\" слишком велик: 268435457 байт, программа читает не больше "
+               "268435456 байт."_qs;
+        QTest::newRow("Prices.old of one 1 MiB line")
+            << u"Prices.old"_qs << (qint64{1} << 20)
+            << u"В файле \"%1\" (1048576 байт) есть строка длиннее 65536 байт; программа такой "
+               "файл не читает."_qs;
+        QTest::newRow("Data.kvt over 256 MiB")
+            << u"Data.kvt"_qs << over
+            << u"Файл \"%1\" слишком велик: 268435457 байт, программа читает не больше "
+               "268435456 байт."_qs;
+    }
+    void aHugeFileOrAnEndlessLineIsRefused() {
+        QFETCH(QString, file);
+        QFETCH(qint64, size);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(file);
+        test::writeFile(path, "1");
+        QVERIFY(QFile::resize(path, size)); // sparse, and without a line end
+        Settings s;
+        CropTable t(FormatSettings::russian());
+        QString raised;
+        try {
+            if (file == u"Data.kvt"_qs)
+                LoadCatalogue(t, dir.path());
+            else
+                LoadPrices(t, s, dir.path());
+        } catch (const Error& e) {
+            raised = e.message();
+        }
+        QCOMPARE(raised, message.arg(path));
+        QCOMPARE(t.rowCount(), 0);
+    }
+
     void missingFile() {
         QTemporaryDir dir;
         Settings s;
@@ -173,12 +214,19 @@ private Q_SLOTS:
         CropTable t(FormatSettings::russian());
         loadRows(t, 1);
         LoadPrices(t, s, dir.path());
-        t.setFieldText(CropField::fPrice, u"99"_qs);
-        setWriteFaultForTesting([](const QString&) { return true; });
-        QVERIFY_THROWS_EXCEPTION(Error, SavePrices(t, s, dir.path()));
-        setWriteFaultForTesting({});
+        t.setPriceText(u"99"_qs, s);
+        // The file may not grow past its old size: the new one is longer.
+        const QString child = test::inChildWithFileSizeLimit(original.size(), [&]() -> QString {
+            try {
+                SavePrices(t, s, dir.path());
+            } catch (const Error& e) {
+                return e.message() + u" LvlLimit "_qs + QString::number(s.LvlLimit);
+            }
+            return u"written"_qs;
+        });
+        QCOMPARE(child, u"Не удалось записать файл \"%1\": файл слишком велик. LvlLimit 5"_qs.arg(
+                            dir.filePath(u"Prices.old"_qs)));
         QCOMPARE(test::readFile(dir.filePath(u"Prices.old"_qs)), original);
-        QCOMPARE(s.LvlLimit, 5);
         SavePrices(t, s, dir.path());
         QCOMPARE(test::readFile(dir.filePath(u"Prices.old"_qs)),
                  QByteArray("5|0|0|0|0|0|0|0|\r\n99\r\n"));
@@ -190,14 +238,18 @@ private Q_SLOTS:
         CropTable t(FormatSettings::russian());
         QCOMPARE(LoadCatalogue(t, assets), LoadOutcome::Done);
         QCOMPARE(t.rowCount(), 40);
-        // The catalogue's profitability is what the program computes at the shop price.
+        // The catalogue's profitability is the one at the shop price, worked out apart from the
+        // program in extended precision.
         Settings plain;
         for (int i = 0; i < 40; ++i) {
             const CropRow& r = t.row(i);
             QCOMPARE(r.fID.value(), i + 1);
             QVERIFY(r.fField.value() >= 1);
             QVERIFY(r.fUroj.value() >= 2);
-            QCOMPARE(r.fRenta.value(), computeRenta(r, plain, FormatSettings::russian()));
+            QCOMPARE(r.fRenta.value(),
+                     test::rentaIn<long double>(r.fTime.left(3).toInt(), r.fTime.mid(4, 2).toInt(),
+                                                r.fPrice.value_or(0), r.fUroj.value(),
+                                                r.fField.value(), 0));
         }
         // The long growers stay over 48 hours, several over 72, without watering.
         int over72 = 0;

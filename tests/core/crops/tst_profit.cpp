@@ -2,6 +2,7 @@
 #include "base/error.h"
 #include "crops/catalogue.h"
 #include "crops/profit.h"
+#include "testsupport.h"
 
 #include <QTest>
 
@@ -18,6 +19,15 @@ Settings withResearch(int poliv, int id1 = 0, int p1 = 0, int id2 = 0, int p2 = 
     s.ResProc2 = p2;
     s.LvlLimit = 22;
     return s;
+}
+
+double programRenta(const QString& time, double price, int yield, int area, int poliv) {
+    const Settings s = withResearch(poliv);
+    CropTable table(FormatSettings::russian());
+    loadCatalogueLine(table, u"7|Лук|0|0|"_qs + time + u"|"_qs + QString::number(area) + u"|"_qs +
+                                 QString::number(yield) + u"|1|Салатомешатель|"_qs);
+    table.setPrice(price, s);
+    return table.current().fRenta.value_or(-1);
 }
 
 } // namespace
@@ -89,6 +99,17 @@ private Q_SLOTS:
             << u"010:00"_qs << QString() << u"5"_qs << u"1"_qs << 0 << 0 << 0.0;
         QTest::newRow("minutes count for the profitability")
             << u"072:45"_qs << u"10"_qs << u"5"_qs << u"2"_qs << 0 << 0 << 7.28;
+        // Results in which extended precision and plain double part (double in brackets).
+        QTest::newRow("extended: 028:12, 789,49, yield 3, area 4, watering 10 (394,74)")
+            << u"028:12"_qs << u"789,49"_qs << u"3"_qs << u"4"_qs << 10 << 0 << 394.75;
+        QTest::newRow("extended: 029:24, 449,65, yield 2, area 2, watering 20 (244,37)")
+            << u"029:24"_qs << u"449,65"_qs << u"2"_qs << u"2"_qs << 20 << 0 << 244.38;
+        QTest::newRow("extended: 071:12, 80,76, yield 3, area 1, watering 20 (84,13)")
+            << u"071:12"_qs << u"80,76"_qs << u"3"_qs << u"1"_qs << 20 << 0 << 84.12;
+        QTest::newRow("extended: 071:12, 200,4, yield 2, area 1, watering 20 (104,38)")
+            << u"071:12"_qs << u"200,4"_qs << u"2"_qs << u"1"_qs << 20 << 0 << 104.37;
+        QTest::newRow("extended: 092:48, 988,03, yield 5, area 4, watering 20 (425,88)")
+            << u"092:48"_qs << u"988,03"_qs << u"5"_qs << u"4"_qs << 20 << 0 << 425.87;
     }
     void renta() {
         QFETCH(QString, time);
@@ -105,6 +126,30 @@ private Q_SLOTS:
                                      u"|1|Салатомешатель|"_qs);
         table.setPriceText(price, s);
         QCOMPARE(table.current().fRenta.value_or(-1), renta);
+    }
+
+    // Inputs where the two precisions part are common enough to find by walking a grid; on
+    // each, the program gives the extended result.
+    void extendedResultsWherePlainDoubleDiffers() {
+        int differing = 0;
+        for (int h = 1; h < 120; h += 7)
+            for (int m = 0; m < 60; m += 6)
+                for (int cents = 100; cents < 100000; cents += 97)
+                    for (const int poliv : {0, 10, 20}) {
+                        const double price = cents / 100.0;
+                        const int yield = 2 + cents % 5;
+                        const int area = 1 + cents % 4;
+                        const double extended =
+                            test::rentaIn<long double>(h, m, price, yield, area, poliv);
+                        if (extended == test::rentaIn<double>(h, m, price, yield, area, poliv))
+                            continue;
+                        ++differing;
+                        const QString time = QStringLiteral("%1:%2")
+                                                 .arg(h, 3, 10, QLatin1Char('0'))
+                                                 .arg(m, 2, 10, QLatin1Char('0'));
+                        QCOMPARE(programRenta(time, price, yield, area, poliv), extended);
+                    }
+        QVERIFY2(differing >= 20, qPrintable(QString::number(differing)));
     }
 
     void arithmeticErrors_data() {

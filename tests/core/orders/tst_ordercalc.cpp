@@ -151,6 +151,12 @@ private Q_SLOTS:
             << u"1x Тыква"_s << QStringList() << 0;
         QTest::newRow("control characters are just characters")
             << u"1x \u0001\u0002\u0003"_s << QStringList() << 0;
+        QTest::newRow("a character outside the code page is one position: the key is Огу")
+            << u"5x😀Огурец"_s << QStringList{u"Огурец"_s} << 5;
+        QTest::newRow("so it is one character of a key, too: Ог and one more find nothing")
+            << u"5x Ог😀"_s << QStringList() << 0;
+        QTest::newRow("a tab before the count is no blank")
+            << u"\t5x Огурец"_s << QStringList() << 0;
         QTest::newRow("a lone surrogate in the key finds nothing")
             << u"1x "_s + QChar(0xD83D) + u"Ог"_s << QStringList() << 0;
     }
@@ -411,6 +417,10 @@ private Q_SLOTS:
             << QStringList{u"сумма: 10 сТ."_s} << false << false << 0.0;
         QTest::newRow("no offer line") << QStringList{u"5x Огурец"_s} << false << false << 0.0;
         QTest::newRow("nothing at all") << QStringList() << false << false << 0.0;
+        QTest::newRow("a tab is no blank")
+            << QStringList{u"Сумма: \t12 сТ."_s} << true << false << 0.0;
+        QTest::newRow("a character outside the code page at position 7 is passed over")
+            << QStringList{u"Сумма:😀1.250 сТ."_s} << true << true << 1250.0;
         QTest::newRow("a non-breaking space is no blank")
             << QStringList{u"Сумма: 1.250\u00a0сТ."_s} << true << false << 0.0;
         QTest::newRow("an amount beyond the double range is no amount")

@@ -92,9 +92,12 @@ private Q_SLOTS:
         QCOMPARE(e > 48, shown); // the row tests what it says
         const Schedule s = CalcSchedule(*f.table, start0(), f.settings);
         QCOMPARE(s.bars.size(), size_t(shown ? 1 : 0));
-        if (shown)
+        if (shown) {
             QCOMPARE(s.bars.front().ready,
                      static_cast<double>(start0() + static_cast<long double>(e) / 24));
+            // The effective hours themselves travel with the bar (its hover details).
+            QCOMPARE(s.bars.front().hours, e);
+        }
     }
 
     void wholeHoursOnly() {
@@ -114,6 +117,8 @@ private Q_SLOTS:
         QCOMPARE(bar.label, u"26.01 13:30 Яблоко"_s);
         QCOMPARE(bar.position, 0.0);
         QVERIFY((bar.colour == Rgb{112, 181, 66}));
+        QCOMPARE(bar.name, u"Яблоко"_s);
+        QCOMPARE(bar.hours, 52.0);
     }
 
     void labelForms_data() {

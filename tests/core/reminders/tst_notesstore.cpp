@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
+#include <sys/stat.h>
 
 using namespace tillmark;
 using namespace tillmark::test;
@@ -31,10 +32,12 @@ Files snapshot(const QString& root) {
     while (it.hasNext()) {
         const QString path = it.next();
         const QString rel = QDir(root).relativeFilePath(path);
-        out.insert(rel, it.fileInfo().isDir() && !it.fileInfo().isSymLink()
-                            ? QByteArrayLiteral("<dir>")
-                        : it.fileInfo().isSymLink() ? QByteArrayLiteral("<link>")
-                                                    : readFile(path));
+        const QFileInfo& info = it.fileInfo();
+        // A FIFO is never opened: that would wait for a writer.
+        out.insert(rel, info.isSymLink() ? QByteArrayLiteral("<link>")
+                        : info.isDir()   ? QByteArrayLiteral("<dir>")
+                        : !info.isFile() ? QByteArrayLiteral("<special>")
+                                         : readFile(path));
     }
     return out;
 }
@@ -47,6 +50,13 @@ QStringList rowsOf(const Reminders& r) {
                    .arg(row.fid)
                    .arg(dateTimeToText(row.fDate, r.formatSettings()), row.fNote);
     }
+    return out;
+}
+
+QStringList notesOf(const Reminders& r) {
+    QStringList out;
+    for (int i = 0; i < r.mdDzin().rowCount(); ++i)
+        out << r.mdDzin().row(i).fNote;
     return out;
 }
 
@@ -192,6 +202,19 @@ private Q_SLOTS:
             << 9
             << Files{{QStringLiteral("7.zmt"), at1300 + "first\r\n"},
                      {QStringLiteral("8.zmt"), at1230 + "second\r\n"}};
+        QTest::newRow("one reminder under two names of its id is one reminder")
+            << Files{{QStringLiteral("00002.zmt"), "10.1.2030 12:30:00\r\nsame\r\n"},
+                     {QStringLiteral("2.zmt"), at1230 + "same\r\n"}}
+            << QStringList{QStringLiteral("2|10.01.2030 12:30:00|same")} << 3
+            << Files{{QStringLiteral("2.zmt"), at1230 + "same\r\n"}};
+        QTest::newRow("one id with another text keeps both under two ids")
+            << Files{{QStringLiteral("00002.zmt"), at1230 + "same\r\n"},
+                     {QStringLiteral("2.zmt"), at1230 + "other\r\n"}}
+            << QStringList{QStringLiteral("2|10.01.2030 12:30:00|same"),
+                           QStringLiteral("3|10.01.2030 12:30:00|other")}
+            << 4
+            << Files{{QStringLiteral("2.zmt"), at1230 + "same\r\n"},
+                     {QStringLiteral("3.zmt"), at1230 + "other\r\n"}};
         QTest::newRow("reminders due together stand in the order of their names")
             << Files{{QStringLiteral("2.zmt"), at1230 + "two\r\n"},
                      {QStringLiteral("10.zmt"), at1230 + "ten\r\n"}}
@@ -228,6 +251,52 @@ private Q_SLOTS:
         for (int i = 0; i < rows.size(); ++i)
             QCOMPARE(rowsOf(again.rem)[i].section(QLatin1Char('|'), 1),
                      rows[i].section(QLatin1Char('|'), 1));
+    }
+
+    void filesWrittenUnderOtherSettingsLoadAndAreWrittenInTheCurrentForm() {
+        // Finnish settings now; one file from a run in Russian settings, one in ISO 8601.
+        FormatSettings fi = FormatSettings::russian();
+        fi.shortDateFormat = QStringLiteral("d.M.yyyy");
+        fi.longTimeFormat = QStringLiteral("H.mm.ss");
+        FakeTime time{kStart};
+        FakeSoundPlayer sound;
+        TimerList list(time.elapsed, time.driver);
+        Reminders rem(fi, time.wall, sound, list);
+        QTemporaryDir program;
+        QVERIFY(QDir(program.path()).mkdir(QStringLiteral("notes")));
+        const QString notes = program.filePath(QStringLiteral("notes/"));
+        writeFile(notes + QStringLiteral("1.zmt"), cp1251(u"11.01.2030 9:05:00\r\nРусский\r\n"_qs));
+        writeFile(notes + QStringLiteral("2.zmt"),
+                  QByteArrayLiteral("2030-01-12T10:00:00\r\niso\r\n"));
+        NotesLoad out;
+        rem.LoadNotes(program.path(), out);
+        QCOMPARE(rem.mdDzin().rowCount(), 2);
+        QCOMPARE(fromDateTimeValue(rem.mdDzin().row(0).fDate),
+                 QDateTime(QDate(2030, 1, 11), QTime(9, 5)));
+        QCOMPARE(fromDateTimeValue(rem.mdDzin().row(1).fDate),
+                 QDateTime(QDate(2030, 1, 12), QTime(10, 0)));
+        QVERIFY(rem.SaveNotes(program.path(), QString()));
+        QCOMPARE(readFile(notes + QStringLiteral("1.zmt")),
+                 cp1251(u"11.1.2030 9.05.00\r\nРусский\r\n"_qs));
+        QCOMPARE(readFile(notes + QStringLiteral("2.zmt")),
+                 QByteArrayLiteral("12.1.2030 10.00.00\r\niso\r\n"));
+    }
+
+    void aTextWithLineBreaksIsStoredOnOneLine() {
+        Rig rig;
+        rig.load();
+        QVERIFY(rig.rem.addReminder(
+            ReminderInput{QDate(2030, 1, 11), QTime(9, 5), u"Полить\r\nклубнику\nи\rлук"_qs}));
+        QCOMPARE(rig.rem.mdDzin().row(0).fNote, u"Полить клубнику и лук"_qs);
+        QVERIFY(rig.rem.SaveNotes(rig.dir(), QString()));
+        QCOMPARE(
+            rig.reminderFiles(),
+            (Files{{u"1.zmt"_qs, cp1251(u"11.01.2030 9:05:00\r\nПолить клубнику и лук\r\n"_qs)}}));
+        // And the file reads back as the same single line.
+        Rig again;
+        writeFile(again.notes(u"1.zmt"_qs), readFile(rig.notes(u"1.zmt"_qs)));
+        again.load();
+        QCOMPARE(rowsOf(again.rem), QStringList{u"1|11.01.2030 9:05:00|Полить клубнику и лук"_qs});
     }
 
     void afterLoading3And7TheNextAddsGet8And9() {
@@ -355,7 +424,21 @@ private Q_SLOTS:
             << QStringLiteral("'4294967296' is not a valid integer value") << first;
         QTest::newRow("a file that cannot be opened")
             << QStringLiteral("5.zmt") << QByteArray("<link>")
-            << QStringLiteral("Cannot open file \"%1\". ") << first;
+            << QStringLiteral("Не удалось открыть файл \"%1\": нет такого файла или папки.")
+            << first;
+        // Opening a FIFO would wait for a writer for good, a device would stream without end.
+        QTest::newRow("a FIFO") << QStringLiteral("5.zmt") << QByteArray("<fifo>")
+                                << QStringLiteral(
+                                       "Не удалось открыть файл \"%1\": это не обычный файл.")
+                                << first;
+        QTest::newRow("a link to an endless device")
+            << QStringLiteral("5.zmt") << QByteArray("<zero>")
+            << QStringLiteral("Не удалось открыть файл \"%1\": это не обычный файл.") << first;
+        QTest::newRow("a file over 64 KiB")
+            << QStringLiteral("5.zmt") << QByteArray("<65537>")
+            << QStringLiteral("Файл \"%1\" слишком велик: 65537 байт, программа читает не "
+                              "больше 65536 байт.")
+            << first;
     }
     void aLoadThatFailsLeavesEveryFileAsItWas() {
         QFETCH(QString, badName);
@@ -370,6 +453,12 @@ private Q_SLOTS:
         const QString badPath = rig.notes(badName);
         if (badContent == "<link>")
             QVERIFY(QFile::link(rig.notes(QStringLiteral("nowhere")), badPath));
+        else if (badContent == "<zero>")
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), badPath));
+        else if (badContent == "<fifo>")
+            QCOMPARE(::mkfifo(QFile::encodeName(badPath).constData(), 0600), 0);
+        else if (badContent == "<65537>")
+            rig.put(badName, "10.01.2030 14:00:00\r\n" + QByteArray(65537 - 21, 'x'));
         else
             rig.put(badName, badContent);
         const Files before = snapshot(rig.dir());
@@ -394,6 +483,83 @@ private Q_SLOTS:
             ReminderInput{QDate(2030, 1, 11), QTime(9, 0), QStringLiteral("new")}));
         QVERIFY(!rig.rem.SaveNotes(rig.dir(), QStringLiteral("changed memo")));
         QCOMPARE(snapshot(rig.dir()), before);
+    }
+
+    void aMemoOver64MiBIsAFailedLoadThatWritesNothing() {
+        Rig rig;
+        rig.put(QStringLiteral("1.zmt"), "10.01.2030 12:30:00\r\none\r\n");
+        rig.put(QStringLiteral("note.not"), "m");
+        // Sparse: the size alone refuses it, nothing is read.
+        QVERIFY(QFile::resize(rig.notes(QStringLiteral("note.not")), (qint64{64} << 20) + 1));
+        const Files before = snapshot(rig.notes());
+        QString raised;
+        try {
+            rig.load();
+        } catch (const Error& e) {
+            raised = e.message();
+        }
+        QCOMPARE(raised, QStringLiteral("Файл \"%1\" слишком велик: 67108865 байт, программа "
+                                        "читает не больше 67108864 байт.")
+                             .arg(rig.notes(QStringLiteral("note.not"))));
+        QVERIFY(!rig.rem.SaveNotes(rig.dir(), QStringLiteral("memo")));
+        QCOMPARE(snapshot(rig.notes()), before);
+    }
+
+    void aLinkToARegularFileIsRead() {
+        Rig rig;
+        QTemporaryDir elsewhere;
+        writeFile(elsewhere.filePath(QStringLiteral("r")), "10.01.2030 12:30:00\r\nlinked\r\n");
+        writeFile(elsewhere.filePath(QStringLiteral("m")), "linked memo");
+        QDir().mkpath(rig.notes());
+        QVERIFY(QFile::link(elsewhere.filePath(QStringLiteral("r")), rig.notes(u"4.zmt"_qs)));
+        QVERIFY(QFile::link(elsewhere.filePath(QStringLiteral("m")), rig.notes(u"note.not"_qs)));
+        QCOMPARE(rig.load().memo, QStringLiteral("linked memo"));
+        QCOMPARE(rowsOf(rig.rem), QStringList{QStringLiteral("4|10.01.2030 12:30:00|linked")});
+    }
+
+    void remindersDueInOneSecondFireInTableOrder_data() {
+        QTest::addColumn<bool>("loaded");
+        QTest::newRow("loaded from their files") << true;
+        QTest::newRow("added one after the other") << false;
+    }
+    void remindersDueInOneSecondFireInTableOrder() {
+        QFETCH(bool, loaded);
+        // The wall clock moves on by a millisecond at every reading while the elapsed clock
+        // stands still, as two clocks of different grain do: each later timer's interval comes
+        // out a little shorter than the one before.
+        class CreepingClock final : public LocalClock {
+        public:
+            explicit CreepingClock(const FakeLocalClock& base) : m_base(base) {}
+            DateTimeValue now() const override {
+                return toDateTimeValue(m_base.dateTime().addMSecs(m_reads++));
+            }
+
+        private:
+            const FakeLocalClock& m_base;
+            mutable int m_reads = 0;
+        };
+        Rig rig;
+        CreepingClock creeping(rig.time.wall);
+        Reminders rem(FormatSettings::russian(), creeping, rig.sound, rig.list);
+        rem.setPresenter(&rig.boxes);
+        const QStringList names{QStringLiteral("DUE0000"), QStringLiteral("DUE0001"),
+                                QStringLiteral("DUE0004"), QStringLiteral("DUE0007")};
+        if (loaded) {
+            for (const QString& n : names)
+                rig.put(n.mid(3) + QStringLiteral(".zmt"),
+                        "10.01.2030 12:00:02\r\n" + n.toLatin1() + "\r\n");
+            NotesLoad out;
+            rem.LoadNotes(rig.dir(), out);
+        } else {
+            for (const QString& n : names)
+                QVERIFY(rem.addReminder(ReminderInput{QDate(2030, 1, 10), QTime(12, 0, 2), n}));
+        }
+        QCOMPARE(notesOf(rem), names);
+        rig.time.advance(3000);
+        QCOMPARE(rig.boxes.shown, names);
+        QCOMPARE(rig.sound.plays, 4);
+        QCOMPARE(rem.mdDzin().rowCount(), 0);
+        QCOMPARE(rig.list.pendingCount(), 0);
     }
 
     void aSaveWithoutALoadWritesNothing() {
@@ -453,6 +619,24 @@ private Q_SLOTS:
         QCOMPARE(rig.reminderFiles(),
                  (Files{{QStringLiteral("1.zmt"), "10.01.2030 12:30:00\r\none\r\n"},
                         {QStringLiteral("9.zmt"), "10.01.2030 11:00:00\r\ndue\r\n"}}));
+    }
+
+    void aSaveThatRunsOutOfSpaceKeepsTheOldMemoAndEveryReminderFile() {
+        Rig rig;
+        rig.put(QStringLiteral("1.zmt"), "10.01.2030 12:30:00\r\none\r\n");
+        rig.put(QStringLiteral("9.zmt"), "10.01.2030 11:00:00\r\ndue\r\n");
+        rig.put(QStringLiteral("note.not"), "old memo");
+        rig.load();
+        const Files before = snapshot(rig.notes());
+        // No file may grow past 30 bytes: the reminder fits, the new memo does not.
+        const QString raised = inChildWithFileSizeLimit(30, [&] {
+            rig.rem.SaveNotes(rig.dir(), QStringLiteral("a new memo longer than the limit"));
+            return QStringLiteral("saved");
+        });
+        QCOMPARE(raised, QStringLiteral("Error: Не удалось записать файл \"%1\": файл слишком "
+                                        "велик.")
+                             .arg(rig.notes(QStringLiteral("note.not"))));
+        QCOMPARE(snapshot(rig.notes()), before);
     }
 
     void aSaveIntoAMissingFolderFailsAndCreatesNothing_data() {

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QtTest>
+#include <sys/stat.h>
 
 using namespace tillmark;
 using namespace tillmark::test;
@@ -90,6 +91,25 @@ private Q_SLOTS:
         SoundEffectPlayer player;
         QVERIFY(!player.open(dir.path()).isEmpty());
         QVERIFY(!player.isOpen());
+    }
+
+    void aFifoNamedLikeTheSoundIsRefusedWithoutWaiting() {
+        ProgramDir dir;
+        const QString path = dir.file(QStringLiteral("Beep.wav"));
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        SoundEffectPlayer player;
+        QCOMPARE(player.open(dir.path()),
+                 QStringLiteral("Не удалось открыть звуковой файл \"%1\": это не обычный файл.")
+                     .arg(path));
+        QVERIFY(!player.isOpen());
+    }
+
+    void aMissingSoundIsNamedInRussian() {
+        ProgramDir dir;
+        QCOMPARE(SoundEffectPlayer::checkSoundFile(dir.file(QStringLiteral("Beep.wav"))),
+                 QStringLiteral("Не удалось открыть звуковой файл \"%1\": нет такого файла или "
+                                "папки.")
+                     .arg(dir.file(QStringLiteral("Beep.wav"))));
     }
 
     void aSmallWaveFileOpens() {

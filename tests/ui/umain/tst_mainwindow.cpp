@@ -9,13 +9,16 @@
 #include "umain/crops/croppricedelegate.h"
 #include "umain/linksettings.h"
 #include "umain/program.h"
+#include "umain/schedule/schedulepage.h"
 #include "upref/tfmpref.h"
 
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDesktopServices>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTimeEdit>
 #include <QToolButton>
 #include <QtTest>
 #include <memory>
@@ -123,10 +126,10 @@ private Q_SLOTS:
         QCOMPARE(main().size(), QSize(712, 512));
         QTabWidget* pages = main().PageControl1();
         QCOMPARE(pages->count(), 4);
-        QCOMPARE(pages->tabText(0), QStringLiteral("Данные"));
-        QCOMPARE(pages->tabText(1), QStringLiteral("Блокнот"));
-        QCOMPARE(pages->tabText(2), QStringLiteral("Покупки симов"));
-        QCOMPARE(pages->tabText(3), QStringLiteral("Время роста"));
+        QCOMPARE(shownCaption(pages->tabText(0)), QStringLiteral("Данные"));
+        QCOMPARE(shownCaption(pages->tabText(1)), QStringLiteral("Блокнот"));
+        QCOMPARE(shownCaption(pages->tabText(2)), QStringLiteral("Покупки симов"));
+        QCOMPARE(shownCaption(pages->tabText(3)), QStringLiteral("Время роста"));
         QCOMPARE(pages->currentIndex(), 0);
         QCOMPARE(pages->widget(2), main().page(TfmMain::OrderPage));
         QVERIFY(grid()->isVisible());
@@ -157,7 +160,7 @@ private Q_SLOTS:
         auto* toolBar = main().findChild<QWidget*>(QStringLiteral("ToolBar1"));
         QCOMPARE(toolBar->height(), 35);
         auto* btPref = main().findChild<QToolButton*>(QStringLiteral("btPref"));
-        QCOMPARE(btPref->text(), QStringLiteral("Настройки"));
+        QCOMPARE(shownCaption(btPref->text()), QStringLiteral("Настройки"));
         QCOMPARE(btPref->size(), QSize(105, 31));
         QVERIFY(btPref->font().bold());
         QCOMPARE(btPref->iconSize(), QSize(26, 26));
@@ -578,6 +581,25 @@ private Q_SLOTS:
             }));
         QVERIFY(opened);
         QCOMPARE(main().startupState(), State::Running);
+    }
+
+    void scheduleBarRemindsThroughTheWindowsReminders() {
+        start();
+        SchedulePage* page = main().schedulePage();
+        const QDateTime tomorrow = QDateTime::currentDateTime().addDays(1);
+        page->dtDate()->setDate(tomorrow.date());
+        page->dtTime()->setTime(QTime(12, 0));
+        page->btTimeClick();
+        QVERIFY(!page->shownBars().empty());
+        const QString name = page->shownBars().front().name;
+        QVERIFY(withModal<TfmNoteEdit>(
+            m_program->fmNoteEdit(), [&] { page->remindWhenReady(0); },
+            [&](TfmNoteEdit& d) { QTest::mouseClick(d.BitBtn2(), Qt::LeftButton); }));
+        const ReminderTable& reminders = main().reminders().mdDzin();
+        QCOMPARE(reminders.rowCount(), 1);
+        QCOMPARE(reminders.row(0).fNote, QStringLiteral("Созрела: ") + name);
+        QCOMPARE(fromDateTimeValue(reminders.row(0).fDate),
+                 SchedulePage::readyMoment(page->shownBars().front().ready));
     }
 };
 

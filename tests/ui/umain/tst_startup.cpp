@@ -16,12 +16,14 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTimeEdit>
 #include <QToolButton>
 #include <QtTest>
 #include <csignal>
+#include <memory>
 
 using namespace tillmark;
 using namespace tillmark::test;
@@ -53,6 +55,8 @@ public:
     Settings settingsAtKeyboard;
     QString polivAtOrderPage;
     bool failSaveNotes = false;
+    /** How many more SaveNotes calls fail (after which they succeed again). */
+    int saveNotesFailures = 0;
 
 protected:
     void activateKeyboardLayout() override {
@@ -68,10 +72,29 @@ protected:
     void LoadNotes() override { steps << QStringLiteral("loadNotes"); }
     void SaveNotes() override {
         steps << QStringLiteral("saveNotes");
+        if (saveNotesFailures > 0) {
+            --saveNotesFailures;
+            throw Error(QStringLiteral("Не удалось записать файл \"notes/note.not\": нет места "
+                                       "на устройстве."));
+        }
         if (failSaveNotes)
             throw Error(QStringLiteral("Cannot write file \"notes/note.not\"."));
     }
 };
+
+// The window that a stop signal reaches while a failed-close box is "open".
+TfmMain* g_stopTarget = nullptr;
+void stopWhileOpen(MessageBox::Kind, const QString&) {
+    if (g_stopTarget)
+        QVERIFY(!g_stopTarget->stopRequested());
+}
+
+// The one rescue folder under the state folder, or an empty text.
+QString onlyRescueFolder(const QString& state) {
+    const QDir rescue(QDir(state).filePath(QStringLiteral("tillmark/rescue")));
+    const QStringList made = rescue.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    return made.size() == 1 ? rescue.filePath(made[0]) : QString();
+}
 
 bool started(const TfmMain& w) {
     return w.startupState() != State::Created && w.startupState() != State::Loading;
@@ -90,9 +113,19 @@ QStringList gridColumn(const TfmMain& w, int column) {
 class TestStartup : public QObject {
     Q_OBJECT
 
+    std::unique_ptr<QTemporaryDir> m_state; // XDG_STATE_HOME, fresh for every test
+
 private Q_SLOTS:
     void initTestCase() { MessageBox::setAutoAnswer(true); }
-    void init() { MessageBox::takeShown(); }
+    void init() {
+        MessageBox::takeShown();
+        MessageBox::setCloseChoices({});
+        MessageBox::setWhileOpen(nullptr);
+        g_stopTarget = nullptr;
+        m_state = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_state->isValid());
+        qputenv("XDG_STATE_HOME", m_state->path().toLocal8Bit());
+    }
 
     void loadRunsItsStepsInOrderAndShowsTheStoredLevel() {
         ProgramDir dir;
@@ -413,6 +446,161 @@ private Q_SLOTS:
         QCOMPARE(w.steps, QStringList{QStringLiteral("saveNotes")});
         QCOMPARE(dir.read(QStringLiteral("Prices.old")), crlfBytes(expected));
         QCOMPARE(MessageBox::takeShown(), QStringList());
+    }
+
+    void aFailedCloseIsTriedAgainOrRescued_data() {
+        QTest::addColumn<int>("failures");
+        QTest::addColumn<QList<MessageBox::CloseChoice>>("choices");
+        QTest::addColumn<bool>("stopSignal");
+        QTest::addColumn<QString>("outcome");
+        using C = MessageBox::CloseChoice;
+        QTest::newRow("try again after the fault was mended writes in place")
+            << 1 << QList<C>{C::Retry} << false << QStringLiteral("saved");
+        QTest::newRow("trying again while the fault lasts asks again")
+            << 2 << QList<C>{C::Retry, C::Retry} << false << QStringLiteral("saved");
+        QTest::newRow("the rescue copy ends the run")
+            << 99 << QList<C>{C::Rescue} << false << QStringLiteral("rescued");
+        QTest::newRow("a stop signal in the box tries again, which succeeds")
+            << 1 << QList<C>{} << true << QStringLiteral("saved");
+        QTest::newRow("a stop signal in the box tries again and then rescues")
+            << 99 << QList<C>{} << true << QStringLiteral("rescued");
+    }
+    void aFailedCloseIsTriedAgainOrRescued() {
+        QFETCH(int, failures);
+        QFETCH(QList<MessageBox::CloseChoice>, choices);
+        QFETCH(bool, stopSignal);
+        QFETCH(QString, outcome);
+        ProgramDir dir;
+        dir.writeLines(QStringLiteral("Data.kvt"), kCatalogue);
+        dir.writeLines(QStringLiteral("Prices.old"), kPrices);
+        RecordingMain w(dir.path(), FormatSettings::russian());
+        QVERIFY(showAndWait(w, [&] { return started(w); }));
+        w.mdMain().first();
+        w.mdMain().setPriceText(QStringLiteral("42"), w.settings());
+        w.mdMain().post();
+        QStringList expected = kPricesWritten;
+        expected[1] = QStringLiteral("42");
+
+        w.saveNotesFailures = failures;
+        MessageBox::setCloseChoices(choices);
+        if (stopSignal) {
+            g_stopTarget = &w;
+            MessageBox::setWhileOpen(stopWhileOpen);
+        }
+        w.steps.clear();
+        QVERIFY(w.close());
+        QVERIFY(!w.isVisible());
+        QCOMPARE(w.startupState(), State::Closed);
+        const QStringList shown = MessageBox::takeShown();
+        // One box per failure that was answered; a stop signal answers the first and goes on
+        // without another.
+        QCOMPARE(shown.size(), stopSignal ? 1 : choices.size());
+        for (const QString& box : shown) {
+            QVERIFY2(box.startsWith(QStringLiteral("error: Не удалось записать файл")),
+                     qPrintable(box));
+            QVERIFY2(box.contains(QDir::toNativeSeparators(m_state->path() +
+                                                           QStringLiteral("/tillmark/rescue/"))),
+                     qPrintable(box));
+        }
+        const QString rescue = onlyRescueFolder(m_state->path());
+        if (outcome == QLatin1String("saved")) {
+            QVERIFY(rescue.isEmpty());
+            QCOMPARE(w.steps.count(QStringLiteral("saveNotes")), failures + 1);
+        } else {
+            QVERIFY(!rescue.isEmpty());
+            QVERIFY2(QDir(rescue).dirName().contains(QRegularExpression(
+                         QStringLiteral("^\\d{4}-\\d\\d-\\d\\d_\\d\\d-\\d\\d-\\d\\d$"))),
+                     qPrintable(rescue));
+            QCOMPARE(readFile(QDir(rescue).filePath(QStringLiteral("Prices.old"))),
+                     crlfBytes(expected));
+            QCOMPARE(readFile(QDir(rescue).filePath(QStringLiteral("notes/note.not"))),
+                     QByteArray());
+        }
+        // The prices were written in place before the notes failed.
+        QCOMPARE(dir.read(QStringLiteral("Prices.old")), crlfBytes(expected));
+    }
+
+    void aRescueThatFailsKeepsTheWindow() {
+        ProgramDir dir;
+        dir.writeLines(QStringLiteral("Data.kvt"), kCatalogue);
+        dir.writeLines(QStringLiteral("Prices.old"), kPrices);
+        // The state folder cannot be made: a file stands in its place.
+        writeFile(m_state->filePath(QStringLiteral("tillmark")), "in the way");
+        RecordingMain w(dir.path(), FormatSettings::russian());
+        QVERIFY(showAndWait(w, [&] { return started(w); }));
+        w.saveNotesFailures = 99;
+        MessageBox::setCloseChoices({MessageBox::CloseChoice::Rescue});
+        QVERIFY(!w.close());
+        QVERIFY(w.isVisible());
+        QCOMPARE(w.startupState(), State::Running);
+        const QStringList shown = MessageBox::takeShown();
+        QCOMPARE(shown.size(), 2);
+        QCOMPARE(shown[1], QStringLiteral("error: Не удалось создать папку \"%1\": часть пути не "
+                                          "является папкой.\nКопию сохранить не удалось; "
+                                          "программа остаётся открытой.")
+                               .arg(m_state->filePath(QStringLiteral("tillmark/rescue"))));
+        // A stop signal now runs the close sequence again, which succeeds once mended.
+        w.saveNotesFailures = 0;
+        QVERIFY(w.stopRequested());
+        QCOMPARE(w.startupState(), State::Closed);
+    }
+
+    void anUnwritableProgramDirectoryIsNamedOnceAtStart() {
+        ProgramDir dir;
+        dir.writeLines(QStringLiteral("Data.kvt"), kCatalogue);
+        dir.writeLines(QStringLiteral("Prices.old"), kPrices);
+        const ReadOnlyFolder readOnly(dir.path());
+        if (!readOnly.isReadOnly())
+            QSKIP("a read-only bind mount failed");
+        RecordingMain w(dir.path(), FormatSettings::russian());
+        QVERIFY(showAndWait(w, [&] { return started(w); }));
+        QCOMPARE(w.startupState(), State::Running);
+        const QStringList shown = MessageBox::takeShown();
+        QCOMPARE(shown.size(), 1);
+        // The reason: a read-only mount for root, missing rights for anybody else.
+        QVERIFY2(
+            shown[0].startsWith(
+                QStringLiteral("information: В папку \"%1\" нельзя записывать: ").arg(dir.path())),
+            qPrintable(shown[0]));
+        QVERIFY2(shown[0].contains(m_state->filePath(QStringLiteral("tillmark/rescue"))),
+                 qPrintable(shown[0]));
+        // Later activations say nothing more.
+        QEvent activate(QEvent::WindowActivate);
+        QApplication::sendEvent(&w, &activate);
+        QCOMPARE(MessageBox::takeShown(), QStringList());
+        // The close offers the rescue copy, which holds what the run had.
+        MessageBox::setCloseChoices({MessageBox::CloseChoice::Rescue});
+        QVERIFY(w.close());
+        const QString rescue = onlyRescueFolder(m_state->path());
+        QCOMPARE(readFile(QDir(rescue).filePath(QStringLiteral("Prices.old"))),
+                 crlfBytes(kPricesWritten));
+        QCOMPARE(dir.read(QStringLiteral("Prices.old")), crlfBytes(kPrices));
+    }
+
+    void aSessionEndThatCannotSaveWritesTheRescueCopy_data() {
+        QTest::addColumn<bool>("interactive");
+        QTest::newRow("nobody can be asked: at once") << false;
+        QTest::newRow("the user chooses the rescue copy") << true;
+    }
+    void aSessionEndThatCannotSaveWritesTheRescueCopy() {
+        QFETCH(bool, interactive);
+        ProgramDir dir;
+        dir.writeLines(QStringLiteral("Data.kvt"), kCatalogue);
+        dir.writeLines(QStringLiteral("Prices.old"), kPrices);
+        RecordingMain w(dir.path(), FormatSettings::russian());
+        QVERIFY(showAndWait(w, [&] { return started(w); }));
+        w.saveNotesFailures = 99;
+        MessageBox::setCloseChoices({MessageBox::CloseChoice::Rescue});
+        QVERIFY(w.writeBack(interactive));
+        QCOMPARE(MessageBox::takeShown().size(), interactive ? 1 : 0);
+        QCOMPARE(w.startupState(), State::Closed);
+        const QString rescue = onlyRescueFolder(m_state->path());
+        QCOMPARE(readFile(QDir(rescue).filePath(QStringLiteral("Prices.old"))),
+                 crlfBytes(kPricesWritten));
+        // The quit that follows writes nothing more.
+        const int saves = w.steps.count(QStringLiteral("saveNotes"));
+        w.saveOnQuit();
+        QCOMPARE(w.steps.count(QStringLiteral("saveNotes")), saves);
     }
 
     void sessionSaveKeepsTheRunAndAQuitWritesOnce() {

@@ -62,6 +62,36 @@ class TestNoteEdit : public QObject {
 private Q_SLOTS:
     void initTestCase() { MessageBox::setAutoAnswer(true); }
 
+    void thePickersShowTheirWholeTextInEveryLocale() {
+        // A wide moment: two-digit day, month and hour.
+        const QDateTime moment(QDate(2028, 12, 28), QTime(23, 58, 58));
+        const auto all = test::settingsOfEveryLocale();
+        QVERIFY(all.size() > 5);
+        for (const auto& [locale, fs] : all) {
+            const test::DefaultLocale asDefault(locale);
+            const QString where = locale.name() + QLatin1Char(' ') + fs.shortDateFormat +
+                                  QLatin1Char(' ') + fs.longTimeFormat;
+            TfmNoteEdit dialog(fs);
+            dialog.setDate(moment.date());
+            dialog.setTime(moment.time());
+            dialog.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+            QVERIFY2(test::showsWholeText(dialog.dtTime()), qPrintable(where));
+            QVERIFY2(test::showsWholeText(dialog.dtDate()), qPrintable(where));
+            // The picker writes the locale's own digits (2028 has a zero).
+            QVERIFY2(dialog.dtDate()->text().contains(locale.zeroDigit()), qPrintable(where));
+            // The time picker stays at its place; the date picker moves right as far as the
+            // time picker grew, and neither is narrower than designed.
+            const QRect time = dialog.dtTime()->geometry();
+            const QRect date = dialog.dtDate()->geometry();
+            QCOMPARE(time.topLeft(), QPoint(8, 8));
+            QVERIFY(time.width() >= 81 && date.width() >= 81);
+            QCOMPARE(date.topLeft(), QPoint(88 + time.width() - 81, 8));
+            QCOMPARE(time.height(), 21);
+            QCOMPARE(date.height(), 21);
+        }
+    }
+
     void itIsDesignedAsGiven() {
         TfmNoteEdit dialog(FormatSettings::russian());
         QCOMPARE(dialog.objectName(), QStringLiteral("fmNoteEdit"));
@@ -72,19 +102,21 @@ private Q_SLOTS:
 
         // The pickers are 81 wide at the layout's size, or as wide as their text needs when the font
         // that stands in for the design font is wider; the date stays right of the time.
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QCOMPARE(dialog.dtTime()->pos(), QPoint(8, 8));
         QCOMPARE(dialog.dtTime()->height(), 21);
-        QCOMPARE(dialog.dtTime()->width(), std::max(81, dialog.dtTime()->sizeHint().width()));
+        QVERIFY(dialog.dtTime()->width() >= 81 && showsWholeText(dialog.dtTime()));
         QCOMPARE(dialog.dtDate()->pos(), QPoint(88 + dialog.dtTime()->width() - 81, 8));
         QCOMPARE(dialog.dtDate()->height(), 21);
-        QCOMPARE(dialog.dtDate()->width(), std::max(81, dialog.dtDate()->sizeHint().width()));
+        QVERIFY(dialog.dtDate()->width() >= 81 && showsWholeText(dialog.dtDate()));
         QCOMPARE(dialog.edNote()->geometry(), QRect(8, 56, 601, 21));
         QCOMPARE(dialog.BitBtn2()->geometry(), QRect(184, 86, 113, 35));
         QCOMPARE(dialog.BitBtn1()->geometry(), QRect(312, 86, 113, 35));
 
         auto* label = dialog.findChild<QLabel*>(QStringLiteral("Label1"));
         QVERIFY(label);
-        QCOMPARE(label->text(), QStringLiteral("Текст заметки:"));
+        QCOMPARE(shownCaption(label->text()), QStringLiteral("Текст заметки:"));
         QCOMPARE(label->pos(), QPoint(8, 40));
         QVERIFY(label->font().bold());
 
@@ -93,8 +125,8 @@ private Q_SLOTS:
             QCOMPARE(b->font().pixelSize(), 16);
             QVERIFY(!b->icon().isNull());
         }
-        QCOMPARE(dialog.BitBtn2()->text(), QStringLiteral("OK"));
-        QCOMPARE(dialog.BitBtn1()->text(), QStringLiteral("Отмена"));
+        QCOMPARE(shownCaption(dialog.BitBtn2()->text()), QStringLiteral("OK"));
+        QCOMPARE(shownCaption(dialog.BitBtn1()->text()), QStringLiteral("Отмена"));
         QVERIFY(dialog.BitBtn2()->isDefault());
         QVERIFY(!dialog.BitBtn1()->isDefault());
     }

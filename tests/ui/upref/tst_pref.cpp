@@ -6,6 +6,7 @@
 #include "umain/crops/cropgrid.h"
 #include "umain/crops/cropmodel.h"
 #include "umain/program.h"
+#include "upref/rangespinedit.h"
 #include "upref/tfmpref.h"
 
 #include <QAbstractItemView>
@@ -104,7 +105,7 @@ private Q_SLOTS:
         QCOMPARE(edPoliv->geometry(), QRect(178, 32, 60, 37));
         QVERIFY(child<QWidget>(d, "meRast")->isHidden());
         auto* group = child<QGroupBox>(d, "GroupBox1");
-        QCOMPARE(group->title(), QStringLiteral("Исследованные растения:"));
+        QCOMPARE(shownCaption(group->title()), QStringLiteral("Исследованные растения:"));
         QCOMPARE(group->geometry(), QRect(0, 80, 410, 150));
 
         QList<QComboBox*> lists;
@@ -130,8 +131,8 @@ private Q_SLOTS:
         }
         auto* ok = child<QPushButton>(d, "BitBtn2");
         auto* cancel = child<QPushButton>(d, "BitBtn1");
-        QCOMPARE(ok->text(), QStringLiteral("Ok"));
-        QCOMPARE(cancel->text(), QStringLiteral("Отмена"));
+        QCOMPARE(shownCaption(ok->text()), QStringLiteral("Ok"));
+        QCOMPARE(shownCaption(cancel->text()), QStringLiteral("Отмена"));
         QVERIFY(ok->isDefault());
         QVERIFY(!ok->icon().isNull() && !cancel->icon().isNull());
         QCOMPARE(ok->geometry(), QRect(48, 239, 113, 35));
@@ -238,6 +239,24 @@ private Q_SLOTS:
         QCOMPARE(main().settings(), kStoredSettings);
     }
 
+    void spinTextValues_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("value");
+        // Range 5 to 20, so that 0 is neither bound.
+        QTest::newRow("within the range") << QStringLiteral("12") << 12;
+        QTest::newRow("above it") << QStringLiteral("70") << 20;
+        QTest::newRow("below it") << QStringLiteral("-5") << 5;
+        QTest::newRow("beyond 32 bits above") << QStringLiteral("99999999999") << 20;
+        QTest::newRow("with a plus sign") << QStringLiteral("+99999999999") << 20;
+        QTest::newRow("beyond 32 bits below") << QStringLiteral("-99999999999") << 5;
+        QTest::newRow("no number counts as 0, brought into the range") << QStringLiteral("+-") << 5;
+    }
+    void spinTextValues() {
+        QFETCH(QString, text);
+        QFETCH(int, value);
+        QCOMPARE(RangeSpinEdit::valueOfText(text, 5, 20), value);
+    }
+
     void confirmApplies_data() {
         // action: "<what>:<control>:<argument>"; Enter then goes to that control.
         QTest::addColumn<QString>("action");
@@ -249,10 +268,14 @@ private Q_SLOTS:
         QTest::newRow("typing a level's name picks it")
             << QStringLiteral("type:cbName:06 - Картофелецционер")
             << Settings{6, 3, 8, 0, 0, 30, 0, 0} << 8;
+        QTest::newRow("one Enter takes the completion the level box proposes for 05, and confirms")
+            << QStringLiteral("type:cbName:05") << Settings{5, 3, 8, 0, 0, 30, 0, 0} << 7;
         QTest::newRow("a level text matching nothing stores 0 and shows no crop")
             << QStringLiteral("type:cbName:99 - Никто") << Settings{0, 3, 8, 0, 0, 30, 0, 0} << 0;
         QTest::newRow("70 typed into edR1 and confirmed at once gives 50")
             << QStringLiteral("type:edR1:70") << Settings{3, 3, 8, 0, 0, 50, 0, 0} << 6;
+        QTest::newRow("a number beyond 32 bits typed into edR1 gives the nearer bound, 50")
+            << QStringLiteral("type:edR1:99999999999") << Settings{3, 3, 8, 0, 0, 50, 0, 0} << 6;
         QTest::newRow("minus 5 typed into edPoliv and confirmed at once gives 0")
             << QStringLiteral("type:edPoliv:-5") << Settings{3, 0, 8, 0, 0, 30, 0, 0} << 6;
         QTest::newRow("25 typed into edPoliv gives 20")
@@ -283,8 +306,12 @@ private Q_SLOTS:
                 QCOMPARE(parts[2], QStringLiteral("Backspace"));
                 QTest::keyClick(control, Qt::Key_Backspace);
             } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
+                // The box proposes completions only while it really has the focus.
+                d.activateWindow();
+                QVERIFY(QTest::qWaitFor([&] { return d.isActiveWindow(); }));
+                combo->setFocus();
+                QVERIFY(combo->hasFocus());
                 target = combo->lineEdit();
-                target->setFocus();
                 combo->lineEdit()->selectAll();
                 typeText(target, parts[2]);
             } else {

@@ -1,6 +1,7 @@
 #include "umain/crops/cropgrid.h"
 
 #include "common/errorguard.h"
+#include "common/palettecolours.h"
 #include "umain/crops/cropheader.h"
 #include "umain/crops/cropmodel.h"
 #include "umain/crops/croppricedelegate.h"
@@ -17,6 +18,26 @@ namespace {
 constexpr int kNameChars = 20;
 constexpr int kFloatChars = 10;
 constexpr int kCellMargin = 4;
+
+bool isModifierKey(int key) {
+    switch (key) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_Hyper_L:
+    case Qt::Key_Hyper_R:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+    case Qt::Key_ScrollLock:
+        return true;
+    default:
+        return false;
+    }
+}
 
 } // namespace
 
@@ -54,6 +75,19 @@ CropGrid::CropGrid(CropTable& table, const Settings& settings, QWidget* parent)
     connect(m_model, &QAbstractItemModel::modelReset, this, &CropGrid::followTable);
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
             &CropGrid::onViewCurrentChanged);
+    applyPriceColour();
+}
+
+void CropGrid::applyPriceColour() {
+    const QPalette& pal = palette();
+    m_model->setPriceColour(
+        readableColour(CropModel::designPriceColour(), pal.color(QPalette::Base), pal));
+}
+
+void CropGrid::changeEvent(QEvent* event) {
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        applyPriceColour();
 }
 
 int CropGrid::defaultColumnWidth(int column) const {
@@ -152,8 +186,10 @@ void CropGrid::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void CropGrid::keyPressEvent(QKeyEvent* event) {
-    // Keys the editor leaves alone (arrows, page keys) would move off the row.
-    if (!editAcceptable()) {
+    // Keys the editor leaves alone (arrows, page keys) would move off the row. A modifier pressed
+    // on its own moves nothing: Shift on the way to a "+" or the Ctrl of a page key must not
+    // refuse the text.
+    if (!editAcceptable() && !isModifierKey(event->key())) {
         m_delegate->refuse();
         event->accept();
         return;

@@ -37,8 +37,11 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    /** The price column keeps its navy on a light palette and reads on a dark one. */
+    void applyPriceColour();
     bool editAcceptable() const;
     void closeOpenEditor(bool post);
     void onTableAboutToMove();

@@ -86,7 +86,7 @@ QVariant CropModel::data(const QModelIndex& index, int role) const {
         return cellText(index.row(), index.column());
     case Qt::ForegroundRole:
         if (index.column() == kPriceColumn)
-            return QColor(0, 0, 128); // clNavy
+            return m_priceColour;
         return QVariant();
     case Qt::TextAlignmentRole:
         return isNumeric(fieldOfColumn(index.column()))
@@ -141,6 +141,15 @@ bool CropModel::setData(const QModelIndex& index, const QVariant& value, int rol
     }
     m_table.post();
     return true;
+}
+
+void CropModel::setPriceColour(const QColor& colour) {
+    if (colour == m_priceColour)
+        return;
+    m_priceColour = colour;
+    if (rowCount() > 0)
+        Q_EMIT dataChanged(index(0, kPriceColumn), index(rowCount() - 1, kPriceColumn),
+                           {Qt::ForegroundRole});
 }
 
 void CropModel::onRowChanged(int listIndex) {

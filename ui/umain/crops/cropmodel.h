@@ -5,6 +5,7 @@
 #include "crops/settings.h"
 
 #include <QAbstractTableModel>
+#include <QColor>
 #include <array>
 
 namespace tillmark {
@@ -19,6 +20,8 @@ public:
         CropField::fTime, CropField::fField, CropField::fUroj,    CropField::fLvlName};
     static constexpr int kPriceColumn = 1;
     static constexpr int kShopPriceColumn = 2;
+    /** The price column's own text colour (clNavy). */
+    static QColor designPriceColour() { return QColor(0, 0, 128); }
 
     /** settings: what a price assignment's profitability reads; the owner's, outliving the
      *  model. */
@@ -43,11 +46,17 @@ public:
     /** The cell's text as the grid shows it. */
     QString cellText(int row, int column) const;
 
+    /** The price column's text colour: the design's navy unless the grid's palette needs a
+     *  readable one. */
+    QColor priceColour() const { return m_priceColour; }
+    void setPriceColour(const QColor& colour);
+
 private:
     void onRowChanged(int listIndex);
 
     CropTable& m_table;
     const Settings& m_settings;
+    QColor m_priceColour = designPriceColour();
 };
 
 } // namespace tillmark

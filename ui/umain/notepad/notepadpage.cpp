@@ -1,6 +1,7 @@
 #include "umain/notepad/notepadpage.h"
 
 #include "common/errorguard.h"
+#include "common/desktopnotifier.h"
 #include "common/messagebox.h"
 #include "reminders/reminders.h"
 #include "umain/notepad/remindermodel.h"
@@ -10,6 +11,7 @@
 #include <QHeaderView>
 #include <QIcon>
 #include <QPlainTextEdit>
+#include <QShortcut>
 #include <QSplitter>
 #include <QTableView>
 #include <QTextDocument>
@@ -116,6 +118,7 @@ NotepadPage::NotepadPage(Reminders& reminders, const FormatSettings& fs, QWidget
     m_splitter->setObjectName(QStringLiteral("Splitter1"));
     m_splitter->setHandleWidth(kSplitterWidth);
     m_splitter->setChildrenCollapsible(false);
+    m_splitter->setAccessibleName(QStringLiteral("Напоминания и блокнот"));
 
     m_model = new ReminderModel(reminders.mdDzin(), fs, this);
     m_model->setObjectName(QStringLiteral("dsDzin"));
@@ -142,9 +145,15 @@ NotepadPage::NotepadPage(Reminders& reminders, const FormatSettings& fs, QWidget
     m_splitter->setStretchFactor(0, 0);
     m_splitter->setStretchFactor(1, 1);
     m_splitter->setSizes({kGridWidth, kDesignWidth - kGridWidth - kSplitterWidth});
+    for (int i = 0; i < m_splitter->count(); ++i)
+        m_splitter->handle(i)->setAccessibleName(QStringLiteral("Граница напоминаний и блокнота"));
     column->addWidget(m_splitter, 1);
 
+    // The memo first and the grid second; the commands follow the grid they act on.
     setTabOrder(m_memo, m_dbgDzin);
+    setTabOrder(m_dbgDzin, m_btAdd);
+    setTabOrder(m_btAdd, m_btEdit);
+    setTabOrder(m_btEdit, m_btDelete);
 
     const ReminderTable& table = reminders.mdDzin();
     connect(&table, &ReminderTable::currentChanged, this, &NotepadPage::showCurrentRow);
@@ -172,25 +181,32 @@ void NotepadPage::buildToolBar() {
     separator->setObjectName(QStringLiteral("ToolButton2"));
     separator->setGeometry(0, kButtonTop, kSeparatorWidth, kButtonHeight);
 
+    // Each command also has a key of the window, one that the grid does not react to itself; the
+    // hint names it.
     const auto button = [this](const QString& name, const QString& hint, const QString& picture,
-                               int x) {
+                               int x, const QKeySequence& key) {
         auto* b = new QToolButton(m_toolBar);
         b->setObjectName(name);
         b->setAutoRaise(true);
-        b->setFocusPolicy(Qt::NoFocus);
+        b->setFocusPolicy(Qt::TabFocus);
         b->setIcon(buttonIcon(picture));
         b->setIconSize(QSize(kIconSize, kIconSize));
-        b->setToolTip(hint);
+        b->setToolTip(hint + QStringLiteral(" (") + key.toString(QKeySequence::NativeText) +
+                      QLatin1Char(')'));
         b->setAccessibleName(hint);
         b->setGeometry(x, kButtonTop, kButtonWidth, kButtonHeight);
+        auto* shortcut = new QShortcut(key, this);
+        shortcut->setContext(Qt::WindowShortcut);
+        // A disabled button's command does not run from its key either.
+        connect(shortcut, &QShortcut::activated, b, &QToolButton::click);
         return b;
     };
     m_btAdd = button(QStringLiteral("btAdd"), QStringLiteral("Добавить"), QStringLiteral("add"),
-                     kSeparatorWidth);
+                     kSeparatorWidth, kAddKey);
     m_btEdit = button(QStringLiteral("btEdit"), QStringLiteral("Изменить"), QStringLiteral("edit"),
-                      kSeparatorWidth + kButtonWidth);
+                      kSeparatorWidth + kButtonWidth, kEditKey);
     m_btDelete = button(QStringLiteral("btDelete"), QStringLiteral("Удалить"),
-                        QStringLiteral("delete"), kSeparatorWidth + 2 * kButtonWidth);
+                        QStringLiteral("delete"), kSeparatorWidth + 2 * kButtonWidth, kDeleteKey);
     connect(m_btAdd, &QToolButton::clicked, this, &NotepadPage::btAddClick);
     connect(m_btEdit, &QToolButton::clicked, this, &NotepadPage::btEditClick);
     connect(m_btDelete, &QToolButton::clicked, this, &NotepadPage::btDeleteClick);
@@ -275,7 +291,12 @@ void NotepadPage::provbuttons(bool enabled) {
 }
 
 void NotepadPage::showReminder(const QString& text) {
-    guarded(window(), [&] { MessageBox::information(text, window()); });
+    guarded(window(), [&] {
+        // Before the box, which waits for the user: the desktop shows the reminder meanwhile.
+        if (m_notifier)
+            m_notifier->reminderFired(text, window());
+        MessageBox::information(text, window());
+    });
 }
 
 void NotepadPage::showCurrentRow(int index) {

@@ -5,6 +5,7 @@
 #include "base/formatsettings.h"
 #include "reminders/reminderpresenter.h"
 
+#include <QKeySequence>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -17,6 +18,7 @@ class QToolButton;
 
 namespace tillmark {
 
+class DesktopNotifier;
 class ReminderModel;
 class Reminders;
 class TfmNoteEdit;
@@ -37,6 +39,10 @@ public:
     /** Display widths of the grid's fields, in widths of the digit zero. */
     static constexpr int kDateDisplayWidth = 18;
     static constexpr int kNoteDisplayWidth = 255;
+    /** The window keys of the three commands, while the page is shown. */
+    static constexpr QKeyCombination kAddKey{Qt::CTRL, Qt::Key_N};
+    static constexpr QKeyCombination kEditKey{Qt::CTRL, Qt::Key_E};
+    static constexpr QKeyCombination kDeleteKey{Qt::CTRL | Qt::SHIFT, Qt::Key_Delete};
 
     /** fs gives the text form of the due moments (grid) and the pickers' forms. The edit and
      *  delete buttons start enabled until the reminders first update them at start-up; a page
@@ -68,7 +74,12 @@ public:
     /** Enables or disables the edit and delete buttons; the add button stays enabled. */
     void provbuttons(bool enabled);
 
-    /** Shows a fired reminder's text in a modal information box; returns after OK. */
+    /** Who also tells the desktop when a reminder fires (none: only the box). Must outlive the
+     *  page or be reset before it goes. */
+    void setNotifier(DesktopNotifier* notifier) { m_notifier = notifier; }
+
+    /** Tells the desktop (when a notifier is set), then shows a fired reminder's text in a
+     *  modal information box; returns after OK. */
     void showReminder(const QString& text) override;
 
     QWidget* ToolBar2() const { return m_toolBar; }
@@ -90,6 +101,7 @@ private:
     QPointer<Reminders> m_reminders;
     QPointer<TfmNoteEdit> m_fmNoteEdit;
     std::function<TfmNoteEdit*()> m_makeNoteEdit;
+    DesktopNotifier* m_notifier = nullptr;
     ReminderModel* m_model = nullptr;
     QWidget* m_toolBar = nullptr;
     QToolButton* m_btAdd = nullptr;

@@ -75,14 +75,14 @@ QVariant ReminderModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant ReminderModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    // The grid shows no title row; the field names serve accessibility and debugging.
+    // The grid shows no title row; a screen reader names the columns by these.
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QVariant();
     switch (section) {
     case DateColumn:
-        return QStringLiteral("fDate");
+        return QStringLiteral("Срок");
     case NoteColumn:
-        return QStringLiteral("fNote");
+        return QStringLiteral("Текст");
     default:
         return QVariant();
     }

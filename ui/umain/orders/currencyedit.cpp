@@ -75,26 +75,27 @@ QString CurrencyEdit::editText(double value, const FormatSettings& fs) {
 }
 
 double CurrencyEdit::value() const {
-    if (!hasFocus())
+    if (!m_editing)
         return m_value;
     return typedNumber(text(), m_fs.decimalSeparator).value_or(0.0);
 }
 
 void CurrencyEdit::setValue(double value) {
     m_value = roundToCents(value);
-    m_keepText = false;
     showValue();
 }
 
 void CurrencyEdit::showValue() {
-    setText(hasFocus() ? editText(m_value, m_fs) : displayText(m_value, m_fs));
+    m_editing = hasFocus();
+    setText(m_editing ? editText(m_value, m_fs) : displayText(m_value, m_fs));
 }
 
 void CurrencyEdit::focusInEvent(QFocusEvent* event) {
-    if (m_keepText) {
-        m_keepText = false;
-    } else if (meansFocusMove(event->reason())) {
+    // Whatever brings the focus (a click that also reactivates the window included), the field
+    // then shows the form that can be typed into; a text being typed (a refused one too) stays.
+    if (!m_editing) {
         setText(editText(m_value, m_fs));
+        m_editing = true;
     }
     // QLineEdit selects the whole text when the focus comes by the keyboard.
     QLineEdit::focusInEvent(event);
@@ -102,6 +103,7 @@ void CurrencyEdit::focusInEvent(QFocusEvent* event) {
 
 void CurrencyEdit::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
+    // Switching windows or opening a popup leaves the field as it is, focused in its window.
     if (!meansFocusMove(event->reason()))
         return;
     const QString t = text();
@@ -114,16 +116,15 @@ void CurrencyEdit::focusOutEvent(QFocusEvent* event) {
         QTimer::singleShot(0, this, [this] { refuseText(); });
         return;
     }
+    m_editing = false;
     setText(displayText(m_value, m_fs));
 }
 
 void CurrencyEdit::refuseText() {
     const QString t = text();
     guarded(this, [&] { strToFloat(t, m_fs); });
-    m_keepText = true;
+    // The text stays as typed (still the editing form) until it is corrected.
     setFocus(Qt::OtherFocusReason);
-    if (!hasFocus())
-        m_keepText = false; // the window is not active: the text stays until the next visit
     selectAll();
     Q_EMIT conversionFailed();
 }

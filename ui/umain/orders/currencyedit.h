@@ -18,8 +18,8 @@ class CurrencyEdit : public QLineEdit {
 public:
     explicit CurrencyEdit(const FormatSettings& fs, QWidget* parent = nullptr);
 
-    /** What the text holds: while focused the typed number (0 for a text that is not one),
-     *  otherwise the last accepted value. */
+    /** What the text holds: in the editing form (whenever the field has the focus) the typed
+     *  number, 0 for a text that is not one; in the display form the last accepted value. */
     double value() const;
     /** Accepts a value rounded to two decimals and shows it; starts nothing else. */
     void setValue(double value);
@@ -45,8 +45,9 @@ private:
 
     FormatSettings m_fs;
     double m_value = 0;
-    /** Set while the focus comes back after a refused text, which stays as typed. */
-    bool m_keepText = false;
+    /** True while the text is the editing form (the plain number or a text being typed), false
+     *  while it is the display form. */
+    bool m_editing = false;
 };
 
 } // namespace tillmark

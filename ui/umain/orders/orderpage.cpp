@@ -1,8 +1,10 @@
 #include "umain/orders/orderpage.h"
 
 #include "base/error.h"
+#include "common/decoration.h"
 #include "common/errorguard.h"
 #include "common/focusmove.h"
+#include "common/palettecolours.h"
 #include "common/placement.h"
 #include "common/uifonts.h"
 #include "crops/croptable.h"
@@ -36,6 +38,8 @@ QLabel* animation(QWidget* parent, QMovie* movie, const QRect& geometry) {
     l->setGeometry(geometry);
     l->setMovie(movie);
     movie->setCacheMode(QMovie::CacheAll); // a frame to start from needs the frames kept
+    // Decoration only: a screen reader has nothing to say about it.
+    markDecorative(l);
     return l;
 }
 
@@ -43,7 +47,7 @@ QToolButton* flatButton(QWidget* parent, const QString& icon, const QString& hin
                         const QRect& geometry) {
     auto* b = new QToolButton(parent);
     b->setAutoRaise(true);
-    b->setFocusPolicy(Qt::NoFocus);
+    b->setFocusPolicy(Qt::TabFocus);
     b->setIcon(QIcon(icon));
     b->setIconSize(QSize(32, 32));
     b->setToolTip(hint);
@@ -96,10 +100,13 @@ struct OrderReading {
 OrderPage::OrderPage(CropTable& table, const FormatSettings& fs, QWidget* parent)
     : QWidget(parent), m_table(table), m_fs(fs) {
     resize(kDesignWidth, kDesignHeight);
+    // The controls stand at fixed places: a smaller window scrolls the page rather than cut them.
+    setMinimumSize(kDesignWidth, kDesignHeight);
 
     m_movie1 = new QMovie(QStringLiteral(":/orders/sprout.gif"), QByteArray(), this);
     m_anim1 = animation(this, m_movie1, QRect(8, 0, 37, 51));
-    m_label4 = placedLabel(this, QString(), QStringLiteral("Введи список покупок:"), 56, 18,
+    // The labels' "&" underline the Alt key that moves to their fields; the texts read unchanged.
+    m_label4 = placedLabel(this, QString(), QStringLiteral("Введи &список покупок:"), 56, 18,
                            verdana(16, true));
 
     m_meSell = new OrderTextEdit(this);
@@ -117,8 +124,11 @@ OrderPage::OrderPage(CropTable& table, const FormatSettings& fs, QWidget* parent
     m_meSell->document()->setDefaultTextOption(centred);
     m_meSell->installEventFilter(this);
 
-    m_bitBtn1 =
-        new QPushButton(QIcon(QStringLiteral(":/orders/calc.png")), QStringLiteral("Расчет"), this);
+    m_label4->setBuddy(m_meSell);
+    m_label4->adjustSize(); // sized without the "&" that the buddy turns into an underline
+
+    m_bitBtn1 = new QPushButton(QIcon(QStringLiteral(":/orders/calc.png")),
+                                QStringLiteral("&Расчет"), this);
     m_bitBtn1->setIconSize(QSize(16, 16));
     m_bitBtn1->setGeometry(314, 80, 75, 25);
 
@@ -143,6 +153,8 @@ OrderPage::OrderPage(CropTable& table, const FormatSettings& fs, QWidget* parent
     m_sgRes->verticalHeader()->hide();
     m_sgRes->setShowGrid(true);
     m_sgRes->setWordWrap(false);
+    // A text grid cuts a long number at the cell's edge; it adds no ellipsis.
+    m_sgRes->setTextElideMode(Qt::ElideNone);
     m_sgRes->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_sgRes->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_sgRes->setSelectionMode(QAbstractItemView::NoSelection);
@@ -167,17 +179,27 @@ OrderPage::OrderPage(CropTable& table, const FormatSettings& fs, QWidget* parent
     m_sgRes->setPalette(gridPalette);
     m_sgRes->horizontalHeader()->setPalette(gridPalette);
 
-    m_label5 = placedLabel(this, QString(), QStringLiteral("Сумма:"), 40, 385, verdana(16, true));
+    m_label5 = placedLabel(this, QString(), QStringLiteral("С&умма:"), 40, 385, verdana(16, true));
     m_edSum = new CurrencyEdit(m_fs, this);
     m_edSum->setObjectName(QStringLiteral("edSum"));
     m_edSum->setAccessibleName(QStringLiteral("Сумма"));
     m_edSum->setGeometry(140, 378, 160, 33);
     m_edSum->setFont(verdana(21));
-    m_lbSum = placedLabel(this, QString(), QStringLiteral("0,00 сТ."), 411, 379, verdana(24));
+    m_label5->setBuddy(m_edSum);
+    m_label5->adjustSize();
+    // Until the first result the total reads as the offer field shows 0: "0,00 сТ." with a
+    // decimal comma, and with the system's separator otherwise, so the two never disagree.
+    m_lbSum =
+        placedLabel(this, QString(), CurrencyEdit::displayText(0, m_fs), 411, 379, verdana(24));
+    m_lbSum->setAccessibleDescription(QStringLiteral("Стоимость заказа по вашим ценам"));
     m_lbProc = placedLabel(this, QString(), QStringLiteral("0 %"), 584, 379, verdana(24));
+    m_lbProc->setAccessibleDescription(
+        QStringLiteral("Отклонение предложенной суммы от стоимости заказа, в процентах"));
 
     setTabOrder(m_meSell, m_edSum);
     setTabOrder(m_edSum, m_bitBtn1);
+    setTabOrder(m_bitBtn1, m_btPaste);
+    setTabOrder(m_btPaste, m_btClear);
 
     connect(m_meSell, &QPlainTextEdit::textChanged, this, &OrderPage::meSellChange);
     connect(m_meSell, &OrderTextEdit::loadingChanged, this, [this](bool loading) {
@@ -489,10 +511,25 @@ void OrderPage::showResult(OrderResult&& result) {
 }
 
 void OrderPage::setLabelColour(QLabel* label, Rgb colour) {
+    m_verdictColour = colour;
+    const QPalette& pagePalette = palette();
     QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, colour.windowText ? palette().color(QPalette::WindowText)
-                                                       : QColor(colour.r, colour.g, colour.b));
+    // The labels stand on the page's own colour.
+    p.setColor(QPalette::WindowText,
+               colour.windowText
+                   ? pagePalette.color(QPalette::WindowText)
+                   : readableColour(QColor(colour.r, colour.g, colour.b),
+                                    pagePalette.color(QPalette::Window), pagePalette));
     label->setPalette(p);
+}
+
+void OrderPage::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && m_verdictColour) {
+        const Rgb colour = *m_verdictColour;
+        setLabelColour(m_lbSum, colour);
+        setLabelColour(m_lbProc, colour);
+    }
 }
 
 QString OrderPage::cellText(int row, int column) const {

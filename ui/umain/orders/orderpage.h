@@ -108,6 +108,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     /** Reads the text: the offer when a scan is wanted, then, when the text carries an offer
@@ -162,6 +163,8 @@ private:
     CurrencyEdit* m_edSum = nullptr;
     QLabel* m_lbSum = nullptr;
     QLabel* m_lbProc = nullptr;
+    /** The verdict colour the labels show, once a verdict was formed. */
+    std::optional<Rgb> m_verdictColour;
 
     /** What the text's changes and "Расчет" have asked for and no reading has delivered yet:
      *  a reading that is superseded hands its tasks on to the next. */

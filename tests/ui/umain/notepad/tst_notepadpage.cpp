@@ -164,21 +164,24 @@ private Q_SLOTS:
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("hint");
         QTest::addColumn<QString>("picture");
+        QTest::addColumn<QString>("key");
         QTest::newRow("add") << QStringLiteral("btAdd") << QStringLiteral("Добавить")
-                             << QStringLiteral("add");
+                             << QStringLiteral("add") << QStringLiteral("Ctrl+N");
         QTest::newRow("edit") << QStringLiteral("btEdit") << QStringLiteral("Изменить")
-                              << QStringLiteral("edit");
+                              << QStringLiteral("edit") << QStringLiteral("Ctrl+E");
         QTest::newRow("delete") << QStringLiteral("btDelete") << QStringLiteral("Удалить")
-                                << QStringLiteral("delete");
+                                << QStringLiteral("delete") << QStringLiteral("Ctrl+Shift+Del");
     }
     void theButtonsShowTheirHintsAndPictures() {
         QFETCH(QString, button);
         QFETCH(QString, hint);
         QFETCH(QString, picture);
+        QFETCH(QString, key);
         Rig rig;
         auto* b = rig.page->findChild<QToolButton*>(button);
         QVERIFY(b);
-        QCOMPARE(b->toolTip(), hint);
+        // The hint names the command's key; a screen reader hears the hint as its name.
+        QCOMPARE(b->toolTip(), QStringLiteral("%1 (%2)").arg(hint, key));
         QCOMPARE(b->accessibleName(), hint);
         QVERIFY(b->autoRaise());
         const QImage normal(QStringLiteral(":/notepad/%1.png").arg(picture));
@@ -425,7 +428,76 @@ private Q_SLOTS:
         QTest::keyClick(rig.page->Memo(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), rig.page->dbgDzin());
         QVERIFY(rig.page->Memo()->toPlainText().isEmpty());
-        QCOMPARE(rig.page->btAdd()->focusPolicy(), Qt::NoFocus);
+        // The commands follow the grid they act on.
+        rig.add(30, QStringLiteral("a"));
+        QTest::keyClick(rig.page->dbgDzin(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), rig.page->btAdd());
+        QTest::keyClick(rig.page->btAdd(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), rig.page->btEdit());
+        QTest::keyClick(rig.page->btEdit(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), rig.page->btDelete());
+        // Space on the focused delete button runs its command.
+        QTest::keyClick(rig.page->btDelete(), Qt::Key_Space);
+        QVERIFY(rig.rem.mdDzin().isEmpty());
+    }
+
+    void theCommandsHaveWindowKeys_data() {
+        QTest::addColumn<bool>("fromTheMemo");
+        QTest::newRow("the focus in the grid") << false;
+        QTest::newRow("the focus in the memo, which takes none of the keys") << true;
+    }
+    void theCommandsHaveWindowKeys() {
+        QFETCH(bool, fromTheMemo);
+        Rig rig;
+        rig.page->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(rig.page.get()));
+        QWidget* focus = fromTheMemo ? static_cast<QWidget*>(rig.page->Memo())
+                                     : static_cast<QWidget*>(rig.page->dbgDzin());
+        focus->setFocus();
+        const auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+            QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+        };
+
+        QVERIFY(withModal<TfmNoteEdit>(
+            rig.dialog, [&] { press(Qt::Key_N, Qt::ControlModifier); },
+            [&](TfmNoteEdit& d) {
+                QCOMPARE(d.caption(), QStringLiteral("Добавить новую заметку"));
+                fillAndConfirm(d, rig.now().addSecs(120), QStringLiteral("полить"));
+            }));
+        QCOMPARE(rig.notes(), QStringList{QStringLiteral("полить")});
+        // The focus comes back where it was once the page is active again (a window manager
+        // activates it when the dialog closes).
+        const auto backToThePage = [&] {
+            rig.page->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(rig.page.get()));
+            QCOMPARE(QApplication::focusWidget(), focus);
+        };
+        backToThePage();
+
+        QVERIFY(withModal<TfmNoteEdit>(
+            rig.dialog, [&] { press(Qt::Key_E, Qt::ControlModifier); },
+            [&](TfmNoteEdit& d) {
+                QCOMPARE(d.text(), QStringLiteral("полить"));
+                fillAndConfirm(d, rig.now().addSecs(180), QStringLiteral("собрать"));
+            }));
+        QCOMPARE(rig.notes(), QStringList{QStringLiteral("собрать")});
+        backToThePage();
+
+        // Delete asks nothing.
+        press(Qt::Key_Delete, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(rig.rem.mdDzin().isEmpty());
+        QVERIFY(MessageBox::takeShown().isEmpty());
+        QVERIFY(!rig.page->btEdit()->isEnabled());
+        // With no reminder the edit key opens nothing, as its button is disabled.
+        bool opened = false;
+        QTimer::singleShot(0, &rig.dialog, [&] {
+            opened = rig.dialog.isVisible();
+            rig.dialog.reject();
+        });
+        press(Qt::Key_E, Qt::ControlModifier);
+        QTest::qWait(10);
+        QVERIFY(!opened);
+        QVERIFY(rig.page->Memo()->toPlainText().isEmpty());
     }
 
     // --- the edit command ---

@@ -128,7 +128,8 @@ private Q_SLOTS:
 
     void lookAndHints() {
         QCOMPARE(m_page->Label4()->pos(), QPoint(56, 18));
-        QCOMPARE(m_page->Label4()->text(), u"Введи список покупок:"_s);
+        QCOMPARE(test::shownCaption(m_page->Label4()->text()), u"Введи список покупок:"_s);
+        QCOMPARE(m_page->Label4()->buddy(), m_page->meSell());
         QVERIFY(m_page->Label4()->font().bold());
         QCOMPARE(m_page->Label4()->font().pixelSize(), 16);
         QCOMPARE(m_page->Label5()->pos(), QPoint(40, 385));
@@ -137,7 +138,7 @@ private Q_SLOTS:
         QCOMPARE(m_page->lbSum()->font().pixelSize(), 24);
         QCOMPARE(m_page->meSell()->font().pixelSize(), 21);
         QCOMPARE(m_page->edSum()->font().pixelSize(), 21);
-        QCOMPARE(m_page->BitBtn1()->text(), u"Расчет"_s);
+        QCOMPARE(test::shownCaption(m_page->BitBtn1()->text()), u"Расчет"_s);
         QCOMPARE(m_page->btPaste()->toolTip(), u"Вставить из буфера"_s);
         QCOMPARE(m_page->btPaste()->accessibleName(), u"Вставить из буфера"_s);
         QCOMPARE(m_page->btClear()->toolTip(), u"очистить"_s);
@@ -157,14 +158,28 @@ private Q_SLOTS:
     }
 
     void tabOrder() {
-        // Text, offer, button; the flat buttons and the grid take no focus.
+        // Text, offer, button, then the paste and clear buttons; the disabled grid takes no
+        // focus.
         m_page->meSell()->setFocus(Qt::OtherFocusReason);
         QTest::keyClick(m_page->meSell(), Qt::Key_Tab);
         QVERIFY(m_page->edSum()->hasFocus());
         QTest::keyClick(m_page->edSum(), Qt::Key_Tab);
         QVERIFY(m_page->BitBtn1()->hasFocus());
-        QCOMPARE(m_page->btPaste()->focusPolicy(), Qt::NoFocus);
+        QTest::keyClick(m_page->BitBtn1(), Qt::Key_Tab);
+        QVERIFY(m_page->btPaste()->hasFocus());
+        QTest::keyClick(m_page->btPaste(), Qt::Key_Tab);
+        QVERIFY(m_page->btClear()->hasFocus());
         QCOMPARE(m_page->sgRes()->focusPolicy(), Qt::NoFocus);
+    }
+
+    void thePasteAndClearButtonsWorkFromTheKeyboard() {
+        QGuiApplication::clipboard()->setText(u"Лук: 2"_s);
+        m_page->btPaste()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(m_page->btPaste(), Qt::Key_Space);
+        QCOMPARE(m_page->meSell()->toPlainText(), u"Лук: 2"_s);
+        m_page->btClear()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(m_page->btClear(), Qt::Key_Space);
+        QVERIFY(m_page->meSell()->toPlainText().isEmpty());
     }
 
     void animations() {
@@ -495,6 +510,66 @@ private Q_SLOTS:
         m_page->meSell()->setFocus(Qt::TabFocusReason);
         QCOMPARE(ed->text(), u"0,00 сТ."_s);
         QCOMPARE(ed->value(), 0.0);
+    }
+
+    void focusComingWithTheWindowShowsTheEditForm() {
+        // The field takes the focus while its window is inactive (an error box had it), so the
+        // focus arrives with the window's activation, not as a move within it.
+        CurrencyEdit* ed = m_page->edSum();
+        ed->setValue(5);
+        m_page->activateWindow();
+        QVERIFY(QTest::qWaitFor([&] { return m_page->isActiveWindow(); }));
+        m_page->meSell()->setFocus(Qt::TabFocusReason);
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitFor([&] { return other.isActiveWindow(); }));
+        QCOMPARE(ed->text(), u"5,00 сТ."_s);
+        ed->setFocus(Qt::MouseFocusReason);
+        m_page->activateWindow();
+        QVERIFY(QTest::qWaitFor([&] { return ed->hasFocus(); }));
+        QCOMPARE(ed->text(), u"5"_s);
+        ed->end(false);
+        test::typeText(ed, u",5"_s);
+        QCOMPARE(ed->text(), u"5,5"_s);
+        QCOMPARE(ed->value(), 5.5);
+        m_page->meSell()->setFocus(Qt::TabFocusReason);
+        QCOMPARE(ed->text(), u"5,50 сТ."_s);
+        QCOMPARE(ed->value(), 5.5);
+    }
+
+    void aLongNumberIsCutAtTheCellsEdgeWithoutAnEllipsis() {
+        setOrderText(u"2147483647x Клубника"_s);
+        calculateWith(0);
+        QCOMPARE(m_page->cellText(1, 1), u"2147483647"_s); // the first row under the header
+        QTableView* grid = m_page->sgRes();
+        const QPoint origin = grid->viewport()->pos();
+        const auto cellImage = [&](QSize size) {
+            const QRect cell = grid->visualRect(grid->model()->index(0, 1));
+            return grid->grab().toImage().copy(
+                QRect(cell.topLeft() + origin, size).adjusted(1, 1, -2, -1));
+        };
+        const QSize narrow = grid->visualRect(grid->model()->index(0, 1)).size();
+        const QImage cut = cellImage(narrow);
+        // The same cell wide enough for the whole count: its left part looks the same.
+        grid->setColumnWidth(1, 200);
+        QCOMPARE(cut, cellImage(narrow));
+    }
+
+    void theTotalBeforeTheFirstResultReadsAsTheOfferField_data() {
+        QTest::addColumn<bool>("point");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("decimal comma") << false << u"0,00 сТ."_s;
+        QTest::newRow("decimal point") << true << u"0.00 сТ."_s;
+    }
+    void theTotalBeforeTheFirstResultReadsAsTheOfferField() {
+        QFETCH(bool, point);
+        QFETCH(QString, text);
+        const FormatSettings fs = point ? FormatSettings::withPoint() : FormatSettings::russian();
+        OrderPage page(*m_table, fs);
+        page.initAtStartup();
+        QCOMPARE(page.lbSum()->text(), text);
+        QCOMPARE(page.edSum()->text(), text);
     }
 
     void currencyConversionError() {

@@ -1,14 +1,24 @@
-// The schedule page: the chart's setup, the pickers, and what a click on "Расчет" draws.
+// The schedule page: the chart's setup, the pickers, what a click on "Расчет" draws, and the
+// chart's own commands: a reminder from a bar (mouse and keyboard), the picture, the hover
+// details, the empty chart's notice and the bars as a screen reader sees them.
 #include "common/messagebox.h"
 #include "crops/catalogue.h"
 #include "crops/croptable.h"
 #include "reminderfakes.h"
+#include "uitestsupport.h"
 #include "umain/schedule/chartlib.h"
+#include "umain/schedule/schedulebars.h"
+#include "umain/schedule/schedulechart.h"
 #include "umain/schedule/schedulepage.h"
+#include "unoteedit/tfmnoteedit.h"
 
+#include <QAccessible>
 #include <QDateEdit>
+#include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTimeEdit>
+#include <QToolTip>
 #include <QtTest>
 #include <memory>
 
@@ -44,6 +54,31 @@ double secs(const QDateTime& dt) {
     return static_cast<double>(dt.toMSecsSinceEpoch()) / 1000.0;
 }
 
+// n crops of 50 to 299 hours in steps of one: crowded, overlapping marks.
+QStringList manyCrops(int n, const QString& name = u"Растение"_s) {
+    QStringList out;
+    for (int i = 0; i < n; ++i)
+        out << crop(20 + i % 25, u"%1 %2"_s.arg(name).arg(i),
+                    u"%1:00"_s.arg(50 + i % 250, 3, 10, QChar(u'0')));
+    return out;
+}
+
+QMenu* openMenu() {
+    QMenu* menu = nullptr;
+    [[maybe_unused]] const bool shown = QTest::qWaitFor([&] {
+        menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        return menu && menu->isVisible();
+    });
+    return menu;
+}
+
+QStringList actionTexts(const QMenu* menu) {
+    QStringList out;
+    for (const QAction* a : menu->actions())
+        out << (a->isSeparator() ? u"-"_s : a->text());
+    return out;
+}
+
 } // namespace
 
 class TestSchedulePage : public QObject {
@@ -54,6 +89,7 @@ class TestSchedulePage : public QObject {
     std::unique_ptr<SchedulePage> m_page;
     const FormatSettings m_fs = FormatSettings::russian();
     test::FakeLocalClock m_clock;
+    int m_itemsAtStart = 0;
 
     void makeTable(const QStringList& lines) {
         m_page.reset();
@@ -63,6 +99,7 @@ class TestSchedulePage : public QObject {
             loadCatalogueLine(*m_table, l);
         m_table->first();
         m_page = std::make_unique<SchedulePage>(*m_table, m_settings, m_clock, m_fs);
+        m_itemsAtStart = m_page->Chart()->itemCount();
         m_page->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
     }
@@ -70,7 +107,26 @@ class TestSchedulePage : public QObject {
         m_page->dtDate()->setDate(dt.date());
         m_page->dtTime()->setTime(dt.time());
     }
+    /** The page over the shipped catalogue. */
+    void makeShippedTable() {
+        m_page.reset();
+        m_table = std::make_unique<CropTable>(m_fs);
+        m_table->setLevelLimit(m_settings.LvlLimit);
+        LoadCatalogue(*m_table, QStringLiteral(TILLMARK_SOURCE_DIR "/assets"));
+        m_table->first();
+        m_page = std::make_unique<SchedulePage>(*m_table, m_settings, m_clock, m_fs);
+        m_page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
+    }
     QCPRange dateRange() const { return m_page->Chart()->xAxis->range(); }
+    QStringList reminders(const test::ReminderRig& rig) const {
+        QStringList out;
+        for (int i = 0; i < rig.rem.mdDzin().rowCount(); ++i) {
+            const ReminderRow& r = rig.rem.mdDzin().row(i);
+            out << fromDateTimeValue(r.fDate).toString(u"dd.MM.yyyy H:mm:ss"_s) + u" "_s + r.fNote;
+        }
+        return out;
+    }
     QStringList labels() const {
         QStringList out;
         for (const ScheduleBar& b : m_page->shownBars())
@@ -117,16 +173,54 @@ private Q_SLOTS:
         QVERIFY(chart->interactions().testFlag(QCP::iRangeDrag));
         QVERIFY(!chart->interactions().testFlag(QCP::iRangeZoom));
         QCOMPARE(chart->axisRect()->rangeDrag(), Qt::Horizontal | Qt::Vertical);
-        QCOMPARE(chart->plottableCount(), 0);
+        // One plottable holds every bar; before the first calculation it holds none.
+        QCOMPARE(chart->plottableCount(), 1);
+        QCOMPARE(m_page->barSeries()->count(), 0);
         // The controls over the chart, in tab order date, time, button.
-        QCOMPARE(m_page->dtTime()->geometry(), QRect(32, 8, 81, 21));
-        QCOMPARE(m_page->dtDate()->geometry(), QRect(112, 8, 81, 21));
-        QCOMPARE(m_page->btTime()->geometry(), QRect(202, 6, 75, 25));
-        QCOMPARE(m_page->btTime()->text(), u"Расчет"_s);
+        // The pickers are 81 wide at the layout's size, or as wide as their text needs when the
+        // font that stands in for the design font is wider; what stands right of them moves along.
+        const QRect time = m_page->dtTime()->geometry();
+        const QRect date = m_page->dtDate()->geometry();
+        QCOMPARE(time, QRect(32, 8, std::max(81, time.width()), 21));
+        QVERIFY(test::showsWholeText(m_page->dtTime()));
+        QCOMPARE(date, QRect(112 + time.width() - 81, 8, std::max(81, date.width()), 21));
+        QVERIFY(test::showsWholeText(m_page->dtDate()));
+        QCOMPARE(m_page->btTime()->geometry(),
+                 QRect(202 + time.width() - 81 + date.width() - 81, 6, 75, 25));
+        QCOMPARE(m_page->btTime()->text().remove(QLatin1Char('&')), u"Расчет"_s);
         QCOMPARE(m_page->dtDate()->displayFormat(), u"dd.MM.yyyy"_s);
         QCOMPARE(m_page->dtTime()->displayFormat(), u"H:mm:ss"_s);
         QCOMPARE(nextTabStop(m_page->dtDate()), static_cast<QWidget*>(m_page->dtTime()));
         QCOMPARE(nextTabStop(m_page->dtTime()), static_cast<QWidget*>(m_page->btTime()));
+    }
+
+    void thePickersShowTheirWholeTextInEveryLocale() {
+        const QDateTime moment(QDate(2028, 12, 28), QTime(23, 58, 58));
+        const auto all = test::settingsOfEveryLocale();
+        QVERIFY(all.size() > 5);
+        for (const auto& [locale, fs] : all) {
+            const test::DefaultLocale asDefault(locale);
+            const QString where =
+                locale.name() + QLatin1Char(' ') + fs.shortDateFormat + u" "_s + fs.longTimeFormat;
+            CropTable table(fs);
+            SchedulePage page(table, m_settings, m_clock, fs);
+            page.dtDate()->setDate(moment.date());
+            page.dtTime()->setTime(moment.time());
+            page.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&page));
+            QVERIFY2(test::showsWholeText(page.dtTime()), qPrintable(where));
+            QVERIFY2(test::showsWholeText(page.dtDate()), qPrintable(where));
+            // What stands right of a picker moves right as far as the picker grew.
+            const QRect time = page.dtTime()->geometry();
+            const QRect date = page.dtDate()->geometry();
+            QCOMPARE(time.topLeft(), QPoint(32, 8));
+            QVERIFY(time.width() >= 81 && date.width() >= 81);
+            QCOMPARE(date.topLeft(), QPoint(112 + time.width() - 81, 8));
+            QCOMPARE(page.btTime()->geometry(),
+                     QRect(202 + time.width() - 81 + date.width() - 81, 6, 75, 25));
+            QCOMPARE(time.height(), 21);
+            QCOMPARE(date.height(), 21);
+        }
     }
 
     void pickersStartAtTheClock() {
@@ -144,39 +238,58 @@ private Q_SLOTS:
         const QDateTime start = at(2010, 1, 24, 9, 30);
         QCOMPARE(dateRange().lower, secs(start.addDays(2)));
         QCOMPARE(dateRange().upper, secs(start.addDays(11)));
-        const QList<QCPBars*> bars = m_page->bars();
-        QCOMPARE(bars.size(), 3);
+        ScheduleBars* b = m_page->barSeries();
+        QCOMPARE(b->count(), 3);
+        QCOMPARE(m_page->Chart()->plottableCount(), 1);
+        QCOMPARE(b->keyAxis(), m_page->Chart()->yAxis);
+        QCOMPARE(b->valueAxis(), m_page->Chart()->xAxis);
+        QCOMPARE(b->width(), 0.85);
+        QCOMPARE(b->baseValue(), secs(start.addDays(2)));
         const QColor colours[] = {QColor(255, 216, 0), QColor(112, 181, 66), QColor(117, 90, 87)};
         const QDateTime ends[] = {start.addSecs(60 * 3600), start.addSecs(52 * 3600),
                                   start.addSecs(300 * 3600)};
-        for (int i = 0; i < 3; ++i) {
-            QCPBars* b = bars[i];
-            QCOMPARE(b->keyAxis(), m_page->Chart()->yAxis);
-            QCOMPARE(b->valueAxis(), m_page->Chart()->xAxis);
-            QCOMPARE(b->width(), 0.85);
-            QCOMPARE(b->baseValue(), secs(start.addDays(2)));
-            QCOMPARE(b->brush().color(), colours[i]);
-            QCOMPARE(b->data()->size(), 1);
-            // The first made is the lowest; every bar runs from the window's minimum to its end.
-            QCOMPARE(b->data()->at(0)->key, double(i));
-            QCOMPARE(b->baseValue() + b->data()->at(0)->value, secs(ends[i]));
-        }
-        // One line and one box per bar.
-        QCOMPARE(m_page->Chart()->itemCount(), 6);
-        auto* text = qobject_cast<QCPItemText*>(m_page->Chart()->item(1));
-        QVERIFY(text);
-        QCOMPARE(text->text(), u"26.01 21:30 Мирабель"_s);
-        auto* line = qobject_cast<QCPItemLine*>(m_page->Chart()->item(0));
-        QVERIFY(line);
         m_page->Chart()->replot();
-        QCOMPARE(line->end->pixelPosition() - line->start->pixelPosition(), QPointF(5, 0));
+        const QImage drawn = m_page->Chart()->toPixmap().toImage();
+        QCPAxis* time = m_page->Chart()->xAxis;
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(b->colour(i), colours[i]);
+            // The first made is the lowest; every bar runs from the window's minimum to its end.
+            QCOMPARE(b->key(i), double(i));
+            QCOMPARE(b->end(i), secs(ends[i]));
+            const QRect bar = b->barRect(i);
+            QCOMPARE(bar.left(), qRound(time->coordToPixel(b->baseValue())));
+            QCOMPARE(bar.right() + 1, qRound(time->coordToPixel(b->end(i))));
+            if (i > 0)
+                QVERIFY(bar.bottom() < b->barRect(i - 1).top()); // higher up, not overlapping
+            // 85 % of the distance between positions.
+            const double pitch =
+                m_page->Chart()->yAxis->coordToPixel(0) - m_page->Chart()->yAxis->coordToPixel(1);
+            QVERIFY(qAbs(bar.height() - 0.85 * pitch) <= 1.0);
+            // The mark: a 5-pixel line from the bar's end, then the label's box.
+            const QLine line = b->markLine(i);
+            QCOMPARE(line.p2() - line.p1(), QPoint(5, 0));
+            QCOMPARE(line.x1(), qRound(time->coordToPixel(b->end(i))));
+            QVERIFY(qAbs(line.y1() - bar.center().y()) <= 1);
+            const QRect box = b->markBox(i);
+            QCOMPARE(box.left(), line.x2());
+            QVERIFY(qAbs(box.center().y() - line.y1()) <= 1);
+            // What is drawn: the bar in its colour, the box's paper (the last bar runs off the
+            // plot with its mark).
+            if (i < 2) {
+                QCOMPARE(drawn.pixelColor(bar.center()), colours[i]);
+                QCOMPARE(drawn.pixelColor(box.left() + 1, box.top() + 1), QColor(255, 255, 225));
+            }
+        }
+        QCOMPARE(b->label(0), u"26.01 21:30 Мирабель"_s);
+        // No chart items of their own: the bars carry their marks.
+        QCOMPARE(m_page->Chart()->itemCount(), m_itemsAtStart);
     }
 
     void emptyWindow() {
         makeTable({crop(1, u"Морковь"_s, u"002:00"_s), crop(23, u"Розы"_s, u"048:00"_s)});
         pick(at(2010, 1, 24, 9, 30));
         m_page->btTimeClick();
-        QVERIFY(m_page->bars().isEmpty());
+        QCOMPARE(m_page->barSeries()->count(), 0);
         QCOMPARE(dateRange().size(), 9 * 86400.0);
         QCOMPARE(dateRange().lower, secs(at(2010, 1, 26, 9, 30)));
         // The date labels run over the nine days.
@@ -194,8 +307,9 @@ private Q_SLOTS:
         const QCPRange range = dateRange();
         m_page->btTimeClick();
         QCOMPARE(labels(), first);
-        QCOMPARE(m_page->bars().size(), first.size());
-        QCOMPARE(m_page->Chart()->itemCount(), 2 * first.size());
+        QCOMPARE(m_page->barSeries()->count(), first.size());
+        QCOMPARE(m_page->Chart()->plottableCount(), 1);
+        QCOMPARE(m_page->Chart()->itemCount(), m_itemsAtStart);
         QCOMPARE(dateRange(), range);
     }
 
@@ -213,8 +327,8 @@ private Q_SLOTS:
         m_page->btTimeClick();
         QCOMPARE(dateRange().lower, secs(start.addDays(days + 2)));
         QCOMPARE(dateRange().upper, secs(start.addDays(days + 11)));
-        QCOMPARE(m_page->bars().size(), 3);
-        QCOMPARE(m_page->bars().front()->baseValue(), secs(start.addDays(days + 2)));
+        QCOMPARE(m_page->barSeries()->count(), 3);
+        QCOMPARE(m_page->barSeries()->baseValue(), secs(start.addDays(days + 2)));
     }
 
     void errorKeepsTheBarsSoFar() {
@@ -227,7 +341,9 @@ private Q_SLOTS:
                  QStringList{u"error: 'abc' is not a valid floating point value"_s});
         QCOMPARE(done.count(), 1);
         QCOMPARE(labels(), QStringList{u"26.01 21:30 Мирабель"_s});
-        QCOMPARE(m_page->bars().size(), 1);
+        QCOMPARE(m_page->barSeries()->count(), 1);
+        QCOMPARE(m_page->barSeries()->label(0), u"26.01 21:30 Мирабель"_s);
+        QCOMPARE(m_page->emptyNotice(), QString()); // an error is no empty chart
         QCOMPARE(dateRange().lower, secs(at(2010, 1, 26, 9, 30)));
         QCOMPARE(m_table->current().fName, u"Сломанная"_s);
     }
@@ -239,6 +355,398 @@ private Q_SLOTS:
         QCOMPARE(labels(), (QStringList{u"05.02 21:30 Кофе"_s, u"26.01 21:30 Мирабель"_s,
                                         u"26.01 13:30 Яблоко"_s}));
         QVERIFY(m_table->eof()); // the walk ends on the last visible row
+    }
+
+    void culledDrawingMatchesDrawingEverything_data() {
+        QTest::addColumn<int>("crops");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("a few apart") << 40 << u"Растение"_s;
+        QTest::newRow("thousands on top of one another") << 3000 << u"Растение"_s;
+        // A combining diaeresis: these labels go through the full text layout.
+        QTest::newRow("names that need shaping") << 300 << u"Е\u0308лка"_s;
+    }
+    void culledDrawingMatchesDrawingEverything() {
+        QFETCH(int, crops);
+        QFETCH(QString, name);
+        m_settings.LvlLimit = 22;
+        makeTable(manyCrops(crops, name));
+        pick(at(2010, 1, 24, 9, 30));
+        m_page->btTimeClick();
+        ScheduleChart* chart = m_page->Chart();
+        ScheduleBars* bars = m_page->barSeries();
+        QCOMPARE(bars->count(), crops);
+        const QImage drawn = chart->toPixmap().toImage();
+        if (crops > 100)
+            QVERIFY(bars->lastDrawnMarks() < crops); // the covered ones were left out
+        // Every bar, then every mark, in order, over the chart without them.
+        bars->setVisible(false);
+        QPixmap reference = chart->toPixmap();
+        bars->setVisible(true);
+        const QRect plot = chart->axisRect()->rect();
+        {
+            QPainter p(&reference);
+            p.setClipRect(plot);
+            for (int i = 0; i < bars->count(); ++i)
+                bars->paintBar(&p, i);
+            for (int i = 0; i < bars->count(); ++i)
+                bars->paintMark(&p, i);
+        }
+        const QImage expected = reference.toImage();
+        // The plot area's first and last rows depend on how the chart clips, and the date axis's
+        // ticks reach into its bottom over the marks; the rest must agree.
+        const int ticks = chart->xAxis->tickLengthIn() + chart->xAxis->subTickLengthIn();
+        const QRect inside = plot.adjusted(0, 1, 0, -1 - ticks);
+        int differing = 0;
+        for (int y = inside.top(); y <= inside.bottom(); ++y)
+            for (int x = inside.left(); x <= inside.right(); ++x)
+                differing += drawn.pixel(x, y) != expected.pixel(x, y);
+        QCOMPARE(differing, 0);
+    }
+
+    void draggingOverABarMovesThePlot() {
+        pick(at(2010, 1, 24, 9, 30));
+        m_page->btTimeClick();
+        ScheduleChart* chart = m_page->Chart();
+        chart->replot();
+        const QPoint onBar = chart->bars()->barRect(0).center();
+        QCOMPARE(chart->bars()->barAt(onBar), 0);
+        const QCPRange before = dateRange();
+        QTest::mousePress(chart, Qt::LeftButton, {}, onBar);
+        QTest::mouseMove(chart, onBar - QPoint(100, 0));
+        QTest::mouseRelease(chart, Qt::LeftButton, {}, onBar - QPoint(100, 0));
+        QVERIFY(dateRange().lower > before.lower + 86400);     // later days come into view
+        QVERIFY(qAbs(dateRange().size() - before.size()) < 1); // no zoom
+        QVERIFY(!QApplication::activePopupWidget());
+    }
+
+    void chartTimeAcrossClockChanges_data() {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<QDateTime>("around");
+        QTest::newRow("summer time begins") << QByteArray("Europe/Berlin") << at(2010, 3, 28, 2, 0);
+        QTest::newRow("summer time ends") << QByteArray("Europe/Berlin") << at(2010, 10, 31, 3, 0);
+        QTest::newRow("a half-hour change")
+            << QByteArray("Australia/Lord_Howe") << at(2010, 10, 3, 2, 0);
+    }
+    void chartTimeAcrossClockChanges() {
+        QFETCH(QByteArray, zone);
+        QFETCH(QDateTime, around);
+        const QByteArray saved = qgetenv("TZ");
+        qputenv("TZ", zone);
+        SchedulePage::ChartSeconds many;
+        const DateTimeValue centre = toDateTimeValue(around);
+        int changes = 0;
+        double lastOffset = 0;
+        // Every 7 min 13.25 s over two days, in an order that jumps back and forth.
+        for (int k = -400; k <= 400; ++k) {
+            const DateTimeValue v = centre + (k % 2 ? -1 : 1) * (k * 433.25) / 86400.0;
+            const double one = SchedulePage::chartSeconds(v);
+            QCOMPARE(many(v), one);
+            const double offset = v * 86400.0 - one;
+            changes += k > -400 && qAbs(offset - lastOffset) > 1;
+            lastOffset = offset;
+        }
+        if (saved.isNull())
+            qunsetenv("TZ");
+        else
+            qputenv("TZ", saved);
+        QVERIFY(changes > 0); // the zone did change its offset in the stretch
+    }
+
+    void comingDaysBeforeTheFirstCalculation() {
+        m_clock.set(at(2024, 12, 21, 9, 5, 7));
+        m_page->initAtStartup();
+        QCOMPARE(dateRange().lower, secs(at(2024, 12, 21, 9, 5, 7)));
+        QCOMPARE(dateRange().upper, secs(at(2024, 12, 30, 9, 5, 7)));
+        m_page->Chart()->replot();
+        const QStringList ticks = m_page->Chart()->xAxis->tickVectorLabels();
+        QVERIFY(ticks.size() >= 3);
+        QCOMPARE(ticks.first().size(), 5); // "dd.MM"
+        QVERIFY(ticks.contains(u"25.12"_s));
+        // A calculation takes over the axis.
+        pick(at(2010, 1, 24, 9, 30));
+        m_page->btTimeClick();
+        m_page->initAtStartup();
+        QCOMPARE(dateRange().lower, secs(at(2010, 1, 26, 9, 30)));
+    }
+
+    void emptyChartExplainsItself_data() {
+        QTest::addColumn<int>("level");
+        QTest::addColumn<bool>("empty");
+        QTest::newRow("the starter level charts nothing") << 10 << true;
+        QTest::newRow("level 22 charts the long-growing crops") << 22 << false;
+    }
+    void emptyChartExplainsItself() {
+        QFETCH(int, level);
+        QFETCH(bool, empty);
+        m_settings = Settings{};
+        m_settings.LvlLimit = level;
+        makeShippedTable();
+        QCOMPARE(m_page->emptyNotice(), QString()); // nothing said before a calculation
+        pick(at(2010, 1, 24, 9, 30));
+        m_page->btTimeClick();
+        QCOMPARE(m_page->barSeries()->count() == 0, empty);
+        const QString notice = m_page->emptyNotice();
+        if (empty) {
+            QCOMPARE(notice,
+                     u"Ни одно растение до уровня %1 не растёт дольше 48 часов: графику нечего "
+                     u"показать.\nЧтобы увидеть больше растений, поднимите уровень кнопкой "
+                     u"«Настройки»."_s.arg(level));
+            QCOMPARE(m_page->Chart()->accessibleDescription(), notice);
+            // Drawn in the middle of the plot area.
+            m_page->Chart()->replot();
+            const QImage drawn = m_page->Chart()->toPixmap().toImage();
+            const QRect plot = m_page->Chart()->axisRect()->rect();
+            const QRect middle(plot.center() - QPoint(150, 10), QSize(300, 20));
+            bool inked = false;
+            for (int y = middle.top(); y <= middle.bottom() && !inked; ++y)
+                for (int x = middle.left(); x <= middle.right() && !inked; ++x)
+                    inked = qGray(drawn.pixel(x, y)) < 100;
+            QVERIFY(inked);
+        } else {
+            QCOMPARE(notice, QString());
+            QCOMPARE(m_page->Chart()->accessibleDescription(), QString());
+        }
+    }
+
+    void reminderFromABarWithTheMouse_data() {
+        QTest::addColumn<QDateTime>("start");
+        QTest::addColumn<bool>("research");
+        QTest::addColumn<bool>("accept");
+        QTest::addColumn<QStringList>("added");
+        const QDateTime start = at(2030, 1, 10, 12, 30);
+        QTest::newRow("OK adds the ready moment")
+            << start << false << true << QStringList{u"13.01.2030 0:30:00 Созрела: Мирабель"_s};
+        QTest::newRow("Cancel adds nothing") << start << false << false << QStringList();
+        QTest::newRow("a moment already past adds nothing")
+            << at(2010, 1, 24, 9, 30) << false << true << QStringList();
+        // 61 hours less 7 % research, then watered: 52.17888375 hours, 187843.98 seconds.
+        QTest::newRow("a fraction of a second counts as a whole one")
+            << start << true << true
+            << QStringList{u"%1 Созрела: Мирабель"_s.arg(
+                   start.addSecs(187844).toString(u"dd.MM.yyyy H:mm:ss"_s))};
+    }
+    void reminderFromABarWithTheMouse() {
+        QFETCH(QDateTime, start);
+        QFETCH(bool, research);
+        QFETCH(bool, accept);
+        QFETCH(QStringList, added);
+        if (research) {
+            m_settings.Poliv = 0;
+            m_settings.ResID1 = 24;
+            m_settings.ResProc1 = 7;
+            makeTable({crop(24, u"Мирабель"_s, u"061:00"_s)});
+        }
+        test::ReminderRig rig;
+        TfmNoteEdit dialog(m_fs);
+        m_page->setReminders(&rig.rem);
+        m_page->setNoteEditDialog(&dialog);
+        pick(start);
+        m_page->btTimeClick();
+        m_page->Chart()->replot();
+        ScheduleChart* chart = m_page->Chart();
+        const QPoint onBar = chart->bars()->barRect(0).center();
+        QContextMenuEvent click(QContextMenuEvent::Mouse, onBar, chart->mapToGlobal(onBar));
+        QApplication::sendEvent(chart, &click);
+        QMenu* menu = openMenu();
+        QVERIFY(menu);
+        QCOMPARE(actionTexts(menu), (QStringList{u"Напомнить, когда созреет"_s, u"-"_s,
+                                                 u"Сохранить как картинку…"_s}));
+        QAction* remind = menu->actions().front();
+        const QDateTime ready = SchedulePage::readyMoment(m_page->shownBars().front().ready);
+        QVERIFY(test::withModal<TfmNoteEdit>(
+            dialog,
+            [&] {
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(remind).center());
+            },
+            [&](TfmNoteEdit& d) {
+                QCOMPARE(d.caption(), u"Добавить новую заметку"_s);
+                QCOMPARE(d.text(), u"Созрела: Мирабель"_s);
+                QCOMPARE(QDateTime(d.date(), d.time()), ready);
+                QTest::mouseClick(accept ? d.BitBtn2() : d.BitBtn1(), Qt::LeftButton);
+            }));
+        QCOMPARE(reminders(rig), added);
+    }
+
+    void reminderWithTheKeyboardAlone_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Menu key") << int(Qt::Key_Menu) << int(Qt::NoModifier);
+        QTest::newRow("Shift+F10") << int(Qt::Key_F10) << int(Qt::ShiftModifier);
+        // Platforms that turn the Menu key into a context-menu request of their own.
+        QTest::newRow("the keyboard's context-menu request") << 0 << int(Qt::NoModifier);
+    }
+    void reminderWithTheKeyboardAlone() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        test::ReminderRig rig;
+        TfmNoteEdit dialog(m_fs);
+        m_page->setReminders(&rig.rem);
+        m_page->setNoteEditDialog(&dialog);
+        pick(at(2030, 1, 10, 12, 30));
+        m_page->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_page.get()));
+        m_page->btTime()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(m_page->btTime(), Qt::Key_Space);
+        QCOMPARE(m_page->barSeries()->count(), 3);
+        ScheduleChart* chart = m_page->Chart();
+        QTest::keyClick(m_page->btTime(), Qt::Key_Tab);
+        QVERIFY(chart->hasFocus());
+        // Arriving by the keyboard starts on the lowest bar, highlighted.
+        QCOMPARE(chart->currentBar(), 0);
+        QCOMPARE(chart->bars()->highlighted(), 0);
+        QTest::keyClick(chart, Qt::Key_Up);
+        QTest::keyClick(chart, Qt::Key_Right);
+        QCOMPARE(chart->currentBar(), 2);
+        QTest::keyClick(chart, Qt::Key_Right); // stays on the last
+        QCOMPARE(chart->currentBar(), 2);
+        QTest::keyClick(chart, Qt::Key_Down);
+        QTest::keyClick(chart, Qt::Key_Left);
+        QTest::keyClick(chart, Qt::Key_Left); // stays on the first
+        QCOMPARE(chart->currentBar(), 0);
+        QTest::keyClick(chart, Qt::Key_End);
+        QTest::keyClick(chart, Qt::Key_Left);
+        QCOMPARE(chart->currentBar(), 1);
+        QCOMPARE(chart->bars()->highlighted(), 1);
+        if (key != 0) {
+            QTest::keyClick(chart, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        } else {
+            QContextMenuEvent request(QContextMenuEvent::Keyboard, chart->rect().center(),
+                                      chart->mapToGlobal(chart->rect().center()));
+            QApplication::sendEvent(chart, &request);
+        }
+        QMenu* menu = openMenu();
+        QVERIFY(menu);
+        QCOMPARE(menu->activeAction(), menu->actions().front());
+        QVERIFY(test::withModal<TfmNoteEdit>(
+            dialog, [&] { QTest::keyClick(menu, Qt::Key_Return); },
+            [&](TfmNoteEdit& d) {
+                QCOMPARE(d.text(), u"Созрела: Яблоко"_s);
+                // Both are editable: a word added to the text stays.
+                d.edNote()->setFocus();
+                QTest::keyClick(d.edNote(), Qt::Key_End);
+                QTest::keyClicks(d.edNote(), u"!"_s);
+                QTest::keyClick(d.edNote(), Qt::Key_Return);
+            }));
+        QCOMPARE(reminders(rig), QStringList{u"12.01.2030 16:30:00 Созрела: Яблоко!"_s});
+        QVERIFY(!QApplication::activePopupWidget());
+        // Leaving the chart takes the highlight away.
+        QTest::keyClick(chart, Qt::Key_Backtab);
+        QVERIFY(!chart->hasFocus());
+        QCOMPARE(chart->bars()->highlighted(), -1);
+    }
+
+    void savesThePicture() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QStringList suggested;
+        QString answer = dir.filePath(u"chart"_s);
+        m_page->setSaveFileAsker([&](QWidget*, const QString& s) {
+            suggested << s;
+            return answer;
+        });
+        pick(at(2010, 1, 24, 9, 30));
+        m_page->btTimeClick();
+        ScheduleChart* chart = m_page->Chart();
+        // Through the chart's menu, away from every bar.
+        const QPoint empty = chart->axisRect()->rect().topRight() + QPoint(-3, 3);
+        QCOMPARE(chart->bars()->barAt(empty), -1);
+        QContextMenuEvent click(QContextMenuEvent::Mouse, empty, chart->mapToGlobal(empty));
+        QApplication::sendEvent(chart, &click);
+        QMenu* menu = openMenu();
+        QVERIFY(menu);
+        QCOMPARE(actionTexts(menu), QStringList{u"Сохранить как картинку…"_s});
+        QTest::keyClick(menu, Qt::Key_Return);
+        QCOMPARE(suggested.size(), 1);
+        QCOMPARE(QFileInfo(suggested.front()).fileName(), u"Время роста 2010-01-24.png"_s);
+        const QImage saved(dir.filePath(u"chart.png"_s), "PNG");
+        QVERIFY(!saved.isNull());
+        QCOMPARE(saved.size(), chart->size());
+        QCOMPARE(saved.size(), QSize(704, 417));
+
+        // Cancelled: nothing written.
+        answer.clear();
+        m_page->saveImage();
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{u"chart.png"_s});
+        // A folder that is not there: the error box says so, nothing is left behind.
+        answer = dir.filePath(u"missing/chart.png"_s);
+        m_page->saveImage();
+        const QStringList shown = MessageBox::takeShown();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown.front().contains(u"Не удалось сохранить картинку «%1»"_s.arg(answer)),
+                 qPrintable(shown.front()));
+        QVERIFY(!QFileInfo::exists(answer));
+    }
+
+    void hoverShowsTheBarsDetails() {
+        pick(at(2010, 1, 24, 9, 30));
+        m_page->btTimeClick();
+        const QString expected =
+            u"Мирабель\nВремя роста: 60 ч 00 мин\nСозреет: 26.01.2010 21:30:00"_s;
+        QCOMPARE(m_page->barToolTip(0), expected);
+        ScheduleChart* chart = m_page->Chart();
+        chart->replot();
+        const QPoint onMark = chart->bars()->markBox(0).center();
+        QHelpEvent over(QEvent::ToolTip, onMark, chart->mapToGlobal(onMark));
+        QApplication::sendEvent(chart, &over);
+        QTRY_COMPARE(QToolTip::text(), expected);
+        QToolTip::hideText();
+        QTRY_VERIFY(!QToolTip::isVisible());
+        const QPoint away = chart->axisRect()->rect().topRight() + QPoint(-3, 3);
+        QHelpEvent elsewhere(QEvent::ToolTip, away, chart->mapToGlobal(away));
+        QApplication::sendEvent(chart, &elsewhere);
+        QVERIFY(!QToolTip::isVisible());
+        // Fractions of hours show as minutes.
+        m_settings.Poliv = 0;
+        m_settings.ResID1 = 24;
+        m_settings.ResProc1 = 7;
+        makeTable({crop(24, u"Мирабель"_s, u"061:00"_s)});
+        pick(at(2010, 1, 24, 9, 30));
+        m_page->btTimeClick();
+        QCOMPARE(m_page->barToolTip(0),
+                 u"Мирабель\nВремя роста: 52 ч 11 мин\nСозреет: 26.01.2010 13:40:44"_s);
+    }
+
+    void screenReaderHearsTheBars() {
+        ScheduleChart* chart = m_page->Chart();
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(chart);
+        QVERIFY(iface);
+        QCOMPARE(iface->role(), QAccessible::Chart);
+        const int widgets = iface->childCount(); // the pickers and the button
+        QCOMPARE(widgets, 3);
+        auto barNames = [&] {
+            QStringList out;
+            for (int i = 0; i < iface->childCount(); ++i) {
+                QAccessibleInterface* child = iface->child(i);
+                if (child->role() == QAccessible::ListItem) {
+                    out << child->text(QAccessible::Name);
+                    if (iface->indexOfChild(child) != i)
+                        out << u"(misplaced)"_s;
+                }
+            }
+            return out;
+        };
+        pick(at(2010, 1, 24, 9, 30));
+        m_page->btTimeClick();
+        QCOMPARE(barNames(), (QStringList{u"26.01 21:30 Мирабель"_s, u"26.01 13:30 Яблоко"_s,
+                                          u"05.02 21:30 Кофе"_s}));
+        QAccessibleInterface* yablokoItem = iface->child(widgets + 1);
+        QCOMPARE(yablokoItem->parent(), iface);
+        QCOMPARE(yablokoItem->rect(), chart->barScreenRect(1));
+        const QPoint onMark = chart->mapToGlobal(chart->bars()->markBox(1).center());
+        QCOMPARE(iface->childAt(onMark.x(), onMark.y()), yablokoItem);
+        // The keyboard's bar is the focused item.
+        chart->setFocus(Qt::TabFocusReason);
+        chart->setCurrentBar(1);
+        QCOMPARE(iface->focusChild(), yablokoItem);
+        QVERIFY(yablokoItem->state().focused);
+        // A new calculation makes new items, in the new order.
+        m_table->sort(CropField::fName, false);
+        m_page->btTimeClick();
+        QCOMPARE(barNames(), (QStringList{u"05.02 21:30 Кофе"_s, u"26.01 21:30 Мирабель"_s,
+                                          u"26.01 13:30 Яблоко"_s}));
+        makeTable({crop(1, u"Морковь"_s, u"002:00"_s)});
+        m_page->btTimeClick();
+        QCOMPARE(QAccessible::queryAccessibleInterface(m_page->Chart())->childCount(), widgets);
     }
 };
 

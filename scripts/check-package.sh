@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Checks a package archive: the files it must carry, and an executable without debug symbols whose
+# debug link names DEBUGFILE, which holds them.
+# Usage: scripts/check-package.sh ARCHIVE DEBUGFILE
+set -euo pipefail
+archive=$1
+debug=$2
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+tar -xzf "$archive" -C "$tmp"
+dir=$(find "$tmp" -mindepth 1 -maxdepth 1 -type d)
+fail() { echo "check-package: $*" >&2; exit 1; }
+for f in tillmark libtillmark-sound.so Data.kvt Prices.old Beep.wav README.md LICENSE org.tillmark.Tillmark.desktop.in \
+    org.tillmark.Tillmark.metainfo.xml icons/tillmark.svg icons/tillmark-16.png icons/tillmark-256.png; do
+    [ -f "$dir/$f" ] || fail "$f is missing from $archive"
+done
+sections=$(readelf -S --wide "$dir/tillmark" 2>/dev/null)
+grep -q ' \.debug_info ' <<<"$sections" && fail "the executable carries debug symbols"
+grep -q ' \.symtab ' <<<"$sections" && fail "the executable is not stripped"
+link=$(readelf --string-dump=.gnu_debuglink "$dir/tillmark" | sed -n 's/^ *\[ *0\] *//p')
+[ "$link" = "$(basename "$debug")" ] || fail "the debug link names '$link', not $(basename "$debug")"
+readelf -S --wide "$debug" 2>/dev/null | grep -q ' \.debug_info ' || fail "$debug holds no debug symbols"
+echo "$archive"

@@ -1,0 +1,316 @@
+// Desktop notifications of fired reminders, on a private session bus that the test starts, with
+// a stand-in notification service recording what it is sent: what a notification carries, that
+// it reaches the desktop while the reminder's box still waits, and that without a service, with
+// a service that never answers, or without any bus the reminder still fires as before.
+#include "base/formatsettings.h"
+#include "common/desktopnotifier.h"
+#include "common/messagebox.h"
+#include "reminderfakes.h"
+#include "reminders/reminders.h"
+#include "uitestsupport.h"
+#include "umain/notepad/notepadpage.h"
+#include "umain/program.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusContext>
+#include <QDBusMessage>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QtTest>
+#include <csignal>
+#include <memory>
+#include <sys/prctl.h>
+
+using namespace tillmark;
+using namespace tillmark::test;
+
+namespace {
+
+const QString kService = QStringLiteral("org.freedesktop.Notifications");
+const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
+
+/** One Notify call as the service received it. */
+struct Notification {
+    QString appName;
+    uint replacesId = 0;
+    QString icon;
+    QString summary;
+    QString body;
+    QStringList actions;
+    QVariantMap hints;
+    int expireTimeout = 0;
+};
+
+/** Serves org.freedesktop.Notifications on a bus and records every Notify. When silent, it
+ *  never answers, as a hung notification daemon would not. */
+class StandInService : public QObject, protected QDBusContext {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+public:
+    QList<Notification> calls;
+    bool silent = false;
+
+public Q_SLOTS:
+    uint Notify(const QString& appName, uint replacesId, const QString& icon,
+                const QString& summary, const QString& body, const QStringList& actions,
+                const QVariantMap& hints, int expireTimeout) {
+        calls.append({appName, replacesId, icon, summary, body, actions, hints, expireTimeout});
+        if (silent) {
+            setDelayedReply(true);
+            m_unanswered.append(message());
+            return 0;
+        }
+        return uint(calls.size());
+    }
+    QStringList GetCapabilities() {
+        return {QStringLiteral("body"), QStringLiteral("body-markup")};
+    }
+
+private:
+    QList<QDBusMessage> m_unanswered;
+};
+
+/** A page over reminders on fake time; fired reminders notify through `notifier`. */
+struct Rig {
+    explicit Rig(DesktopNotifier* notifier)
+        : list(time.elapsed, time.driver), rem(fs, time.wall, sound, list), page(rem, fs) {
+        page.setNotifier(notifier);
+    }
+    void add(int secondsAhead, const QString& text) {
+        const QDateTime at = time.wall.dateTime().addSecs(secondsAhead);
+        QVERIFY(rem.addReminder(ReminderInput{at.date(), at.time(), text}));
+    }
+
+    FormatSettings fs = FormatSettings::russian();
+    FakeTime time;
+    FakeSoundPlayer sound;
+    TimerList list;
+    Reminders rem;
+    NotepadPage page;
+};
+
+StandInService* g_service = nullptr;
+bool g_receivedWhileBoxOpen = false;
+
+} // namespace
+
+class TestDesktopNotifier : public QObject {
+    Q_OBJECT
+
+    QProcess m_daemon;
+    QString m_address;
+    std::unique_ptr<StandInService> m_service;
+    std::unique_ptr<QDBusConnection> m_serviceBus;
+    std::unique_ptr<QDBusConnection> m_clientBus;
+
+    void serve(bool on) {
+        if (on) {
+            QVERIFY(m_serviceBus->registerService(kService));
+        } else {
+            QVERIFY(m_serviceBus->unregisterService(kService));
+        }
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        MessageBox::setAutoAnswer(true);
+        // The bus ends with the test, also when the test dies.
+        m_daemon.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+        m_daemon.start(QStringLiteral("dbus-daemon"),
+                       {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                        QStringLiteral("--print-address")});
+        QVERIFY2(m_daemon.waitForStarted(5000), "dbus-daemon (package dbus-daemon) must run");
+        QVERIFY(QTest::qWaitFor([&] { return m_daemon.canReadLine(); }, 5000) ||
+                m_daemon.waitForReadyRead(5000));
+        m_address = QString::fromLocal8Bit(m_daemon.readLine()).trimmed();
+        QVERIFY(!m_address.isEmpty());
+        // The program's own session bus is this one; nothing has connected to a session bus yet.
+        qputenv("DBUS_SESSION_BUS_ADDRESS", m_address.toLocal8Bit());
+
+        m_serviceBus = std::make_unique<QDBusConnection>(
+            QDBusConnection::connectToBus(m_address, QStringLiteral("stand-in")));
+        m_clientBus = std::make_unique<QDBusConnection>(
+            QDBusConnection::connectToBus(m_address, QStringLiteral("client")));
+        QVERIFY(m_serviceBus->isConnected());
+        QVERIFY(m_clientBus->isConnected());
+        m_service = std::make_unique<StandInService>();
+        g_service = m_service.get();
+        QVERIFY(
+            m_serviceBus->registerObject(kPath, m_service.get(), QDBusConnection::ExportAllSlots));
+    }
+    void cleanupTestCase() {
+        g_service = nullptr;
+        m_serviceBus.reset();
+        m_clientBus.reset();
+        QDBusConnection::disconnectFromBus(QStringLiteral("stand-in"));
+        QDBusConnection::disconnectFromBus(QStringLiteral("client"));
+        m_daemon.terminate();
+        m_daemon.waitForFinished(5000);
+    }
+    void init() {
+        serve(true);
+        m_service->calls.clear();
+        m_service->silent = false;
+        MessageBox::takeShown();
+        g_receivedWhileBoxOpen = false;
+    }
+    void cleanup() {
+        MessageBox::setWhileOpen(nullptr);
+        if (m_serviceBus->interface()->isServiceRegistered(kService))
+            serve(false);
+    }
+
+    void aFiredReminderReachesTheDesktopWhileItsBoxWaits_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("body");
+        QTest::newRow("plain text as typed")
+            << QStringLiteral("Собрать морковь") << QStringLiteral("Собрать морковь");
+        QTest::newRow("markup characters as entities")
+            << QStringLiteral("<b>Полить</b> лук & чеснок > 5")
+            << QStringLiteral("&lt;b&gt;Полить&lt;/b&gt; лук &amp; чеснок &gt; 5");
+        QTest::newRow("an entity typed stays readable as typed")
+            << QStringLiteral("a &amp; b") << QStringLiteral("a &amp;amp; b");
+        QTest::newRow("quotes and the rest unchanged")
+            << QStringLiteral("\"сорт\" 'x' 100% \\n") << QStringLiteral("\"сорт\" 'x' 100% \\n");
+    }
+    void aFiredReminderReachesTheDesktopWhileItsBoxWaits() {
+        QFETCH(QString, text);
+        QFETCH(QString, body);
+        DesktopNotifier notifier(QStringLiteral("file:///opt/tillmark/icons/tillmark-256.png"),
+                                 *m_clientBus);
+        Rig rig(&notifier);
+        rig.add(10, text);
+        MessageBox::setWhileOpen([](MessageBox::Kind, const QString&) {
+            g_receivedWhileBoxOpen =
+                QTest::qWaitFor([] { return g_service->calls.size() == 1; }, 5000);
+        });
+        rig.time.advance(10'000);
+
+        QCOMPARE(MessageBox::takeShown(), QStringList{QStringLiteral("information: ") + text});
+        QVERIFY(g_receivedWhileBoxOpen);
+        QCOMPARE(m_service->calls.size(), 1);
+        const Notification& n = m_service->calls.constFirst();
+        QCOMPARE(n.summary, QStringLiteral("Грядия"));
+        QCOMPARE(n.body, body);
+        QCOMPARE(n.icon, QStringLiteral("file:///opt/tillmark/icons/tillmark-256.png"));
+        QCOMPARE(n.appName, QStringLiteral("Tillmark"));
+        QCOMPARE(n.replacesId, 0u);
+        QVERIFY(n.actions.isEmpty());
+        QCOMPARE(n.hints.value(QStringLiteral("desktop-entry")).toString(),
+                 QStringLiteral("org.tillmark.Tillmark"));
+        QCOMPARE(n.expireTimeout, -1);
+        QCOMPARE(rig.sound.plays, 1);
+        QVERIFY(rig.rem.mdDzin().isEmpty());
+    }
+
+    void eachOfTwoRemindersGetsANotificationOfItsOwn() {
+        DesktopNotifier notifier(QStringLiteral("org.tillmark.Tillmark"), *m_clientBus);
+        Rig rig(&notifier);
+        rig.add(10, QStringLiteral("первый"));
+        rig.add(10, QStringLiteral("второй"));
+        rig.time.advance(10'000);
+        QTRY_COMPARE(m_service->calls.size(), 2);
+        QCOMPARE(m_service->calls[0].body, QStringLiteral("первый"));
+        QCOMPARE(m_service->calls[1].body, QStringLiteral("второй"));
+        QCOMPARE(m_service->calls[1].replacesId, 0u);
+        QCOMPARE(MessageBox::takeShown(), (QStringList{QStringLiteral("information: первый"),
+                                                       QStringLiteral("information: второй")}));
+    }
+
+    void aServiceThatNeverAnswersDoesNotHoldUpTheReminder() {
+        m_service->silent = true;
+        DesktopNotifier notifier(QStringLiteral("org.tillmark.Tillmark"), *m_clientBus);
+        Rig rig(&notifier);
+        rig.add(10, QStringLiteral("без ответа"));
+        QElapsedTimer fired;
+        fired.start();
+        rig.time.advance(10'000);
+        // A call that waited for its answer would stand still for the bus's 25-second timeout.
+        QVERIFY2(fired.elapsed() < 10'000, "the reminder waited for the notification service");
+        QCOMPARE(MessageBox::takeShown(), QStringList{QStringLiteral("information: без ответа")});
+        QTRY_COMPARE(m_service->calls.size(), 1);
+        QVERIFY(rig.rem.mdDzin().isEmpty());
+    }
+
+    void withoutAServiceOrABusTheReminderFiresAsBefore_data() {
+        QTest::addColumn<bool>("bus");
+        QTest::newRow("a bus without a notification service") << true;
+        QTest::newRow("no bus at all") << false;
+    }
+    void withoutAServiceOrABusTheReminderFiresAsBefore() {
+        QFETCH(bool, bus);
+        serve(false);
+        const QDBusConnection none = QDBusConnection::connectToBus(
+            QStringLiteral("unix:path=/nonexistent/tillmark-test-bus"), QStringLiteral("none"));
+        QCOMPARE(none.isConnected(), false);
+        DesktopNotifier notifier(QStringLiteral("org.tillmark.Tillmark"),
+                                 bus ? *m_clientBus : none);
+        Rig rig(&notifier);
+        rig.add(10, QStringLiteral("первый"));
+        rig.add(20, QStringLiteral("второй"));
+        QElapsedTimer fired;
+        fired.start();
+        rig.time.advance(10'000);
+        QVERIFY(fired.elapsed() < 10'000);
+        QCOMPARE(rig.sound.plays, 1);
+        QCOMPARE(MessageBox::takeShown(), QStringList{QStringLiteral("information: первый")});
+        QCOMPARE(rig.rem.mdDzin().rowCount(), 1);
+        QVERIFY(rig.page.btEdit()->isEnabled());
+        rig.time.advance(10'000);
+        QCOMPARE(MessageBox::takeShown(), QStringList{QStringLiteral("information: второй")});
+        QVERIFY(rig.rem.mdDzin().isEmpty());
+        QVERIFY(!rig.page.btEdit()->isEnabled());
+        // Neither reached a service that registers later.
+        serve(true);
+        QTest::qWait(100);
+        QVERIFY(m_service->calls.isEmpty());
+        QDBusConnection::disconnectFromBus(QStringLiteral("none"));
+    }
+
+    void theIconIsThePackagedFileOrElseTheThemeIcon() {
+        ProgramDir dir;
+        QCOMPARE(DesktopNotifier::iconFor(dir.path()), QStringLiteral("org.tillmark.Tillmark"));
+        // A folder of that name is no icon.
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("icons/tillmark-256.png")));
+        QCOMPARE(DesktopNotifier::iconFor(dir.path()), QStringLiteral("org.tillmark.Tillmark"));
+
+        ProgramDir spaced;
+        const QString icons = spaced.file(QStringLiteral("my icons #1"));
+        writeFile(icons + QStringLiteral("/icons/tillmark-256.png"), QByteArray("png"));
+        const QUrl url(DesktopNotifier::iconFor(icons));
+        QCOMPARE(url.scheme(), QStringLiteral("file"));
+        QCOMPARE(url.toLocalFile(), icons + QStringLiteral("/icons/tillmark-256.png"));
+    }
+
+    // Last: the main window connects to the session bus itself, which is the private one here.
+    void theMainWindowNotifiesOverTheSessionBus() {
+        QCOMPARE(QDBusConnection::sessionBus().interface()->serviceOwner(kService).value(),
+                 m_serviceBus->baseService());
+        ProgramDir dir;
+        dir.writeLines(QStringLiteral("Data.kvt"), eightCrops());
+        dir.writeLines(QStringLiteral("Prices.old"), {QStringLiteral("5|0|0|0|0|0|0|0|")});
+        QVERIFY(QFile::copy(QStringLiteral(TILLMARK_SOURCE_DIR "/assets/Beep.wav"),
+                            dir.file(QStringLiteral("Beep.wav"))));
+        writeFile(dir.file(QStringLiteral("icons/tillmark-256.png")), QByteArray("png"));
+        Program program(dir.path(), FormatSettings::russian());
+        QCOMPARE(program.fmMain.creationError(), QString());
+        QVERIFY(showAndWait(program.fmMain, [&] {
+            return program.fmMain.startupState() == TfmMain::StartupState::Running;
+        }));
+        const QDateTime at = QDateTime::currentDateTime().addSecs(2);
+        QVERIFY(program.fmMain.reminders().addReminder(
+            ReminderInput{at.date(), at.time(), QStringLiteral("Сбор & продажа")}));
+        QTRY_COMPARE_WITH_TIMEOUT(m_service->calls.size(), 1, 15000);
+        QCOMPARE(m_service->calls[0].body, QStringLiteral("Сбор &amp; продажа"));
+        QCOMPARE(m_service->calls[0].summary, QStringLiteral("Грядия"));
+        QCOMPARE(
+            m_service->calls[0].icon,
+            QUrl::fromLocalFile(dir.file(QStringLiteral("icons/tillmark-256.png"))).toString());
+        QCOMPARE(MessageBox::takeShown(),
+                 QStringList{QStringLiteral("information: Сбор & продажа")});
+    }
+};
+
+QTEST_MAIN(TestDesktopNotifier)
+#include "tst_desktopnotifier.moc"

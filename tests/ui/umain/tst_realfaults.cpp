@@ -1,0 +1,367 @@
+// The real program against real faults: a full disk, a file-size limit, a read-only program
+// directory, a second copy, stop signals in every state, and files that are no regular files.
+// Each run checks the files on disk afterwards.
+#include "testsupport.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <csignal>
+#include <fcntl.h>
+#include <memory>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+using namespace tillmark::test;
+
+namespace {
+
+const QString kDist = QStringLiteral(TILLMARK_DIST_DIR);
+const QString kAssets = QStringLiteral(TILLMARK_SOURCE_DIR "/assets");
+
+const QByteArray kCatalogue =
+    cp1251(QStringLiteral("1|Морковь|10|0|072:00|2|5|1|Салатомешатель|\r\n"
+                          "2|Салат|5|0|010:00|1|5|1|Салатомешатель|\r\n"));
+// Old files as a player left them; the close rewrites each in the program's own form, and
+// every new form is longer than the old one.
+const QByteArray kPricesOld = "5|0|0|0|0|0|0|0|\r\n12,50\r\n";
+const QByteArray kPricesNew = "5|0|0|0|0|0|0|0|\r\n12,5\r\n5\r\n";
+const QByteArray kReminder = cp1251(QStringLiteral("01.02.2031 7:00:00\r\nПолить тыкву\r\n"));
+const QByteArray kMemoOld = cp1251(QStringLiteral("первая\nвторая"));
+const QByteArray kMemoNew = cp1251(QStringLiteral("первая\r\nвторая"));
+
+// How long a program that never reads its reminder file is given for its start.
+constexpr int kLoadMs = 1500;
+// How long a start-up load may take at most (a sanitizer build starts slowly).
+constexpr int kLoadLimitMs = 20000;
+
+/** A program directory with the program, its sound and the player's files, somewhere. */
+class Installation {
+public:
+    /** In a fresh temporary folder, or in `at` when given. */
+    explicit Installation(const QString& at = QString()) {
+        if (at.isEmpty()) {
+            m_own = std::make_unique<QTemporaryDir>();
+            m_path = m_own->path();
+        } else {
+            m_path = at;
+        }
+        QFile::copy(QDir(kDist).filePath(QStringLiteral("tillmark")), file(u"tillmark"_qs));
+        QFile::setPermissions(file(u"tillmark"_qs),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::copy(kAssets + QStringLiteral("/Beep.wav"), file(u"Beep.wav"_qs));
+        writeFile(file(u"Data.kvt"_qs), kCatalogue);
+        writeFile(file(u"Prices.old"_qs), kPricesOld);
+        writeFile(file(u"notes/7.zmt"_qs), kReminder);
+        writeFile(file(u"notes/note.not"_qs), kMemoOld);
+    }
+
+    QString path() const { return m_path; }
+    QString file(const QString& name) const { return QDir(m_path).filePath(name); }
+    QByteArray read(const QString& name) const { return readFile(file(name)); }
+    /** Sets a file's access time far back, so that reading it shows. */
+    void markUnread(const QString& name) const {
+        const timespec times[2] = {{1, 0}, {0, UTIME_OMIT}};
+        ::utimensat(AT_FDCWD, QFile::encodeName(file(name)).constData(), times, 0);
+    }
+    /** Whether the file was read since markUnread (relatime updates an access time older than
+     *  the file's change). */
+    bool wasRead(const QString& name) const {
+        struct stat st {};
+        return ::stat(QFile::encodeName(file(name)).constData(), &st) == 0 &&
+               st.st_atim.tv_sec != 1;
+    }
+    /** Waits until the program has read its reminder file, the last step of its start-up load,
+     *  and a little longer for the rest of the step. On a file system that keeps no access
+     *  times, waits a fixed while instead. */
+    bool waitLoaded() const {
+        if (!keepsAccessTimes()) {
+            QTest::qWait(3 * kLoadMs);
+            return true;
+        }
+        const bool read = QTest::qWaitFor([&] { return wasRead(u"notes/7.zmt"_qs); }, kLoadLimitMs);
+        QTest::qWait(300);
+        return read;
+    }
+    bool keepsAccessTimes() const {
+        const QString probe = u".atime-probe"_qs;
+        writeFile(file(probe), "x");
+        markUnread(probe);
+        readFile(file(probe));
+        const bool kept = wasRead(probe);
+        QFile::remove(file(probe));
+        return kept;
+    }
+
+    bool filesAreOld() const {
+        return read(u"Prices.old"_qs) == kPricesOld && read(u"notes/7.zmt"_qs) == kReminder &&
+               read(u"notes/note.not"_qs) == kMemoOld;
+    }
+
+    /** Starts the program with a state folder of its own; `limit` (bytes, 0: none) bounds the
+     *  size of the files it writes. */
+    std::unique_ptr<QProcess> start(const QString& stateHome, qint64 limit = 0,
+                                    const QString& runtimeDir = QString()) const {
+        auto process = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (!runtimeDir.isEmpty())
+            env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("ru_RU.UTF-8"));
+        env.insert(QStringLiteral("XDG_STATE_HOME"), stateHome);
+        process->setProcessEnvironment(env);
+        if (limit > 0) {
+            process->setChildProcessModifier([limit] {
+                const rlimit l{static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
+                ::setrlimit(RLIMIT_FSIZE, &l);
+                ::signal(SIGXFSZ, SIG_IGN);
+            });
+        }
+        markUnread(u"notes/7.zmt"_qs);
+        process->start(file(u"tillmark"_qs), {});
+        process->waitForStarted(5000);
+        return process;
+    }
+
+private:
+    std::unique_ptr<QTemporaryDir> m_own;
+    QString m_path;
+};
+
+void stop(QProcess& p, int signalNumber = SIGTERM) {
+    ::kill(static_cast<pid_t>(p.processId()), signalNumber);
+}
+
+// Still running after ms: it did not end (nor crash).
+bool keepsRunning(QProcess& p, int ms) {
+    return !p.waitForFinished(ms) && p.state() == QProcess::Running;
+}
+
+bool endsNormally(QProcess& p, int exitCode, int ms = 5000) {
+    return p.waitForFinished(ms) && p.exitStatus() == QProcess::NormalExit &&
+           p.exitCode() == exitCode;
+}
+
+QString onlyRescueFolder(const QString& state) {
+    const QDir rescue(QDir(state).filePath(QStringLiteral("tillmark/rescue")));
+    const QStringList made = rescue.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    return made.size() == 1 ? rescue.filePath(made[0]) : QString();
+}
+
+} // namespace
+
+class TestRealFaults : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void aCloseThatCannotWriteKeepsEveryFileAndASecondStopRescues_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<bool>("rescued");
+        // The limit holds for the rescue copy too: the program must go on running.
+        QTest::newRow("a file-size limit just above the old sizes") << u"limit"_qs << false;
+        QTest::newRow("a full disk") << u"full"_qs << true;
+        QTest::newRow("a read-only program directory") << u"readonly"_qs << true;
+    }
+    void aCloseThatCannotWriteKeepsEveryFileAndASecondStopRescues() {
+        QFETCH(QString, fault);
+        QFETCH(bool, rescued);
+        QTemporaryDir state;
+        std::unique_ptr<SmallTmpfs> disk;
+        if (fault == u"full"_qs) {
+            // The program and its files fill most of the disk (a sanitizer build's executable is
+            // several times the size of a normal one).
+            const qint64 program =
+                QFileInfo(QDir(kDist).filePath(QStringLiteral("tillmark"))).size();
+            disk = std::make_unique<SmallTmpfs>(program + (qint64{16} << 20));
+            if (!disk->isMounted())
+                QSKIP("mounting a tmpfs needs root");
+        }
+        const Installation at(disk ? disk->path() : QString());
+        const auto program = at.start(state.path(), fault == u"limit"_qs ? kMemoOld.size() + 1 : 0);
+        QVERIFY(at.waitLoaded());
+        QCOMPARE(program->state(), QProcess::Running);
+        std::unique_ptr<ReadOnlyFolder> readOnly;
+        if (fault == u"full"_qs) {
+            disk->fill();
+        } else if (fault == u"readonly"_qs) {
+            readOnly = std::make_unique<ReadOnlyFolder>(at.path());
+            if (!readOnly->isReadOnly()) {
+                stop(*program, SIGKILL);
+                QSKIP("a read-only bind mount failed");
+            }
+        }
+
+        stop(*program);
+        QVERIFY(keepsRunning(*program, 1000)); // the failed-close box is open
+        QVERIFY(at.filesAreOld());
+        QVERIFY(QDir(state.path()).isEmpty());
+
+        // A second stop tries again, then writes the rescue copy and ends.
+        stop(*program);
+        if (rescued) {
+            QVERIFY(endsNormally(*program, 0));
+            const QString rescue = onlyRescueFolder(state.path());
+            QVERIFY(!rescue.isEmpty());
+            QCOMPARE(readFile(QDir(rescue).filePath(u"Prices.old"_qs)), kPricesNew);
+            QCOMPARE(readFile(QDir(rescue).filePath(u"notes/7.zmt"_qs)), kReminder);
+            QCOMPARE(readFile(QDir(rescue).filePath(u"notes/note.not"_qs)), kMemoNew);
+        } else {
+            QVERIFY(keepsRunning(*program, 1500));
+            stop(*program, SIGKILL);
+            program->waitForFinished(5000);
+        }
+        QVERIFY(at.filesAreOld());
+    }
+
+    void theCloseAfterAFaultWasMendedWritesEverything() {
+        QTemporaryDir state;
+        const Installation at;
+        const auto program = at.start(state.path());
+        QVERIFY(at.waitLoaded());
+        auto readOnly = std::make_unique<ReadOnlyFolder>(at.path());
+        if (!readOnly->isReadOnly()) {
+            stop(*program, SIGKILL);
+            QSKIP("a read-only bind mount failed");
+        }
+        stop(*program);
+        QVERIFY(keepsRunning(*program, 1000));
+        readOnly.reset();
+        // The second stop tries again, and now that works: no rescue copy is needed.
+        stop(*program);
+        QVERIFY(endsNormally(*program, 0));
+        QCOMPARE(at.read(u"Prices.old"_qs), kPricesNew);
+        QCOMPARE(at.read(u"notes/note.not"_qs), kMemoNew);
+        QVERIFY(QDir(state.path()).isEmpty());
+    }
+
+    void withNothingUnsavedAStopSignalEndsAtOnce_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("the box about a missing Beep.wav") << u"nosound"_qs << 1;
+        QTest::newRow("the box of a failed start-up") << u"badprice"_qs << 0;
+        QTest::newRow("a FIFO named like a reminder file") << u"fifo"_qs << 0;
+        QTest::newRow("a reminder file linked to /dev/zero") << u"zero"_qs << 0;
+        QTest::newRow("a Prices.old of one long line") << u"longline"_qs << 0;
+    }
+    void withNothingUnsavedAStopSignalEndsAtOnce() {
+        QFETCH(QString, fault);
+        QFETCH(int, exitCode);
+        QTemporaryDir state;
+        const Installation at;
+        if (fault == u"nosound"_qs)
+            QVERIFY(QFile::remove(at.file(u"Beep.wav"_qs)));
+        else if (fault == u"badprice"_qs)
+            writeFile(at.file(u"Prices.old"_qs), "5|0|0|0|0|0|0|0|\r\nx\r\n");
+        else if (fault == u"fifo"_qs)
+            QCOMPARE(::mkfifo(QFile::encodeName(at.file(u"notes/5.zmt"_qs)).constData(), 0600), 0);
+        else if (fault == u"zero"_qs)
+            QVERIFY(QFile::link(u"/dev/zero"_qs, at.file(u"notes/2.zmt"_qs)));
+        else
+            writeFile(at.file(u"Prices.old"_qs), QByteArray(1 << 20, '1'));
+        const QByteArray prices = at.read(u"Prices.old"_qs);
+        const auto program = at.start(state.path());
+        QTest::qWait(kLoadMs);
+        QCOMPARE(program->state(), QProcess::Running); // its box is open
+        stop(*program);
+        QVERIFY(endsNormally(*program, exitCode, 3000));
+        QCOMPARE(at.read(u"Prices.old"_qs), prices);
+        QCOMPARE(at.read(u"notes/7.zmt"_qs), kReminder);
+        QCOMPARE(at.read(u"notes/note.not"_qs), kMemoOld);
+    }
+
+    void oneCopyPerProgramDirectory() {
+        QTemporaryDir state;
+        const Installation at;
+        const auto first = at.start(state.path());
+        QVERIFY(at.waitLoaded());
+        QVERIFY(first->state() == QProcess::Running);
+
+        // A second start in the same folder asks the first to show itself and ends, having
+        // read and written nothing.
+        writeFile(at.file(u"Prices.old"_qs), "changed meanwhile");
+        const auto second = at.start(state.path()); // marks the reminder file unread
+        QVERIFY(endsNormally(*second, 0, 5000));
+        QVERIFY(!at.wasRead(u"notes/7.zmt"_qs));
+        QCOMPARE(at.read(u"Prices.old"_qs), QByteArray("changed meanwhile"));
+        QCOMPARE(at.read(u"notes/note.not"_qs), kMemoOld);
+
+        // One in another folder runs beside it.
+        const Installation elsewhere;
+        const auto other = elsewhere.start(state.path());
+        QVERIFY(elsewhere.waitLoaded());
+        QCOMPARE(other->state(), QProcess::Running);
+        stop(*other);
+        QVERIFY(endsNormally(*other, 0));
+        QCOMPARE(elsewhere.read(u"Prices.old"_qs), kPricesNew);
+
+        // A first copy that does not answer: the second says so in Russian and waits in its box,
+        // which a stop signal ends.
+        stop(*first, SIGSTOP);
+        const auto third = at.start(state.path());
+        QVERIFY(keepsRunning(*third, 5000));
+        QVERIFY2(third->readAllStandardError().contains(
+                     QStringLiteral("Программа уже запущена из папки \"%1\"")
+                         .arg(QDir(at.path()).canonicalPath())
+                         .toUtf8()),
+                 "no message");
+        stop(*third);
+        QVERIFY(endsNormally(*third, 1));
+        stop(*first, SIGCONT);
+
+        // The first copy closes as usual (it writes over what it did not read).
+        stop(*first);
+        QVERIFY(endsNormally(*first, 0));
+        QCOMPARE(at.read(u"Prices.old"_qs), kPricesNew);
+        QVERIFY(!QFile::exists(at.file(u"tillmark.lock"_qs)));
+    }
+
+    void aReadOnlyProgramDirectoryIsLockedInTheRuntimeFolder() {
+        QTemporaryDir state, runtime;
+        const Installation at;
+        const ReadOnlyFolder readOnly(at.path());
+        if (!readOnly.isReadOnly())
+            QSKIP("a read-only bind mount failed");
+        const QString lock =
+            QDir(runtime.path())
+                .filePath(
+                    QStringLiteral("tillmark-") +
+                    QString::fromLatin1(
+                        QCryptographicHash::hash(QFile::encodeName(QDir(at.path()).canonicalPath()),
+                                                 QCryptographicHash::Sha1)
+                            .toHex()) +
+                    QStringLiteral(".lock"));
+        const auto first = at.start(state.path(), 0, runtime.path());
+        QVERIFY(QTest::qWaitFor([&] { return QFile::exists(lock); }, kLoadLimitMs));
+        QVERIFY(!QFile::exists(at.file(u"tillmark.lock"_qs)));
+        const auto second = at.start(state.path(), 0, runtime.path());
+        QVERIFY(endsNormally(*second, 0, 5000));
+        QCOMPARE(first->state(), QProcess::Running);
+        stop(*first, SIGKILL);
+        first->waitForFinished(5000);
+    }
+
+    void aLockLeftByAKilledCopyIsTakenOver() {
+        QTemporaryDir state;
+        const Installation at;
+        const auto killed = at.start(state.path());
+        QVERIFY(at.waitLoaded());
+        stop(*killed, SIGKILL);
+        killed->waitForFinished(5000);
+        QVERIFY(QFile::exists(at.file(u"tillmark.lock"_qs)));
+        const auto next = at.start(state.path());
+        QVERIFY(at.waitLoaded());
+        QCOMPARE(next->state(), QProcess::Running);
+        stop(*next);
+        QVERIFY(endsNormally(*next, 0));
+        QCOMPARE(at.read(u"Prices.old"_qs), kPricesNew);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRealFaults)
+#include "tst_realfaults.moc"

@@ -1,0 +1,40 @@
+#include "umain/about.h"
+
+#include "common/messagebox.h"
+#include "umain/schedule/chartlib.h"
+
+#include <QDir>
+#include <QStringList>
+#include <QtGlobal>
+
+namespace tillmark::about {
+
+QString versionLine() {
+    return QStringLiteral("Tillmark " TILLMARK_VERSION);
+}
+
+QString licenceLine() {
+    return QStringLiteral(
+        "Лицензия: GNU General Public License версии 3 или любой более поздней "
+        "(GPL-3.0-or-later). Программа распространяется без каких-либо гарантий.");
+}
+
+QString aboutText(const QString& programDir) {
+    return QStringList{
+        versionLine(),
+        QStringLiteral("Помощник для игроков Грядии."),
+        QString(),
+        licenceLine(),
+        QString(),
+        QStringLiteral("Qt: ") + QString::fromLatin1(qVersion()),
+        QStringLiteral("QCustomPlot: " QCUSTOMPLOT_VERSION_STR),
+        QStringLiteral("Папка программы: ") + QDir::toNativeSeparators(programDir),
+    }
+        .join(QLatin1Char('\n'));
+}
+
+void showAboutBox(const QString& programDir, QWidget* parent) {
+    MessageBox::information(aboutText(programDir), parent);
+}
+
+} // namespace tillmark::about

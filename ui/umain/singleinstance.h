@@ -1,0 +1,69 @@
+// One running copy per program directory: a lock taken before any file is read, and a local
+// socket through which a second start asks the running copy to show its window.
+#pragma once
+
+#include <QLockFile>
+#include <QObject>
+#include <QString>
+#include <memory>
+
+class QLocalServer;
+class QWidget;
+
+namespace tillmark {
+
+class ShutdownSignals;
+
+/** The lock of one program directory. Two copies in one directory would each overwrite the
+ *  other's files at close and both fire every reminder; copies in different directories run
+ *  side by side.
+ *
+ *  The lock is a QLockFile "tillmark.lock" in the program directory or, when that directory
+ *  cannot be written, "tillmark-<SHA-1 of the canonical directory path>.lock" in
+ *  $XDG_RUNTIME_DIR (else the temp folder). A lock left by a copy that crashed or was killed
+ *  is taken over. The running copy listens on the local socket "tillmark-<SHA-1>" (in the
+ *  abstract namespace). */
+class SingleInstance : public QObject {
+    Q_OBJECT
+public:
+    explicit SingleInstance(const QString& programDir, QObject* parent = nullptr);
+    ~SingleInstance() override;
+
+    /** Whether this copy holds the lock (and listens for the next ones). */
+    bool isFirst() const { return m_first; }
+
+    /** For a second copy: asks the running one to bring its window to the front. True when it
+     *  answered within timeoutMs. */
+    bool askRunningCopyToShow(int timeoutMs = 3000) const;
+
+    /** "Программа уже запущена из папки …". */
+    QString alreadyRunningMessage() const;
+
+    /** The whole run of a second copy, which reads and writes no file: the running copy is
+     *  asked to show its window; when it does not answer, the message is written to the error
+     *  output and shown in a box (which a stop signal ends). Returns the exit code: 0 when the
+     *  running copy answered, 1 otherwise. */
+    int runAsSecondCopy(ShutdownSignals& stopSignals);
+
+    /** For the first copy: what a second start asks for, done on this window (shown,
+     *  un-minimised, raised and activated). */
+    void showOnRequest(QWidget* window);
+
+    /** The name shared by the lock outside the directory and the socket. */
+    static QString keyFor(const QString& programDir);
+
+Q_SIGNALS:
+    /** A second start asked this copy to show its window. */
+    void showRequested();
+
+private:
+    void onConnection();
+
+    QString m_dir;
+    QString m_key;
+    std::unique_ptr<QLockFile> m_lock;
+    QLocalServer* m_server = nullptr;
+    bool m_first = false;
+};
+
+} // namespace tillmark
