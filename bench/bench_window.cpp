@@ -34,6 +34,15 @@ std::unique_ptr<Program> started() {
     return p;
 }
 
+/** A second of the event loop, as a player spends before anything else: what the window does
+ *  after its start-up (the text orders of the crop table) is then done. */
+void idleASecond() {
+    QElapsedTimer idle;
+    idle.start();
+    while (idle.elapsed() < 1000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
 void repaintGrid(TfmMain& w) {
     w.dbgMain()->viewport()->repaint();
 }
@@ -45,12 +54,8 @@ void BM_FirstTextSortShown100k(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         auto p = started();
-        if (state.range(0) == 1) {
-            QElapsedTimer idle;
-            idle.start();
-            while (idle.elapsed() < 1000)
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        }
+        if (state.range(0) == 1)
+            idleASecond();
         state.ResumeTiming();
         p->fmMain.dbgMainTitleBtnClick(0, CropField::fName);
         repaintGrid(p->fmMain);
@@ -64,6 +69,7 @@ void BM_FirstTextSortShown100k(benchmark::State& state) {
 // re-filters as well as recalculates.
 void BM_SettingsOk100k(benchmark::State& state) {
     auto p = started();
+    idleASecond();
     int level = 10;
     for (auto _ : state) {
         QElapsedTimer clock;
@@ -84,6 +90,7 @@ void BM_SettingsOk100k(benchmark::State& state) {
 
 void BM_CloseSave100k(benchmark::State& state) {
     auto p = started();
+    idleASecond();
     for (auto _ : state)
         benchmark::DoNotOptimize(p->fmMain.writeBack());
 }
