@@ -49,9 +49,9 @@ public:
     /** Frame of the first animation that it starts from. */
     static constexpr int kFirstAnimationStartFrame = 15;
     /** Text blocks from which an order is read away from the user-interface thread. */
-    static constexpr int kBackgroundBlocks = 2000;
+    static constexpr int kBackgroundBlocks = 20000;
     /** Characters from which an order is read away from the user-interface thread. */
-    static constexpr int kBackgroundCharacters = 100000;
+    static constexpr int kBackgroundCharacters = 1000000;
 
     OrderPage(CropTable& table, const FormatSettings& fs, QWidget* parent = nullptr);
     ~OrderPage() override;
