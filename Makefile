@@ -44,10 +44,9 @@ fuzz: deps
 	@scripts/fuzz.sh $(BUILD)-fuzz $(FUZZ_SECONDS)
 
 bench: deps
-	@TILLMARK_EXTRA_PACKAGES="inotify-tools strace" scripts/install-deps.sh
 	@cmake -S . -B $(BUILD)-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTILLMARK_BUILD_TESTS=OFF -DTILLMARK_BUILD_BENCH=ON >/dev/null
 	@cmake --build $(BUILD)-bench -j $(JOBS)
-	@for b in $(BUILD)-bench/bench/bench_*; do [ -f "$$b" ] && [ -x "$$b" ] || continue; "$$b" || exit 1; done
+	@for b in $(BUILD)-bench/bench/bench_*; do [ -f "$$b" ] && [ -x "$$b" ] || continue; TMPDIR=/dev/shm "$$b" || exit 1; done
 	@bench/startup.sh $(BUILD)-bench
 
 # A portable archive of a Release build with a stripped executable (its debug symbols stay in

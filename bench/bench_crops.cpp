@@ -1,6 +1,6 @@
 // Loading, sorting and recalculating the crop table: the shipped files and a 100,000-crop
 // catalogue.
-#include "base/textfile.h"
+#include "benchfixtures.h"
 #include "crops/catalogue.h"
 #include "crops/pricefile.h"
 #include "crops/profit.h"
@@ -8,41 +8,14 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <memory>
 
 using namespace tillmark;
 
 namespace {
 
-const QString kAssets = QStringLiteral(TILLMARK_SOURCE_DIR "/assets");
-
-// A catalogue of n crops in the shipped format, with its price file, in a temporary directory.
-class Generated {
-public:
-    explicit Generated(int n) {
-        QStringList catalogue, prices{QStringLiteral("22|10|8|25|0|30|20|0|")};
-        for (int id = 1; id <= n; ++id) {
-            catalogue << QStringLiteral("%1|Растение %2|%3,5|12,34|%4:%5|%6|%7|%8|Уровень %8|")
-                             .arg(id)
-                             .arg(id)
-                             .arg(id % 500)
-                             .arg(id % 200, 3, 10, QLatin1Char('0'))
-                             .arg(id % 60, 2, 10, QLatin1Char('0'))
-                             .arg(1 + id % 4)
-                             .arg(2 + id % 9)
-                             .arg(1 + id % 22);
-            prices << QStringLiteral("%1,25").arg(id % 300);
-        }
-        writeLines(m_dir.filePath(QStringLiteral("Data.kvt")), catalogue);
-        writeLines(m_dir.filePath(QStringLiteral("Prices.old")), prices);
-    }
-    QString path() const { return m_dir.path(); }
-
-private:
-    QTemporaryDir m_dir;
-};
-
-Generated& large() {
-    static Generated g(100000);
+bench::GeneratedCrops& large() {
+    static bench::GeneratedCrops g(100000);
     return g;
 }
 
@@ -57,22 +30,29 @@ void loadAll(benchmark::State& state, const QString& dir) {
 }
 
 void BM_LoadShipped(benchmark::State& state) {
-    loadAll(state, kAssets);
+    loadAll(state, bench::kAssets);
 }
 void BM_Load100k(benchmark::State& state) {
     loadAll(state, large().path());
 }
 
+// The first sort of a freshly loaded table (what the first title click costs, collation
+// included), then a second sort of the same table by the same field.
 void BM_Sort100k(benchmark::State& state) {
-    Settings s;
-    CropTable t(FormatSettings::russian());
-    LoadCatalogue(t, large().path());
-    LoadPrices(t, s, large().path());
     const CropField field = static_cast<CropField>(state.range(0));
-    bool desc = false;
+    const bool first = state.range(1) == 0;
+    Settings s;
+    std::unique_ptr<CropTable> t;
     for (auto _ : state) {
-        t.sort(field, desc);
-        desc = !desc;
+        state.PauseTiming();
+        t.reset(); // the old table's end is not part of the sort
+        t = std::make_unique<CropTable>(FormatSettings::russian());
+        LoadCatalogue(*t, large().path());
+        LoadPrices(*t, s, large().path());
+        if (!first)
+            t->sort(field, false);
+        state.ResumeTiming();
+        t->sort(field, !first);
     }
 }
 
@@ -90,9 +70,12 @@ void BM_RecalcRefresh100k(benchmark::State& state) {
 BENCHMARK(BM_LoadShipped)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Load100k)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Sort100k)
-    ->Arg(int(CropField::fName))
-    ->Arg(int(CropField::fPrice))
-    ->Arg(int(CropField::fLvlName))
+    ->ArgNames({"field", "again"})
+    ->Args({int(CropField::fName), 0})
+    ->Args({int(CropField::fName), 1})
+    ->Args({int(CropField::fPrice), 0})
+    ->Args({int(CropField::fLvlName), 0})
+    ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RecalcRefresh100k)->Unit(benchmark::kMillisecond);
 

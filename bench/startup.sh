@@ -1,82 +1,96 @@
 #!/usr/bin/env bash
-# Start-up of the real program against a bare Qt window, under Xvfb, over RUNS runs (default 10).
-# For the program: from exec until its main window is mapped and until the start-up load has read
-# the prices and reached the notes (the crop table is filled by then). For the baseline: until its
-# window is mapped. Also the peak memory of each. Usage: bench/startup.sh BUILD_BENCH_DIR [RUNS]
+# Start-up to the first paint under Xvfb: the program (ended by its probe at the first paint after
+# its start-up load) against a bare Qt window (ended at its first paint the same way), run in
+# pairs, program then baseline, RUNS pairs (default 10) after one warm-up pair. Each run is timed
+# from just before exec to the process's end; /usr/bin/time -v gives its peak memory. Scenarios:
+# the shipped files, 10,000 reminder files, 100,000 crops; and the bare window linked with every
+# library the program links (what loading them costs).
+# Usage: bench/startup.sh BUILD_BENCH_DIR [RUNS]
 set -euo pipefail
 build=$1; runs=${2:-10}
 root=$(cd "$(dirname "$0")/.." && pwd)
-program=$build/dist/tillmark
+probe=$build/bench/startup_program
 baseline=$build/bench/startup_baseline
-for tool in Xvfb xdotool inotifywait /usr/bin/time; do
+baseline_libs=$build/bench/startup_baseline_libs
+for tool in Xvfb /usr/bin/time python3; do
     command -v "$tool" >/dev/null || { echo "startup.sh needs $tool" >&2; exit 2; }
 done
 
 work=$(mktemp -d)
 for d in $(seq 200 260); do [ -e /tmp/.X$d-lock ] || { disp=:$d; break; }; done
-Xvfb "$disp" -screen 0 1280x1024x24 >/dev/null 2>&1 & xvfb=$!
+Xvfb "$disp" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 & xvfb=$!
 trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
-export DISPLAY=$disp
+export DISPLAY=$disp LC_ALL=C.UTF-8
 sleep 1
 
-now_ms() { date +%s%3N; }
-
-# Waits until a visible window with this name is mapped (xdotool's own --sync polls too coarsely).
-wait_mapped() {
-    until xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; do sleep 0.005; done
-}
-
-# Asks the measured program (the child of /usr/bin/time) to close, and waits for it.
-stop_child() {
-    local child
-    child=$(pgrep -P "$1" | head -n 1)
-    [ -n "$child" ] && kill -TERM "$child" 2>/dev/null
-    wait "$1" || true
-}
-
-# One run of the program in a fresh program directory; prints "mapped_ms loaded_ms peak_kb".
-program_run() {
-    local dir=$work/run
-    rm -rf "$dir"; mkdir -p "$dir/notes"
-    cp "$program" "$root/assets/Data.kvt" "$root/assets/Prices.old" "$root/assets/Beep.wav" "$dir/"
+# A program directory per scenario: the probe, the sound, a catalogue and price file, the notes.
+make_dir() {
+    local dir=$work/$1
+    mkdir -p "$dir/notes"
+    cp "$probe" "$root/assets/Beep.wav" "$dir/"
     printf 'memo\r\n' >"$dir/notes/note.not"
-    inotifywait -q -e open --format x "$dir/notes/note.not" >"$work/opened" 2>/dev/null & local watch=$!
-    sleep 0.2
-    local t0; t0=$(now_ms)
-    /usr/bin/time -f %M -o "$work/mem" "$dir/tillmark" >/dev/null 2>&1 & local pid=$!
-    wait_mapped 'Грядия'
-    local mapped=$(( $(now_ms) - t0 ))
-    wait $watch || true
-    local loaded=$(( $(now_ms) - t0 ))
-    sleep 0.3
-    stop_child $pid
-    echo "$mapped $loaded $(grep -E '^[0-9]+$' "$work/mem" | tail -n 1)"
+    python3 - "$dir" "$1" "$root/assets" <<'PY'
+import os, shutil, sys
+dir, scenario, assets = sys.argv[1:4]
+if scenario == "crops100k":
+    with open(os.path.join(dir, "Data.kvt"), "wb") as f:
+        for i in range(1, 100001):
+            f.write(("%d|Растение %d|%d,5|12,34|%03d:%02d|%d|%d|%d|Уровень %d|\r\n" % (
+                i, i, i % 500, i % 200, i % 60, 1 + i % 4, 2 + i % 9, 1 + i % 22,
+                1 + i % 22)).encode("cp1251"))
+    with open(os.path.join(dir, "Prices.old"), "wb") as f:
+        f.write(b"22|10|8|25|0|30|20|0|\r\n")
+        for i in range(1, 100001):
+            f.write(b"%d,25\r\n" % (i % 300))
+else:
+    shutil.copy(os.path.join(assets, "Data.kvt"), dir)
+    shutil.copy(os.path.join(assets, "Prices.old"), dir)
+if scenario == "reminders10k":
+    for i in range(1, 10001):
+        with open(os.path.join(dir, "notes", "%d.zmt" % i), "wb") as f:
+            f.write(("%02d.12.2099 9:%02d:00\r\nНапоминание %d\r\n" % (
+                1 + i % 28, i % 60, i)).encode("cp1251"))
+PY
 }
 
-baseline_run() {
-    local t0; t0=$(now_ms)
-    /usr/bin/time -f %M -o "$work/mem" "$baseline" >/dev/null 2>&1 & local pid=$!
-    wait_mapped 'Baseline'
-    local mapped=$(( $(now_ms) - t0 ))
-    sleep 0.3
-    stop_child $pid
-    echo "$mapped $(grep -E '^[0-9]+$' "$work/mem" | tail -n 1)"
+# One run; appends "ms kb" to file $1.
+run() {
+    local out=$1; shift
+    local t0=$EPOCHREALTIME
+    /usr/bin/time -v -o "$work/time" "$@" >/dev/null 2>&1 || true
+    local t1=$EPOCHREALTIME
+    local kb; kb=$(awk -F': ' '/Maximum resident set size/ {print $2}' "$work/time")
+    awk -v a="$t0" -v b="$t1" -v kb="$kb" 'BEGIN {printf "%.1f %d\n", (b - a) * 1000, kb}' >>"$out"
 }
 
-stats() { sort -n | awk '{v[NR]=$1} END {printf "median %d  min %d  max %d", v[int((NR+1)/2)], v[1], v[NR]}'; }
+median() { sort -n | awk '{v[NR]=$1} END {m = NR % 2 ? v[(NR+1)/2] : (v[NR/2] + v[NR/2+1]) / 2; printf "%.2f", m}'; }
+range() { sort -n | awk '{v[NR]=$1} END {printf "%s-%s", v[1], v[NR]}'; }
 
-: >"$work/p"; : >"$work/b"
-program_run >/dev/null; baseline_run >/dev/null # warm-up
-for _ in $(seq "$runs"); do
-    program_run >>"$work/p"
-    baseline_run >>"$work/b"
-done
-echo "start-up over $runs runs (ms from exec; peak memory in MB)"
-echo "  program  mapped:           $(cut -d' ' -f1 "$work/p" | stats)"
-echo "  program  table filled:     $(cut -d' ' -f2 "$work/p" | stats)"
-echo "  baseline mapped:           $(cut -d' ' -f1 "$work/b" | stats)"
-pm=$(cut -d' ' -f2 "$work/p" | sort -n | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}')
-bm=$(cut -d' ' -f1 "$work/b" | sort -n | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}')
-echo "  ratio (table filled / baseline mapped, medians): $(awk -v a="$pm" -v b="$bm" 'BEGIN {printf "%.2f", a / b}')"
-echo "  program  peak memory:      $(cut -d' ' -f3 "$work/p" | awk '{print int($1/1024)}' | stats)"
-echo "  baseline peak memory:      $(cut -d' ' -f2 "$work/b" | awk '{print int($1/1024)}' | stats)"
+# Pairs of A and B; prints A's and B's medians, the median of the pairwise ratios and the memory.
+pairs() {
+    local name=$1 a=$2 b=$3
+    : >"$work/a"; : >"$work/b"
+    run /dev/null $a; run /dev/null $b # warm-up
+    for _ in $(seq "$runs"); do
+        run "$work/a" $a
+        run "$work/b" $b
+    done
+    local ratio; ratio=$(paste -d' ' "$work/a" "$work/b" | awk '{print $1 / $3}' | median)
+    local rr; rr=$(paste -d' ' "$work/a" "$work/b" | awk '{printf "%.2f\n", $1 / $3}' | range)
+    local am; am=$(cut -d' ' -f2 "$work/a" | median)
+    local bm; bm=$(cut -d' ' -f2 "$work/b" | median)
+    printf "%-26s %9s %9s %7s %-11s %9.1f %9.1f %+8.1f\n" "$name" \
+        "$(cut -d' ' -f1 "$work/a" | median)" "$(cut -d' ' -f1 "$work/b" | median)" "$ratio" "$rr" \
+        "$(awk -v k="$am" 'BEGIN {print k / 1024}')" "$(awk -v k="$bm" 'BEGIN {print k / 1024}')" \
+        "$(awk -v a="$am" -v b="$bm" 'BEGIN {print (a - b) / 1024}')"
+}
+
+for s in shipped reminders10k crops100k; do make_dir "$s"; done
+echo "start-up to the first paint, $runs pairs (ms from exec to exit; medians; peak memory in MB)"
+printf "%-26s %9s %9s %7s %-11s %9s %9s %8s\n" "A against B" "A ms" "B ms" "A/B" "A/B range" \
+    "A MB" "B MB" "A-B MB"
+pairs "program, shipped files" "$work/shipped/startup_program" "$baseline"
+pairs "program, 10,000 reminders" "$work/reminders10k/startup_program" "$baseline"
+pairs "program, 100,000 crops" "$work/crops100k/startup_program" "$baseline"
+pairs "program / same-libs window" "$work/shipped/startup_program" "$baseline_libs"
+pairs "same-libs / bare window" "$baseline_libs" "$baseline"

@@ -159,53 +159,74 @@ QString formatGeneral(double value, const FormatSettings& fs) {
     if (value == 0)
         return QStringLiteral("0");
 
-    // 15 significant digits: d.dddddddddddddde±XX
+    // 15 significant digits: d.dddddddddddddde±XX. Worked out in fixed buffers: a close writes a
+    // hundred thousand prices.
     char buf[64];
     const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14);
-    const std::string s(buf, res.ptr);
-    const bool negative = s.front() == '-';
-    const size_t start = negative ? 1 : 0;
-    const size_t ePos = s.find('e');
-    std::string digits;
-    for (size_t k = start; k < ePos; ++k)
-        if (s[k] != '.')
-            digits.push_back(s[k]);
-    const int exponent = std::stoi(s.substr(ePos + 1));
-    while (digits.size() > 1 && digits.back() == '0')
-        digits.pop_back();
-
-    QString out;
+    const char* p = buf;
+    const bool negative = *p == '-';
     if (negative)
-        out += QLatin1Char('-');
-    const QChar sep = fs.decimalSeparator;
+        ++p;
+    char digits[24];
+    int nd = 0;
+    for (; p < res.ptr && *p != 'e'; ++p)
+        if (*p != '.')
+            digits[nd++] = *p;
+    int exponent = 0;
+    if (p < res.ptr) {
+        ++p; // the 'e'
+        const bool expNegative = *p == '-';
+        if (*p == '-' || *p == '+')
+            ++p;
+        for (; p < res.ptr; ++p)
+            exponent = exponent * 10 + (*p - '0');
+        if (expNegative)
+            exponent = -exponent;
+    }
+    while (nd > 1 && digits[nd - 1] == '0')
+        --nd;
+
+    char16_t out[64];
+    int n = 0;
+    auto put = [&](char c) { out[n++] = static_cast<char16_t>(c); };
+    const char16_t sep = fs.decimalSeparator.unicode();
+    if (negative)
+        put('-');
     if (exponent >= 15 || exponent < -4) {
-        out += QLatin1Char(digits[0]);
-        if (digits.size() > 1) {
-            out += sep;
-            out += QLatin1String(digits.data() + 1, static_cast<qsizetype>(digits.size() - 1));
+        put(digits[0]);
+        if (nd > 1) {
+            out[n++] = sep;
+            for (int k = 1; k < nd; ++k)
+                put(digits[k]);
         }
-        out += QLatin1Char('E');
-        out += QString::number(exponent);
-        return out;
-    }
-    if (exponent < 0) {
-        out += QLatin1Char('0');
-        out += sep;
-        out += QString(-exponent - 1, QLatin1Char('0'));
-        out += QLatin1String(digits.data(), static_cast<qsizetype>(digits.size()));
-        return out;
-    }
-    const size_t intLen = static_cast<size_t>(exponent) + 1;
-    if (digits.size() <= intLen) {
-        out += QLatin1String(digits.data(), static_cast<qsizetype>(digits.size()));
-        out += QString(static_cast<qsizetype>(intLen - digits.size()), QLatin1Char('0'));
+        put('E');
+        char e[8];
+        const auto er = std::to_chars(e, e + sizeof e, exponent);
+        for (const char* q = e; q < er.ptr; ++q)
+            put(*q);
+    } else if (exponent < 0) {
+        put('0');
+        out[n++] = sep;
+        for (int k = 0; k < -exponent - 1; ++k)
+            put('0');
+        for (int k = 0; k < nd; ++k)
+            put(digits[k]);
     } else {
-        out += QLatin1String(digits.data(), static_cast<qsizetype>(intLen));
-        out += sep;
-        out +=
-            QLatin1String(digits.data() + intLen, static_cast<qsizetype>(digits.size() - intLen));
+        const int intLen = exponent + 1;
+        if (nd <= intLen) {
+            for (int k = 0; k < nd; ++k)
+                put(digits[k]);
+            for (int k = nd; k < intLen; ++k)
+                put('0');
+        } else {
+            for (int k = 0; k < intLen; ++k)
+                put(digits[k]);
+            out[n++] = sep;
+            for (int k = intLen; k < nd; ++k)
+                put(digits[k]);
+        }
     }
-    return out;
+    return QString(reinterpret_cast<const QChar*>(out), n);
 }
 
 QString fileNumberToSystem(QString text, const FormatSettings& fs) {

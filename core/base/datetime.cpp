@@ -144,7 +144,7 @@ std::optional<DateTimeValue> parseDateTime(const QString& text, const FormatSett
     if (parts.size() < 2 || !(sc.atEnd() || sc.s[sc.i] == QLatin1Char(' ')))
         return std::nullopt;
     const QString order = fieldOrder(fs.shortDateFormat);
-    int day = 0, month = 0, year = QDate::currentDate().year();
+    int day = 0, month = 0, year = 0;
     if (parts.size() == 3) {
         for (int k = 0; k < 3; ++k) {
             const QChar f = order[k];
@@ -154,6 +154,8 @@ std::optional<DateTimeValue> parseDateTime(const QString& text, const FormatSett
         if (year < 100)
             year += 2000;
     } else {
+        // Only a date without a year asks for today's: that costs a time-zone lookup.
+        year = QDate::currentDate().year();
         const QString dm = QString(order).remove(QLatin1Char('y'));
         day = dm[0] == QLatin1Char('d') ? parts[0] : parts[1];
         month = dm[0] == QLatin1Char('d') ? parts[1] : parts[0];

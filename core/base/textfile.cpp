@@ -91,16 +91,19 @@ QString decodeCp1251(const QByteArray& bytes) {
 
 QByteArray encodeCp1251(const QString& text) {
     const auto& encode = tables().encode;
-    QByteArray bytes;
-    bytes.reserve(text.size());
     const qsizetype n = text.size();
+    QByteArray bytes(n, Qt::Uninitialized);
+    char* out = bytes.data();
+    const char16_t* in = reinterpret_cast<const char16_t*>(text.constData());
+    qsizetype written = 0;
     for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = text[i].unicode();
-        if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(text[i + 1].unicode()))
+        const char16_t c = in[i];
+        if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(in[i + 1]))
             ++i; // one character outside the code page, one "?"
         const unsigned char b = encode[c];
-        bytes.append(b != 0 || c == 0 ? static_cast<char>(b) : '?');
+        out[written++] = b != 0 || c == 0 ? static_cast<char>(b) : '?';
     }
+    bytes.truncate(written);
     return bytes;
 }
 

@@ -51,6 +51,8 @@ LoadOutcome LoadCatalogue(CropTable& table, const QString& dir) {
     CropTable::BatchUpdate batch(table);
     for (const QString& line : *lines)
         loadCatalogueLine(table, line);
+    // The texts stay as loaded: their collation order can be worked out while the player looks.
+    table.prepareTextOrder();
     return LoadOutcome::Done;
 }
 

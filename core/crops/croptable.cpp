@@ -4,7 +4,10 @@
 #include "crops/profit.h"
 
 #include <QCollator>
+#include <QThreadPool>
 #include <algorithm>
+#include <atomic>
+#include <future>
 #include <numeric>
 
 namespace tillmark {
@@ -14,6 +17,7 @@ namespace {
 constexpr qsizetype kNameWidth = 20;
 constexpr qsizetype kTimeWidth = 20;
 constexpr qsizetype kLvlNameWidth = 30;
+constexpr int kBackgroundOrderRows = 2000;
 
 template <typename T> int compareOptional(const std::optional<T>& a, const std::optional<T>& b) {
     if (!a || !b)
@@ -21,7 +25,60 @@ template <typename T> int compareOptional(const std::optional<T>& a, const std::
     return *a < *b ? -1 : (*b < *a ? 1 : 0);
 }
 
+const std::array<QString CropRow::*, 3> kTextFields = {&CropRow::fName, &CropRow::fTime,
+                                                       &CropRow::fLvlName};
+
+/** Each text's place in collation order (case significant) among all of them: equal texts share
+ *  one, the empty text comes first. Empty when cancelled. */
+std::vector<int> collationRanks(const std::vector<QString>& texts, const QLocale& locale,
+                                const std::atomic<bool>* cancel) {
+    const size_t n = texts.size();
+    QCollator collator(locale);
+    collator.setCaseSensitivity(Qt::CaseSensitive);
+    // Collation keys are costly; the texts rarely change after loading, so their order is worked
+    // out once and kept as a rank per row.
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(n);
+    for (size_t i = 0; i < n; ++i) {
+        if (cancel && (i & 0x3FF) == 0 && cancel->load(std::memory_order_relaxed))
+            return {};
+        keys.push_back(collator.sortKey(texts[i]));
+    }
+    auto compare = [&](int a, int b) {
+        const QString& ta = texts[static_cast<size_t>(a)];
+        const QString& tb = texts[static_cast<size_t>(b)];
+        if (ta.isEmpty() || tb.isEmpty())
+            return ta.isEmpty() ? (tb.isEmpty() ? 0 : -1) : 1;
+        return keys[static_cast<size_t>(a)].compare(keys[static_cast<size_t>(b)]);
+    };
+    std::vector<int> byKey(n);
+    std::iota(byKey.begin(), byKey.end(), 0);
+    std::sort(byKey.begin(), byKey.end(), [&](int a, int b) { return compare(a, b) < 0; });
+    std::vector<int> rank(n);
+    int r = 0;
+    for (size_t i = 0; i < n; ++i) {
+        if (i > 0 && compare(byKey[i - 1], byKey[i]) != 0)
+            ++r;
+        rank[static_cast<size_t>(byKey[i])] = r;
+    }
+    return rank;
+}
+
 } // namespace
+
+/** The collation order of one text field, worked out on a worker thread over copies. */
+struct CropTable::RankJob {
+    std::vector<QString> texts;
+    QLocale locale;
+    quint64 generation = 0;
+    std::atomic<bool> cancel{false};
+    /** kPending until the worker takes the job (kRunning) or a sort that cannot wait for the
+     *  fields before it takes it over (kTakenOver). */
+    enum State { kPending, kRunning, kTakenOver };
+    std::atomic<int> state{kPending};
+    std::promise<std::vector<int>> promise;
+    std::future<std::vector<int>> result;
+};
 
 QLatin1String cropFieldName(CropField field) {
     switch (field) {
@@ -51,6 +108,74 @@ QLatin1String cropFieldName(CropField field) {
 
 CropTable::CropTable(FormatSettings fs, QObject* parent) : QObject(parent), m_fs(std::move(fs)) {}
 
+CropTable::~CropTable() {
+    // A worker still under way works on its own copies; it only need not finish.
+    for (const auto& job : m_rankJobs)
+        if (job)
+            job->cancel.store(true);
+}
+
+void CropTable::prepareTextOrder() {
+    // A small table orders its texts at the first sort in no time.
+    if (rowCount() < kBackgroundOrderRows)
+        return;
+    std::vector<std::shared_ptr<RankJob>> jobs;
+    for (size_t slot = 0; slot < kTextFields.size(); ++slot) {
+        if (m_rankValid[slot] ||
+            (m_rankJobs[slot] && m_rankJobs[slot]->generation == m_textGeneration[slot]))
+            continue;
+        auto job = std::make_shared<RankJob>();
+        job->texts.reserve(m_rows.size());
+        for (const CropRow& r : m_rows)
+            job->texts.push_back(r.*kTextFields[slot]);
+        job->locale = m_fs.locale;
+        job->generation = m_textGeneration[slot];
+        job->result = job->promise.get_future();
+        if (m_rankJobs[slot])
+            m_rankJobs[slot]->cancel.store(true);
+        m_rankJobs[slot] = job;
+        jobs.push_back(std::move(job));
+    }
+    if (jobs.empty())
+        return;
+    // One field after the other on one worker: the collation keys of one field at a time are
+    // held, and one processor is left to the window.
+    QThreadPool::globalInstance()->start([jobs = std::move(jobs)] {
+        for (const auto& job : jobs) {
+            int pending = RankJob::kPending;
+            if (job->state.compare_exchange_strong(pending, RankJob::kRunning))
+                job->promise.set_value(collationRanks(job->texts, job->locale, &job->cancel));
+            job->texts = {};
+        }
+    });
+}
+
+void CropTable::ensureTextRanks(size_t slot) {
+    if (m_rankValid[slot])
+        return;
+    const std::shared_ptr<RankJob> job = std::exchange(m_rankJobs[slot], nullptr);
+    int pending = RankJob::kPending;
+    // A job the worker has not begun (it is on an earlier field) is not waited for.
+    if (job && job->generation == m_textGeneration[slot] &&
+        !job->state.compare_exchange_strong(pending, RankJob::kTakenOver)) {
+        m_rank[slot] = job->result.get(); // waits when the worker has not finished yet
+    } else {
+        if (job)
+            job->cancel.store(true);
+        std::vector<QString> texts;
+        texts.reserve(m_rows.size());
+        for (const CropRow& r : m_rows)
+            texts.push_back(r.*kTextFields[slot]);
+        m_rank[slot] = collationRanks(texts, m_fs.locale, nullptr);
+    }
+    m_rankValid[slot] = true;
+}
+
+void CropTable::textChanged(size_t slot) {
+    m_rankValid[slot] = false;
+    ++m_textGeneration[slot];
+}
+
 void CropTable::setLevelLimit(int limit) {
     m_levelLimit = limit;
     refresh();
@@ -62,14 +187,15 @@ int CropTable::currentVisiblePosition() const {
 
 CropRow& CropTable::cur() {
     Q_ASSERT(m_current >= 0);
-    return m_rows[static_cast<size_t>(m_current)];
+    return m_rows[storageOf(m_current)];
 }
 
 void CropTable::rebuildVisible() {
     m_visible.clear();
     m_visible.reserve(m_rows.size());
-    for (int i = 0; i < rowCount(); ++i)
-        if (mdMainFilterRecord(m_rows[static_cast<size_t>(i)]))
+    const int n = rowCount();
+    for (int i = 0; i < n; ++i)
+        if (m_levels[storageOf(i)] <= m_levelLimit)
             m_visible.push_back(i);
 }
 
@@ -146,8 +272,11 @@ void CropTable::append() {
     Q_EMIT aboutToMove();
     CropRow row;
     row.seq = m_nextSeq++;
+    m_order.push_back(static_cast<int>(m_rows.size()));
     m_rows.push_back(std::move(row));
-    m_rankValid = {};
+    m_levels.push_back(0);
+    for (size_t slot = 0; slot < kTextFields.size(); ++slot)
+        textChanged(slot);
     m_eof = false;
     setCurrent(rowCount() - 1, -1);
 }
@@ -171,7 +300,7 @@ void CropTable::setFieldText(CropField field, QStringView text) {
     case CropField::fName:
         r.fName = text.left(kNameWidth).toString();
         r.foldedName = r.fName.toCaseFolded();
-        m_rankValid[0] = false;
+        textChanged(0);
         break;
     case CropField::fPrice:
         r.fPrice = toDouble();
@@ -184,7 +313,7 @@ void CropTable::setFieldText(CropField field, QStringView text) {
         break;
     case CropField::fTime:
         r.fTime = text.left(kTimeWidth).toString();
-        m_rankValid[1] = false;
+        textChanged(1);
         break;
     case CropField::fField:
         toInt(r.fField);
@@ -194,10 +323,11 @@ void CropTable::setFieldText(CropField field, QStringView text) {
         break;
     case CropField::fLvl:
         toInt(r.fLvl);
+        m_levels[storageOf(m_current)] = r.fLvl.value_or(0);
         break;
     case CropField::fLvlName:
         r.fLvlName = text.left(kLvlNameWidth).toString();
-        m_rankValid[2] = false;
+        textChanged(2);
         break;
     }
 }
@@ -219,7 +349,7 @@ void CropTable::setShopPrice(std::optional<double> price) {
 }
 
 void CropTable::setPriceAt(int index, std::optional<double> price, const Settings& settings) {
-    CropRow& r = m_rows[static_cast<size_t>(index)];
+    CropRow& r = m_rows[storageOf(index)];
     r.fPrice = price;
     mdMainfPriceChange(r, settings, m_fs);
 }
@@ -232,59 +362,45 @@ void CropTable::post() {
 void CropTable::sort(CropField field, bool descending) {
     Q_EMIT aboutToMove();
     const int n = rowCount();
+    const int currentRow = m_current >= 0 ? m_order[static_cast<size_t>(m_current)] : -1;
+    // Rows by their index in m_rows, which is their creation order: a stable sort keeps ties in
+    // it.
     std::vector<int> order(static_cast<size_t>(n));
     std::iota(order.begin(), order.end(), 0);
 
-    auto bySeq = [this](int a, int b) {
-        return m_rows[static_cast<size_t>(a)].seq < m_rows[static_cast<size_t>(b)].seq;
-    };
     auto byNumber = [&](auto member) {
-        std::sort(order.begin(), order.end(), [&](int a, int b) {
-            const int c = compareOptional(m_rows[static_cast<size_t>(a)].*member,
-                                          m_rows[static_cast<size_t>(b)].*member);
-            return c != 0 ? c < 0 : bySeq(a, b);
+        // The keys side by side, so that the sort does not walk the rows.
+        std::vector<std::optional<double>> keys(static_cast<size_t>(n));
+        for (size_t i = 0; i < keys.size(); ++i) {
+            const auto& v = m_rows[i].*member;
+            if (v)
+                keys[i] = static_cast<double>(*v);
+        }
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            return compareOptional(keys[static_cast<size_t>(a)], keys[static_cast<size_t>(b)]) < 0;
         });
     };
-    auto byText = [&](QString CropRow::*member, size_t slot) {
-        if (!m_rankValid[slot]) {
-            // Collation keys are costly; the texts do not change after loading, so their order
-            // is worked out once and kept as a rank per row.
-            QCollator collator(m_fs.locale);
-            collator.setCaseSensitivity(Qt::CaseSensitive);
-            std::vector<QCollatorSortKey> keys;
-            keys.reserve(static_cast<size_t>(n));
-            for (const CropRow& r : m_rows)
-                keys.push_back(collator.sortKey(r.*member));
-            auto compare = [&](int a, int b) {
-                const QString& ta = m_rows[static_cast<size_t>(a)].*member;
-                const QString& tb = m_rows[static_cast<size_t>(b)].*member;
-                if (ta.isEmpty() || tb.isEmpty())
-                    return ta.isEmpty() ? (tb.isEmpty() ? 0 : -1) : 1;
-                return keys[static_cast<size_t>(a)].compare(keys[static_cast<size_t>(b)]);
-            };
-            std::vector<int> byKey(static_cast<size_t>(n));
-            std::iota(byKey.begin(), byKey.end(), 0);
-            std::sort(byKey.begin(), byKey.end(), [&](int a, int b) { return compare(a, b) < 0; });
-            int rank = 0;
-            for (size_t i = 0; i < byKey.size(); ++i) {
-                if (i > 0 && compare(byKey[i - 1], byKey[i]) != 0)
-                    ++rank;
-                m_rows[static_cast<size_t>(byKey[i])].textRank[slot] = rank;
-            }
-            m_rankValid[slot] = true;
-        }
-        std::sort(order.begin(), order.end(), [&](int a, int b) {
-            const int ra = m_rows[static_cast<size_t>(a)].textRank[slot];
-            const int rb = m_rows[static_cast<size_t>(b)].textRank[slot];
-            return ra != rb ? ra < rb : bySeq(a, b);
-        });
+    auto byText = [&](size_t slot) {
+        ensureTextRanks(slot);
+        // Ranks are dense: one counting pass, ties in creation order.
+        const std::vector<int>& rank = m_rank[slot];
+        int buckets = 0;
+        for (int r : rank)
+            buckets = std::max(buckets, r + 1);
+        std::vector<int> start(static_cast<size_t>(buckets) + 1, 0);
+        for (int r : rank)
+            ++start[static_cast<size_t>(r) + 1];
+        std::partial_sum(start.begin(), start.end(), start.begin());
+        for (int i = 0; i < n; ++i)
+            order[static_cast<size_t>(start[static_cast<size_t>(rank[static_cast<size_t>(i)])]++)] =
+                i;
     };
     switch (field) {
     case CropField::fID:
         byNumber(&CropRow::fID);
         break;
     case CropField::fName:
-        byText(&CropRow::fName, 0);
+        byText(0);
         break;
     case CropField::fPrice:
         byNumber(&CropRow::fPrice);
@@ -296,7 +412,7 @@ void CropTable::sort(CropField field, bool descending) {
         byNumber(&CropRow::fRenta);
         break;
     case CropField::fTime:
-        byText(&CropRow::fTime, 1);
+        byText(1);
         break;
     case CropField::fField:
         byNumber(&CropRow::fField);
@@ -308,22 +424,17 @@ void CropTable::sort(CropField field, bool descending) {
         byNumber(&CropRow::fLvl);
         break;
     case CropField::fLvlName:
-        byText(&CropRow::fLvlName, 2);
+        byText(2);
         break;
     }
     if (descending)
         std::reverse(order.begin(), order.end());
 
-    std::vector<CropRow> sorted;
-    sorted.reserve(static_cast<size_t>(n));
+    m_order = std::move(order);
     int newCurrent = -1;
-    for (int i = 0; i < n; ++i) {
-        const int from = order[static_cast<size_t>(i)];
-        if (from == m_current)
-            newCurrent = i;
-        sorted.push_back(std::move(m_rows[static_cast<size_t>(from)]));
-    }
-    m_rows = std::move(sorted);
+    if (currentRow >= 0)
+        newCurrent = static_cast<int>(std::find(m_order.begin(), m_order.end(), currentRow) -
+                                      m_order.begin());
     rebuildVisible();
     const auto it = std::lower_bound(m_visible.begin(), m_visible.end(), newCurrent);
     m_current = newCurrent;
@@ -346,7 +457,7 @@ bool CropTable::locateName(const QString& key) {
         return true;
     for (int pos = 0; pos < visibleCount(); ++pos) {
         const int index = m_visible[static_cast<size_t>(pos)];
-        if (matches(m_rows[static_cast<size_t>(index)])) {
+        if (matches(row(index))) {
             m_eof = false;
             setCurrent(index, pos);
             return true;

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 #include <array>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -35,9 +36,11 @@ struct CropRow {
     qint64 seq = 0;
     /** fName case-folded, for the case-insensitive locate. */
     QString foldedName;
-    /** Place of fName, fTime and fLvlName in collation order among all rows (equal texts share
-     *  one), so that later sorts by a text compare numbers. */
-    std::array<int, 3> textRank{};
+    /** The price hook's reading of fTime in hours, and the text and decimal separator it was
+     *  read for (a null text: not read yet). */
+    double baseHours = 0;
+    QString baseHoursOf;
+    QChar baseHoursSeparator;
 };
 
 /** The in-memory crop table. Rows form one ordered list; the filter mdMainFilterRecord
@@ -52,6 +55,7 @@ class CropTable : public QObject {
     Q_OBJECT
 public:
     explicit CropTable(FormatSettings fs, QObject* parent = nullptr);
+    ~CropTable() override;
 
     const FormatSettings& formatSettings() const { return m_fs; }
 
@@ -61,8 +65,8 @@ public:
     void setLevelLimit(int limit);
 
     /** All rows, visible and hidden, in list order. */
-    int rowCount() const { return static_cast<int>(m_rows.size()); }
-    const CropRow& row(int index) const { return m_rows[static_cast<size_t>(index)]; }
+    int rowCount() const { return static_cast<int>(m_order.size()); }
+    const CropRow& row(int index) const { return m_rows[storageOf(index)]; }
 
     /** The level filter at the table's level limit. */
     bool mdMainFilterRecord(const CropRow& row) const { return passesLevel(row, m_levelLimit); }
@@ -119,6 +123,12 @@ public:
      *  with case significant, numbers numerically, empty first, ties in creation order;
      *  descending is the exact reverse of ascending. The current row stays the same row. */
     void sort(CropField field, bool descending);
+    /** Works out the collation order of the text fields (fName, fTime, fLvlName) on a worker
+     *  thread, over copies of the texts, so that the first sort by a text finds it ready; a sort
+     *  that comes first waits for it. A text assigned meanwhile makes that field's order be
+     *  worked out again when a sort needs it. Does nothing for a table of fewer than 2,000 rows,
+     *  whose first sort orders them in no time. */
+    void prepareTextOrder();
 
     /** Locates by fName: the current row first, then the visible rows in order; a row matches
      *  when its name, cut to the key's length, equals the key without regard to case. An empty
@@ -149,7 +159,14 @@ Q_SIGNALS:
     void aboutToMove();
 
 private:
+    struct RankJob;
+    size_t storageOf(int index) const {
+        return static_cast<size_t>(m_order[static_cast<size_t>(index)]);
+    }
     CropRow& cur();
+    /** Makes m_rank of a text field (0 fName, 1 fTime, 2 fLvlName) match the texts. */
+    void ensureTextRanks(size_t slot);
+    void textChanged(size_t slot);
     void rebuildVisible();
     void setCurrent(int index, int visiblePos);
     void notifyRow(int index);
@@ -158,14 +175,26 @@ private:
 
     FormatSettings m_fs;
     int m_levelLimit = 0;
+    /** The rows in creation order (index = seq): a sort moves only m_order. */
     std::vector<CropRow> m_rows;
+    /** List index -> index into m_rows. */
+    std::vector<int> m_order;
+    /** fLvl of each row (empty as 0), by index into m_rows: the filter walks it in list order. */
+    std::vector<int> m_levels;
     std::vector<int> m_visible;
     int m_current = -1;
     int m_currentPos = -1;
     bool m_eof = true;
     qint64 m_nextSeq = 0;
-    /** Whether textRank of each text field still matches the texts. */
+    /** Per text field, by index into m_rows: the row's place in collation order among all rows
+     *  (equal texts share one), so that sorts by a text compare numbers. */
+    std::array<std::vector<int>, 3> m_rank;
+    /** Whether m_rank of each text field still matches the texts. */
     std::array<bool, 3> m_rankValid{};
+    /** Counts the changes of each text field, so that a worker's order of older texts is not
+     *  taken. */
+    std::array<quint64, 3> m_textGeneration{};
+    std::array<std::shared_ptr<RankJob>, 3> m_rankJobs;
     int m_batchDepth = 0;
     bool m_batchDirty = false;
     bool m_batchMoved = false;

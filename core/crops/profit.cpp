@@ -65,8 +65,9 @@ double baseGrowHours(const QString& time, const FormatSettings& fs) {
     return static_cast<double>(h + m / 60.0L);
 }
 
-double computeRenta(const CropRow& row, const Settings& settings, const FormatSettings& fs) {
-    const double base = baseGrowHours(row.fTime, fs);
+namespace {
+
+double rentaFromBaseHours(const CropRow& row, double base, const Settings& settings) {
     const double total = GrowHours(row.fID.value_or(0), base, settings);
     const long double price = row.fPrice.value_or(0.0);
     const long double yield = row.fUroj.value_or(0);
@@ -76,22 +77,47 @@ double computeRenta(const CropRow& row, const Settings& settings, const FormatSe
     const long double x = price * q;
     const long double y = x * (yield - 1.0L);
     const long double z = checkedDivide(y, area);
-    const long double r = std::nearbyintl(z);
+    // rintl rounds as nearbyintl does (to nearest, ties to even, in the default mode) without
+    // saving and restoring the floating-point environment, which costs more than the rest here.
+    const long double r = std::rintl(z);
     return static_cast<double>(r / 100.0L);
+}
+
+} // namespace
+
+double computeRenta(const CropRow& row, const Settings& settings, const FormatSettings& fs) {
+    return rentaFromBaseHours(row, baseGrowHours(row.fTime, fs), settings);
 }
 
 void mdMainfPriceChange(CropRow& row, const Settings& settings, const FormatSettings& fs) {
     if (row.fTime.isEmpty())
         return;
-    row.fRenta = computeRenta(row, settings, fs);
+    // The growth time's text rarely changes, and reading it is most of the work.
+    if (row.baseHoursOf.isNull() || row.baseHoursOf != row.fTime ||
+        row.baseHoursSeparator != fs.decimalSeparator) {
+        row.baseHours = baseGrowHours(row.fTime, fs);
+        row.baseHoursOf = row.fTime;
+        row.baseHoursSeparator = fs.decimalSeparator;
+    }
+    row.fRenta = rentaFromBaseHours(row, row.baseHours, settings);
 }
 
 void RecalcRefresh(CropTable& table, const Settings& settings) {
     CropTable::BatchUpdate batch(table);
     table.first();
-    while (!table.eof()) {
-        table.setPrice(table.current().fPrice, settings);
-        table.post();
+    // Row by row as the cursor would walk them, without moving it for each; it ends where such a
+    // walk ends: on the failing row, or at the end of the visible rows.
+    const std::vector<int>& rows = table.visibleRows();
+    for (size_t pos = 0; pos < rows.size(); ++pos) {
+        try {
+            table.setPriceAt(rows[pos], table.row(rows[pos]).fPrice, settings);
+        } catch (...) {
+            table.moveToVisible(static_cast<int>(pos));
+            throw;
+        }
+    }
+    if (!rows.empty()) {
+        table.moveToVisible(static_cast<int>(rows.size()) - 1);
         table.next();
     }
 }

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace tillmark {
@@ -86,28 +87,49 @@ void Reminders::LoadNotes(const QString& programDir, NotesLoad& out) {
         QDir(programDir).mkdir(QString::fromUtf16(kNotesFolder)); // failure is of no concern
     }
 
-    for (const QString& name : reminderFiles(notes)) {
-        const QString path = notes.filePath(name);
-        const auto lines = readLines(path, kReminderFileLimits, &reason);
-        if (!lines)
-            throw Error(QStringLiteral("Не удалось открыть файл \"%1\": %2.")
-                            .arg(QDir::toNativeSeparators(path), reason));
-        const DateTimeValue due = readStoredDateTime(lines->value(0), m_fs);
-        const DateTimeValue now = m_clock.now();
-        if (now >= due)
-            continue; // came due while the program was not running: dropped
-        const int id = strToInt(name.section(QLatin1Char('.'), 0, 0));
-        const QString text = ReminderTable::cutNote(lines->value(1));
-        // A save that was cut short may leave one reminder under two names (00002.zmt beside
-        // 2.zmt): the same id, due moment and text are one reminder, whose second file goes
-        // at the next save.
-        if (isLoadedAlready(m_table, id, due, text))
-            continue;
-        const int handle = armTimer(due, now);
-        m_table.append(id, due, text, handle);
-        if (id >= m_nextNoteId)
-            m_nextNoteId = nextId(id);
+    // One "now" for the whole load (each reading costs a time-zone lookup), and the rows go into
+    // the table at once: thousands of files must not move a view's rows one by one. What was
+    // read before a failing file stays loaded, as it would one row at a time.
+    const DateTimeValue now = m_clock.now();
+    std::vector<ReminderTable::NewRow> rows;
+    std::unordered_multimap<int, size_t> rowsById;
+    const auto loadedAlready = [&](int id, DateTimeValue due, const QString& text) {
+        const auto [from, to] = rowsById.equal_range(id);
+        for (auto it = from; it != to; ++it) {
+            const ReminderTable::NewRow& r = rows[it->second];
+            if (r.fDate == due && r.fNote == text)
+                return true;
+        }
+        return isLoadedAlready(m_table, id, due, text);
+    };
+    try {
+        for (const QString& name : reminderFiles(notes)) {
+            const QString path = notes.filePath(name);
+            const auto lines = readLines(path, kReminderFileLimits, &reason);
+            if (!lines)
+                throw Error(QStringLiteral("Не удалось открыть файл \"%1\": %2.")
+                                .arg(QDir::toNativeSeparators(path), reason));
+            const DateTimeValue due = readStoredDateTime(lines->value(0), m_fs);
+            if (now >= due)
+                continue; // came due while the program was not running: dropped
+            const int id = strToInt(name.section(QLatin1Char('.'), 0, 0));
+            const QString text = ReminderTable::cutNote(lines->value(1));
+            // A save that was cut short may leave one reminder under two names (00002.zmt beside
+            // 2.zmt): the same id, due moment and text are one reminder, whose second file goes
+            // at the next save.
+            if (loadedAlready(id, due, text))
+                continue;
+            const int handle = armTimer(due, now);
+            rowsById.emplace(id, rows.size());
+            rows.push_back({id, due, text, handle});
+            if (id >= m_nextNoteId)
+                m_nextNoteId = nextId(id);
+        }
+    } catch (...) {
+        m_table.appendRows(std::move(rows));
+        throw;
     }
+    m_table.appendRows(std::move(rows));
 
     // Two files naming one id (007.zmt and 7.zmt) would be saved into the same file and one
     // reminder lost: the later ones get fresh ids.

@@ -80,6 +80,8 @@ public:
 
     /** Whether the edit and delete buttons are enabled: the table has rows. */
     bool provbuttons() const { return !m_table.isEmpty(); }
+    /** The state last given to the buttons (provbuttonsChanged); none before the first update. */
+    std::optional<bool> shownButtons() const { return m_shownButtons; }
 
     /** The due moment from a dialog's date and time of day, joined as texts and read back:
      *  whole seconds, the milliseconds of the pickers dropped. */

@@ -32,6 +32,19 @@ int ReminderTable::append(int fid, DateTimeValue fDate, const QString& fNote, in
     return index;
 }
 
+void ReminderTable::appendRows(std::vector<NewRow> rows) {
+    if (rows.empty())
+        return;
+    const int first = rowCount();
+    const int last = first + static_cast<int>(rows.size()) - 1;
+    Q_EMIT rowsAboutToBeInserted(first, last);
+    m_rows.reserve(m_rows.size() + rows.size());
+    for (NewRow& r : rows)
+        m_rows.push_back(ReminderRow{r.fid, r.fDate, cutNote(r.fNote), r.fHandle, m_nextSeq++});
+    Q_EMIT rowsInserted(first, last);
+    setCurrent(last);
+}
+
 void ReminderTable::post(int index, DateTimeValue fDate, const QString& fNote, int fHandle) {
     Q_ASSERT(index >= 0 && index < rowCount());
     ReminderRow& r = m_rows[static_cast<size_t>(index)];

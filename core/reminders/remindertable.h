@@ -49,6 +49,18 @@ public:
 
     /** Appends a row (fNote cut to kNoteWidth); it becomes the current row. Returns its index. */
     int append(int fid, DateTimeValue fDate, const QString& fNote, int fHandle);
+
+    /** A row to append: the fields without the creation order, which the table gives. */
+    struct NewRow {
+        int fid = 0;
+        DateTimeValue fDate = 0;
+        QString fNote;
+        int fHandle = 0;
+    };
+    /** Appends the rows in their order, as append() one after the other would, but with one
+     *  insertion signal for all and the last of them made current once. Nothing happens for an
+     *  empty list. */
+    void appendRows(std::vector<NewRow> rows);
     /** Stores new values into a row (fNote cut to kNoteWidth). The row keeps its place. */
     void post(int index, DateTimeValue fDate, const QString& fNote, int fHandle);
     /** Changes only a row's id. */
@@ -75,6 +87,9 @@ public:
 Q_SIGNALS:
     void rowAboutToBeInserted(int index);
     void rowInserted(int index);
+    /** Rows first to last (inclusive) are about to be / have been appended at once. */
+    void rowsAboutToBeInserted(int first, int last);
+    void rowsInserted(int first, int last);
     void rowAboutToBeRemoved(int index);
     void rowRemoved(int index);
     void rowChanged(int index);

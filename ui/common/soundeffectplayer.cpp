@@ -1,9 +1,11 @@
 #include "common/soundeffectplayer.h"
 
 #include "base/systemerror.h"
+#include "common/soundoutput.h"
 
 #include <QDir>
 #include <QFile>
+#include <QPluginLoader>
 #include <QScopeGuard>
 #include <QUrl>
 #include <cerrno>
@@ -13,7 +15,9 @@
 
 namespace tillmark {
 
-SoundEffectPlayer::SoundEffectPlayer(QObject* parent) : QObject(parent), m_effect(this) {}
+SoundEffectPlayer::SoundEffectPlayer(QObject* parent) : QObject(parent) {}
+
+SoundEffectPlayer::~SoundEffectPlayer() = default;
 
 QString SoundEffectPlayer::checkSoundFile(const QString& path) {
     const QString shown = QDir::toNativeSeparators(path);
@@ -50,16 +54,33 @@ QString SoundEffectPlayer::open(const QString& programDir) {
     const QString path = QDir(programDir).filePath(fileName());
     const QString error = checkSoundFile(path);
     m_open = error.isEmpty();
-    if (m_open)
-        m_effect.setSource(QUrl::fromLocalFile(path));
+    const QUrl source = m_open ? QUrl::fromLocalFile(path) : QUrl();
+    if (source != m_source)
+        m_output.reset();
+    m_source = source;
     return error;
 }
 
 void SoundEffectPlayer::play() {
-    if (!m_open || m_effect.isPlaying())
+    if (!m_open)
         return;
+    if (!m_output) {
+        if (m_pluginTried && !m_factory)
+            return;
+        m_pluginTried = true;
+        if (!m_factory) {
+            // Loaded once and kept for the run: the loader's instance outlives every output.
+            QPluginLoader loader(pluginName());
+            m_factory = qobject_cast<SoundOutputFactory*>(loader.instance());
+            if (!m_factory)
+                return;
+        }
+        m_output = m_factory->create(m_source);
+    } else if (m_output->isPlaying()) {
+        return;
+    }
     // Loads asynchronously; a play before the end of loading starts once the sound is ready.
-    m_effect.play();
+    m_output->play();
 }
 
 } // namespace tillmark

@@ -1,24 +1,35 @@
-// The reminder sound: "Beep.wav" from the program directory, played through QSoundEffect.
+// The reminder sound: "Beep.wav" from the program directory, played through QSoundEffect in the
+// program's sound plugin.
 #pragma once
 
 #include "reminders/soundplayer.h"
 
 #include <QObject>
-#include <QSoundEffect>
 #include <QString>
+#include <QUrl>
+#include <memory>
 
 namespace tillmark {
 
+class SoundOutput;
+class SoundOutputFactory;
+
 /** Plays the sound file without blocking. The file is checked when it is opened, so that the
- *  window can report a missing or unreadable file at creation; a machine without sound output
- *  is not an error and simply plays nothing. */
+ *  window can report a missing or unreadable file at creation; the sound plugin (pluginName(),
+ *  looked for in the application's library paths, the program's directory first) and the audio
+ *  device are loaded only when the sound first plays, so that a run without reminders never
+ *  touches them. A machine without sound output, or without the plugin, is not an error and
+ *  simply plays nothing. */
 class SoundEffectPlayer final : public QObject, public SoundPlayer {
     Q_OBJECT
 public:
     /** The sound file's name in the program directory. */
     static QString fileName() { return QStringLiteral("Beep.wav"); }
+    /** The sound plugin's name, without the platform's prefix and suffix. */
+    static QString pluginName() { return QStringLiteral("tillmark-sound"); }
 
     explicit SoundEffectPlayer(QObject* parent = nullptr);
+    ~SoundEffectPlayer() override;
 
     /** Why the file cannot serve as the sound (missing, unreadable, not a RIFF WAVE file), or
      *  an empty text when it can. */
@@ -28,13 +39,19 @@ public:
      *  success. Until a successful open, play() does nothing. */
     QString open(const QString& programDir);
     bool isOpen() const { return m_open; }
+    /** Whether the plugin has given an output for the sound (from the first play on). */
+    bool hasOutput() const { return m_output != nullptr; }
 
     /** Starts the sound and returns at once; a playback still running simply continues, one
      *  that has ended starts again from the beginning. */
     void play() override;
 
 private:
-    QSoundEffect m_effect;
+    QUrl m_source;
+    /** Made at the first play: it opens the audio device. */
+    std::unique_ptr<SoundOutput> m_output;
+    SoundOutputFactory* m_factory = nullptr;
+    bool m_pluginTried = false;
     bool m_open = false;
 };
 

@@ -1,5 +1,5 @@
-// The program's windows, created in their fixed order: the main window, then the settings dialog
-// (which copies the main window's crop pictures), then the reminder dialog.
+// The program's windows: the main window, and the settings dialog (which copies the main window's
+// crop pictures) and the reminder dialog, each made when first needed.
 #pragma once
 
 #include "base/formatsettings.h"
@@ -7,16 +7,34 @@
 #include "unoteedit/tfmnoteedit.h"
 #include "upref/tfmpref.h"
 
+#include <memory>
+
+class QApplication;
+
 namespace tillmark {
 
-struct Program {
+class Program {
+public:
     /** programDir: where the program's files lie (the executable's directory in the program). */
     Program(const QString& programDir, const FormatSettings& fs);
+    ~Program();
 
-    // Declaration order is creation order.
     TfmMain fmMain;
-    TfmPref fmPref;
-    TfmNoteEdit fmNoteEdit;
+    /** The settings dialog, made at the first call (the settings button makes it so). */
+    TfmPref& fmPref();
+    /** The reminder dialog, made at the first call (the first add or edit makes it so). */
+    TfmNoteEdit& fmNoteEdit();
+
+private:
+    FormatSettings m_fs;
+    // Children of the main window, which deletes them unless they go first.
+    std::unique_ptr<TfmPref> m_fmPref;
+    std::unique_ptr<TfmNoteEdit> m_fmNoteEdit;
 };
+
+/** The program's run in the application already constructed: one copy per program directory,
+ *  the windows for the executable's directory, the first activation's start-up load, the event
+ *  loop. Returns the exit code. */
+int runProgram(QApplication& app);
 
 } // namespace tillmark

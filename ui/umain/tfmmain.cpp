@@ -26,6 +26,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDateEdit>
 #include <QDesktopServices>
 #include <QDir>
 #include <QLabel>
@@ -34,6 +35,7 @@
 #include <QScrollArea>
 #include <QShortcut>
 #include <QTabWidget>
+#include <QTimeEdit>
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
@@ -42,6 +44,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <unistd.h>
+#include <utility>
 
 namespace tillmark {
 
@@ -114,34 +117,19 @@ TfmMain::TfmMain(QString programDir, FormatSettings fs, QWidget* parent)
     // The sound opens while the window is created; without it the window is not usable.
     m_creationError = m_sound.open(m_programDir);
 
-    // Each page's content fills its tab; on a window smaller than designed the page scrolls, so
-    // that every control of a fixed layout stays reachable.
-    auto fill = [this](Page p, QWidget* content) {
-        auto* layout = new QVBoxLayout(m_pages[p]);
-        layout->setContentsMargins(0, 0, 0, 0);
-        auto* scroller = new QScrollArea(m_pages[p]);
-        scroller->setObjectName(QStringLiteral("PageScroll%1").arg(p + 1));
-        scroller->setFrameShape(QFrame::NoFrame);
-        scroller->setFocusPolicy(Qt::NoFocus);
-        scroller->setWidgetResizable(true);
-        scroller->setWidget(content);
-        layout->addWidget(scroller);
-        m_pageScrolls[static_cast<size_t>(p)] = scroller;
-    };
-    m_notepad = new tillmark::NotepadPage(m_reminders, m_fs, m_pages[NotepadPage]);
-    m_notepad->setNotifier(&m_notifier);
-    fill(NotepadPage, m_notepad);
-    m_orderPage = new tillmark::OrderPage(m_mdMain, m_fs, m_pages[OrderPage]);
-    fill(OrderPage, m_orderPage);
-    m_schedulePage =
-        new tillmark::SchedulePage(m_mdMain, m_settings, m_clock, m_fs, m_pages[SchedulePage]);
-    m_schedulePage->setReminders(&m_reminders);
-    fill(SchedulePage, m_schedulePage);
+    // The crop page is the one shown at start; the others are built when first needed, so that
+    // the window's first picture does not wait for them.
     m_dbgMain = new CropGrid(m_mdMain, m_settings, m_pages[CropPage]);
     m_dbgMain->setObjectName(QStringLiteral("dbgMain"));
     m_dbgMain->setAccessibleName(QStringLiteral("Растения"));
-    fill(CropPage, m_dbgMain);
+    fillPage(CropPage, m_dbgMain);
     m_pageControl->setCurrentIndex(CropPage);
+    // Built before the page becomes visible, so that it is never shown empty.
+    connect(m_pageControl, &QTabWidget::currentChanged, this, [this](int index) {
+        buildPage(static_cast<Page>(index));
+        focusIntoBuiltPage(static_cast<Page>(index));
+    });
+    m_reminders.setPresenter(&m_firstPresenter);
     // The window opens with the focus in the crop grid, its main content.
     m_dbgMain->setFocus(Qt::OtherFocusReason);
     connect(m_pageControl, &QTabWidget::currentChanged, this, &TfmMain::PageControl1Change);
@@ -170,42 +158,161 @@ TfmMain::~TfmMain() {
     delete m_schedulePage;
 }
 
+void TfmMain::fillPage(Page p, QWidget* content) {
+    // Each page's content fills its tab; on a window smaller than designed the page scrolls, so
+    // that every control of a fixed layout stays reachable.
+    auto* layout = new QVBoxLayout(m_pages[p]);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* scroller = new QScrollArea(m_pages[p]);
+    scroller->setObjectName(QStringLiteral("PageScroll%1").arg(p + 1));
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setFocusPolicy(Qt::NoFocus);
+    scroller->setWidgetResizable(true);
+    scroller->setWidget(content);
+    layout->addWidget(scroller);
+    m_pageScrolls[static_cast<size_t>(p)] = scroller;
+    // A child added to a shown parent stays hidden until shown itself.
+    if (m_pages[p]->isVisible())
+        scroller->show();
+}
+
+void TfmMain::buildPage(Page p) {
+    switch (p) {
+    case CropPage:
+        return;
+    case NotepadPage:
+        if (m_notepad)
+            return;
+        m_notepad = new tillmark::NotepadPage(m_reminders, m_fs, m_pages[NotepadPage]);
+        m_notepad->setNotifier(&m_notifier);
+        if (m_makeNoteEdit)
+            m_notepad->setNoteEditDialog(m_makeNoteEdit);
+        m_notepad->setMemoText(m_memo);
+        m_memo.clear();
+        fillPage(NotepadPage, m_notepad);
+        return;
+    case OrderPage:
+        if (m_orderPage)
+            return;
+        m_orderPage = new tillmark::OrderPage(m_mdMain, m_fs, m_pages[OrderPage]);
+        if (m_orderPageStarted)
+            m_orderPage->initAtStartup();
+        fillPage(OrderPage, m_orderPage);
+        return;
+    case SchedulePage:
+        if (m_schedulePage)
+            return;
+        m_schedulePage =
+            new tillmark::SchedulePage(m_mdMain, m_settings, m_clock, m_fs, m_pages[SchedulePage]);
+        m_schedulePage->setReminders(&m_reminders);
+        // A bar's reminder runs the reminder dialog: it is made with the page.
+        if (m_makeNoteEdit)
+            m_schedulePage->setNoteEditDialog(m_makeNoteEdit());
+        if (m_scheduleStart) {
+            // What the start-up step set: the moment of the start-up, not that of the first look.
+            const QDateTime at = fromDateTimeValue(*m_scheduleStart);
+            m_schedulePage->dtTime()->setTime(at.time());
+            m_schedulePage->dtDate()->setDate(at.date());
+        }
+        fillPage(SchedulePage, m_schedulePage);
+        return;
+    }
+}
+
+void TfmMain::focusIntoBuiltPage(Page p) {
+    // The page switch gave the focus, which was on the page it left, to the tab of a page not
+    // built yet: on to the page's first control, as onto a page that was there already.
+    QWidget* container = m_pages[static_cast<size_t>(p)];
+    if (focusWidget() != container)
+        return;
+    for (QWidget* w = container->nextInFocusChain(); w && w != container;
+         w = w->nextInFocusChain()) {
+        if ((w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !w->focusProxy() &&
+            w->isEnabled() && w->isVisibleTo(container) && container->isAncestorOf(w)) {
+            w->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+}
+
+tillmark::NotepadPage* TfmMain::notepad() const {
+    // Building on demand changes no observable state: the page shows what it would have shown.
+    const_cast<TfmMain*>(this)->buildPage(NotepadPage);
+    return m_notepad;
+}
+
+tillmark::OrderPage* TfmMain::orderPage() const {
+    const_cast<TfmMain*>(this)->buildPage(OrderPage);
+    return m_orderPage;
+}
+
+tillmark::SchedulePage* TfmMain::schedulePage() const {
+    const_cast<TfmMain*>(this)->buildPage(SchedulePage);
+    return m_schedulePage;
+}
+
+void TfmMain::FirstReminderPresenter::showReminder(const QString& text) {
+    // The page takes the reminders' presenter over when it is built.
+    m_w.notepad()->showReminder(text);
+}
+
 void TfmMain::startupOrderPage() {
-    m_orderPage->initAtStartup();
+    m_orderPageStarted = true;
+    if (m_orderPage)
+        m_orderPage->initAtStartup();
 }
 
 void TfmMain::startupSchedulePage() {
-    m_schedulePage->initAtStartup();
+    if (m_schedulePage)
+        m_schedulePage->initAtStartup();
+    else
+        m_scheduleStart = m_clock.now();
 }
 
-void TfmMain::setNoteEditDialog(TfmNoteEdit* dialog) {
-    m_notepad->setNoteEditDialog(dialog);
-    m_schedulePage->setNoteEditDialog(dialog);
+void TfmMain::setNoteEditDialog(std::function<TfmNoteEdit*()> make) {
+    m_makeNoteEdit = std::move(make);
+    if (m_notepad)
+        m_notepad->setNoteEditDialog(m_makeNoteEdit);
+    if (m_schedulePage && m_makeNoteEdit)
+        m_schedulePage->setNoteEditDialog(m_makeNoteEdit());
 }
 
 void TfmMain::LoadNotes() {
     NotesLoad load;
+    const auto showMemo = [&] {
+        if (m_notepad)
+            m_notepad->setMemoText(load.memo);
+        else
+            m_memo = load.memo;
+    };
     try {
         m_reminders.LoadNotes(m_programDir, load);
     } catch (...) {
         // The memo is read before a reminder file can fail: show what was loaded.
-        m_notepad->setMemoText(load.memo);
+        showMemo();
         throw;
     }
-    m_notepad->setMemoText(load.memo);
+    showMemo();
     if (load.memoUnreadable)
         MessageBox::information(load.memoMessage, this);
 }
 
+QString TfmMain::memoText() const {
+    // An unbuilt notepad page still holds the memo as it was read.
+    return m_notepad ? m_notepad->memoText() : m_memo;
+}
+
 void TfmMain::SaveNotes() {
-    m_reminders.SaveNotes(m_programDir, m_notepad->memoText());
+    m_reminders.SaveNotes(m_programDir, memoText());
 }
 
 void TfmMain::buildToolBar(QWidget* bar) {
     m_btPref = new QToolButton(bar);
     m_btPref->setObjectName(QStringLiteral("btPref"));
     m_btPref->setText(QStringLiteral("&Настройки"));
-    m_btPref->setIcon(QIcon(QStringLiteral(":/buttons/pref.png")));
+    QIcon prefIcon;
+    prefIcon.addFile(QStringLiteral(":/buttons/pref.png"), QSize(26, 26));
+    m_btPref->setIcon(prefIcon);
     m_btPref->setIconSize(QSize(26, 26));
     m_btPref->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_btPref->setAutoRaise(true);
@@ -378,6 +485,7 @@ void TfmMain::moveFocusArea(int step) {
 }
 
 QWidget* TfmMain::page(Page p) const {
+    const_cast<TfmMain*>(this)->buildPage(p);
     return m_pages[static_cast<size_t>(p)];
 }
 
@@ -579,7 +687,7 @@ bool TfmMain::writeRescueCopy(const QString& folder, QString* error) {
         makeFolders(folder);
         SavePrices(m_mdMain, m_settings, folder);
         m_reminders.writeNotesCopy(QDir(folder).filePath(QString::fromUtf16(kNotesFolder)),
-                                   m_notepad->memoText());
+                                   memoText());
         return true;
     } catch (const Error& e) {
         *error = e.message() + QStringLiteral("\nКопию сохранить не удалось; программа "
@@ -644,6 +752,8 @@ void TfmMain::RecalcRefresh() {
 
 void TfmMain::btPrefClick() {
     guarded(this, [&] {
+        if (!m_fmPref && m_makePref)
+            m_fmPref = std::exchange(m_makePref, nullptr)();
         if (!m_fmPref || m_fmPref->run(m_settings) != QDialog::Accepted)
             return;
         m_settings = m_fmPref->settings();

@@ -16,6 +16,8 @@
 
 #include <QMainWindow>
 #include <array>
+#include <functional>
+#include <optional>
 
 class QLabel;
 class QScrollArea;
@@ -53,10 +55,11 @@ public:
                      QWidget* parent = nullptr);
     ~TfmMain() override;
 
-    /** The settings dialog that btPrefClick runs; created after this window. */
-    void setPrefDialog(TfmPref* dialog) { m_fmPref = dialog; }
-    /** The reminder dialog of the notepad's commands; created after the settings dialog. */
-    void setNoteEditDialog(TfmNoteEdit* dialog);
+    /** Makes the settings dialog that btPrefClick runs; called once, at the first click. */
+    void setPrefDialog(std::function<TfmPref*()> make) { m_makePref = std::move(make); }
+    /** Makes the reminder dialog of the notepad's commands and the schedule's bar reminders;
+     *  called once, when the first of them needs it. */
+    void setNoteEditDialog(std::function<TfmNoteEdit*()> make);
 
     /** Why the window could not be created (the sound file "Beep.wav" does not open); empty when
      *  it was. The program then shows it and ends before reading anything. */
@@ -72,12 +75,14 @@ public:
     int SortCol() const { return m_sortCol; }
 
     QTabWidget* PageControl1() const { return m_pageControl; }
-    /** The four pages, in order: "Данные", "Блокнот", "Покупки симов", "Время роста". */
+    /** The four pages, in order: "Данные", "Блокнот", "Покупки симов", "Время роста". The crop
+     *  page is built with the window; the others when first shown or asked for here, and then
+     *  show what the start-up has given them so far. */
     QWidget* page(Page p) const;
     CropGrid* dbgMain() const { return m_dbgMain; }
-    tillmark::NotepadPage* notepad() const { return m_notepad; }
-    tillmark::OrderPage* orderPage() const { return m_orderPage; }
-    tillmark::SchedulePage* schedulePage() const { return m_schedulePage; }
+    tillmark::NotepadPage* notepad() const;
+    tillmark::OrderPage* orderPage() const;
+    tillmark::SchedulePage* schedulePage() const;
     Reminders& reminders() { return m_reminders; }
 
     /** Refreshes the toolbar strip (watering bonus, research pictures and percents) from the
@@ -159,6 +164,25 @@ private:
     void fitIntoScreen();
     void onTitleClicked(int logicalIndex);
     void endProgram();
+    /** Builds a page's content unless it exists, and gives it what the start-up has done. */
+    void buildPage(Page p);
+    /** After a switch to a page just built: the focus into it, where the switch would have put
+     *  it had the page been there. */
+    void focusIntoBuiltPage(Page p);
+    /** Puts a page's content into its tab, in a scroll area. */
+    void fillPage(Page p, QWidget* content);
+    /** The memo's text, from the notepad page or, before it is built, as it was read. */
+    QString memoText() const;
+
+    /** Shows fired reminders until the notepad page exists (which then takes over). */
+    class FirstReminderPresenter final : public ReminderPresenter {
+    public:
+        explicit FirstReminderPresenter(TfmMain& w) : m_w(w) {}
+        void showReminder(const QString& text) override;
+
+    private:
+        TfmMain& m_w;
+    };
     /** The close's writes; the error's text when one fails. */
     bool writeBackReporting(QString* error);
     /** After a completed load: one box naming the folders the close could not write to. */
@@ -179,6 +203,8 @@ private:
     bool m_closing = false;
     bool m_closeBoxOpen = false;
     TfmPref* m_fmPref = nullptr;
+    std::function<TfmPref*()> m_makePref;
+    std::function<TfmNoteEdit*()> m_makeNoteEdit;
     QString m_creationError;
 
     // Reminders: the clock, the sound and the timer list outlive the reminder table that uses
@@ -188,6 +214,12 @@ private:
     DesktopNotifier m_notifier;
     TimerList m_tlTimers;
     Reminders m_reminders;
+    FirstReminderPresenter m_firstPresenter{*this};
+
+    // What the start-up gave the pages that were not built yet.
+    bool m_orderPageStarted = false;
+    std::optional<DateTimeValue> m_scheduleStart;
+    QString m_memo;
 
     QWidget* m_toolBar = nullptr;
     QWidget* m_linkStrip = nullptr;

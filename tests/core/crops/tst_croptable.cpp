@@ -4,6 +4,7 @@
 #include "crops/croptable.h"
 #include "testsupport.h"
 
+#include <QCollator>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -295,6 +296,69 @@ private Q_SLOTS:
         }
         QCOMPARE(resets.count(), 1);
         QCOMPARE(rows.count(), 0);
+    }
+
+    void aTextOrderWorkedOutAheadSortsAsOneWorkedOutAtTheSort_data() {
+        QTest::addColumn<bool>("renamed");
+        QTest::newRow("texts as loaded") << false;
+        QTest::newRow("a name changed after the order was worked out") << true;
+    }
+    void aTextOrderWorkedOutAheadSortsAsOneWorkedOutAtTheSort() {
+        QFETCH(bool, renamed);
+        // Above the size from which the order is worked out ahead; names that differ in case,
+        // in ё and е, and empty ones.
+        const QStringList pool = {u"яблоко"_qs, u"Яблоко"_qs, u"арбуз"_qs, u"Арбуз"_qs,
+                                  u"ёж"_qs,     u"еж"_qs,     u"Ель"_qs,   QString()};
+        QStringList lines;
+        for (int id = 1; id <= 2500; ++id) {
+            const QString name = pool[id % pool.size()];
+            lines << QStringLiteral("%1|%2|1|0|%3:00|1|1|1|%4|")
+                         .arg(id)
+                         .arg(name.isEmpty() ? name : name + QString::number(id % 7))
+                         .arg(id % 13, 3, 10, QLatin1Char('0'))
+                         .arg(pool[(id / 3) % pool.size()]);
+        }
+        const FormatSettings fs = FormatSettings::russian();
+        CropTable ahead(fs), atSort(fs);
+        load(ahead, lines);
+        load(atSort, lines);
+        ahead.prepareTextOrder();
+        for (CropTable* t : {&ahead, &atSort}) {
+            t->setLevelLimit(22);
+            t->first();
+            if (renamed) {
+                t->moveToVisible(4);
+                t->setFieldText(CropField::fName, u"Ааа"_qs);
+            }
+        }
+        for (CropField field : {CropField::fName, CropField::fTime, CropField::fLvlName}) {
+            for (bool descending : {false, true}) {
+                ahead.sort(field, descending);
+                atSort.sort(field, descending);
+                QList<int> a, b;
+                for (int i = 0; i < ahead.rowCount(); ++i) {
+                    a << *ahead.row(i).fID;
+                    b << *atSort.row(i).fID;
+                }
+                QCOMPARE(a, b);
+            }
+        }
+        // And the order is the collation's, with ties in catalogue order.
+        ahead.sort(CropField::fName, false);
+        QCollator collator(fs.locale);
+        collator.setCaseSensitivity(Qt::CaseSensitive);
+        for (int i = 1; i < ahead.rowCount(); ++i) {
+            const CropRow& p = ahead.row(i - 1);
+            const CropRow& r = ahead.row(i);
+            const int c = p.fName.isEmpty() || r.fName.isEmpty()
+                              ? (p.fName.isEmpty() ? (r.fName.isEmpty() ? 0 : -1) : 1)
+                              : collator.compare(p.fName, r.fName);
+            QVERIFY2(c < 0 || (c == 0 && *p.fID < *r.fID),
+                     qPrintable(p.fName + u" / "_qs + r.fName));
+        }
+        QCOMPARE(ahead.row(0).fName, QString());
+        if (renamed)
+            QVERIFY(names(ahead).contains(u"Ааа"_qs));
     }
 };
 

@@ -212,6 +212,43 @@ private Q_SLOTS:
         QVERIFY(table.eof());
     }
 
+    void recalcRefreshStopsOnTheRowThatFails() {
+        const Settings s = withResearch(0);
+        CropTable table(FormatSettings::russian());
+        table.setLevelLimit(s.LvlLimit);
+        loadCatalogueLine(table, u"1|A|10|1|072:00|2|5|1|x|"_qs);
+        loadCatalogueLine(table, u"2|B|10|2|0x1:00|2|5|1|x|"_qs);
+        loadCatalogueLine(table, u"3|C|10|3|072:00|2|5|1|x|"_qs);
+        table.first();
+        QString raised;
+        try {
+            RecalcRefresh(table, s);
+        } catch (const Error& e) {
+            raised = e.message();
+        }
+        QCOMPARE(raised, u"'0x1' is not a valid floating point value"_qs);
+        QCOMPARE(table.row(0).fRenta.value_or(-1),
+                 computeRenta(table.row(0), s, table.formatSettings()));
+        QCOMPARE(table.row(2).fRenta.value_or(-1), 3.0); // not reached
+        QCOMPARE(table.currentIndex(), 1);
+        QVERIFY(!table.eof());
+    }
+
+    void aNewGrowthTimeCountsAtTheNextPrice() {
+        const Settings s = withResearch(0);
+        CropTable table(FormatSettings::russian());
+        table.setLevelLimit(s.LvlLimit);
+        loadCatalogueLine(table, u"1|A|10|1|072:00|2|5|1|x|"_qs);
+        table.first();
+        table.setPriceText(u"10"_qs, s);
+        const double before = table.current().fRenta.value_or(-1);
+        table.setFieldText(CropField::fTime, u"010:30"_qs);
+        table.setPriceText(u"10"_qs, s);
+        QVERIFY(table.current().fRenta.value_or(-1) != before);
+        QCOMPARE(table.current().fRenta.value_or(-1),
+                 computeRenta(table.current(), s, table.formatSettings()));
+    }
+
     void recalcRefreshWithNothingVisibleChangesNothing() {
         Settings s = withResearch(20);
         s.LvlLimit = 0;

@@ -193,6 +193,45 @@ private Q_SLOTS:
                               QStringLiteral("remove? 0 of 2"), QStringLiteral("removed 0 of 1"),
                               QStringLiteral("current 0")}));
     }
+
+    void rowsAppendedTogetherAreAnnouncedOnceAndTheLastIsCurrent() {
+        ReminderTable t;
+        t.append(7, at(5, 0), QStringLiteral("first"), 1);
+        QStringList heard;
+        connect(&t, &ReminderTable::rowAboutToBeInserted, this,
+                [&](int i) { heard << QStringLiteral("insert? %1").arg(i); });
+        connect(&t, &ReminderTable::rowsAboutToBeInserted, this, [&](int first, int last) {
+            heard << QStringLiteral("insert? %1-%2 of %3").arg(first).arg(last).arg(t.rowCount());
+        });
+        connect(&t, &ReminderTable::rowsInserted, this, [&](int first, int last) {
+            heard << QStringLiteral("inserted %1-%2 of %3").arg(first).arg(last).arg(t.rowCount());
+        });
+        connect(&t, &ReminderTable::currentChanged, this,
+                [&](int i) { heard << QStringLiteral("current %1").arg(i); });
+
+        t.appendRows({});
+        QCOMPARE(heard, QStringList());
+        QCOMPARE(t.currentIndex(), 0);
+
+        const QString longText(300, QLatin1Char('z'));
+        t.appendRows({{3, at(2, 0), QStringLiteral("a"), 2},
+                      {9, at(1, 0), longText, 3},
+                      {4, at(1, 0), QStringLiteral("c"), 4}});
+        QCOMPARE(heard,
+                 (QStringList{QStringLiteral("insert? 1-3 of 1"),
+                              QStringLiteral("inserted 1-3 of 4"), QStringLiteral("current 3")}));
+        QCOMPARE(t.rowCount(), 4);
+        QCOMPARE(t.row(1).fid, 3);
+        QCOMPARE(t.row(2).fNote, longText.left(ReminderTable::kNoteWidth));
+        QCOMPARE(t.row(3).fHandle, 4);
+        // Creation order goes on across both ways of appending: equal due moments keep it.
+        t.sortByDate();
+        QCOMPARE(t.row(0).fid, 9);
+        QCOMPARE(t.row(1).fid, 4);
+        QCOMPARE(t.row(2).fid, 3);
+        QCOMPARE(t.row(3).fid, 7);
+        QCOMPARE(t.current().fid, 4);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestReminderTable)

@@ -48,6 +48,9 @@ class TestSoundEffectPlayer : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // The sound plugin is built beside the program, not beside the tests.
+    void initTestCase() { QCoreApplication::addLibraryPath(QStringLiteral(TILLMARK_DIST_DIR)); }
+
     void aMissingFileIsReportedAndNothingPlays() {
         ProgramDir dir;
         SoundEffectPlayer player;
@@ -123,9 +126,12 @@ private Q_SLOTS:
         SoundEffectPlayer player;
         QCOMPARE(player.open(assets), QString());
         QVERIFY(player.isOpen());
+        // The audio side is loaded by the first play, not by the open.
+        QVERIFY(!player.hasOutput());
         // Without a sound device (offscreen, no audio) this plays silently. Several plays in a
         // row, as when reminders fire together, and the event loop keeps running meanwhile.
         player.play();
+        QVERIFY(player.hasOutput());
         player.play();
         bool loopRan = false;
         QTimer::singleShot(0, this, [&] { loopRan = true; });

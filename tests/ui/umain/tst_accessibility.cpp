@@ -202,8 +202,13 @@ private Q_SLOTS:
     void everyPictureButtonGridAndFieldHasAName() {
         QTemporaryDir dir;
         Program program(dir.path(), FormatSettings::russian());
+        // The pages are built when first shown: show each as the player would.
+        for (int i = 0; i < program.fmMain.PageControl1()->count(); ++i)
+            program.fmMain.PageControl1()->setCurrentIndex(i);
+        program.fmMain.PageControl1()->setCurrentIndex(0);
         QCOMPARE(unnamed(program.fmMain), QStringList());
-        QCOMPARE(unnamed(program.fmNoteEdit), QStringList());
+        QCOMPARE(unnamed(program.fmPref()), QStringList());
+        QCOMPARE(unnamed(program.fmNoteEdit()), QStringList());
         // The components are found by their names, so the check above sees them.
         for (const char* name : {"btPref", "btAdd", "btEdit", "btDelete", "btPaste", "btClear",
                                  "dbgMain", "dbgDzin", "sgRes", "meSell", "Memo", "edSum"})
@@ -234,8 +239,8 @@ private Q_SLOTS:
 
     void theDialogsSpeakRussianToo() {
         start();
-        for (QDialog* dialog : {static_cast<QDialog*>(&m_program->fmPref),
-                                static_cast<QDialog*>(&m_program->fmNoteEdit)}) {
+        for (QDialog* dialog : {static_cast<QDialog*>(&m_program->fmPref()),
+                                static_cast<QDialog*>(&m_program->fmNoteEdit())}) {
             dialog->show();
             QVERIFY(QTest::qWaitForWindowExposed(dialog));
             QList<QAccessible::Role> roles;
@@ -360,8 +365,8 @@ private Q_SLOTS:
         QCOMPARE(main.clashes(), QStringList());
         // The settings button and the four tabs at least.
         QVERIFY(main.keys.size() >= 5);
-        for (QDialog* dialog : {static_cast<QDialog*>(&m_program->fmPref),
-                                static_cast<QDialog*>(&m_program->fmNoteEdit)}) {
+        for (QDialog* dialog : {static_cast<QDialog*>(&m_program->fmPref()),
+                                static_cast<QDialog*>(&m_program->fmNoteEdit())}) {
             dialog->show();
             const Mnemonics m = mnemonicsOf(*dialog);
             QCOMPARE(m.without, QStringList());

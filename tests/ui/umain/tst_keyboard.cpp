@@ -172,7 +172,7 @@ private Q_SLOTS:
         QCOMPARE(grid->currentIndex().column(), int(CropModel::kShopPriceColumn));
 
         // The settings: Alt+Н opens them, Alt+У goes to the fertiliser level, Enter confirms.
-        const auto prefDone = whenOpen<TfmPref>(m_program->fmPref, [&](TfmPref& d) {
+        const auto prefDone = whenOpen<TfmPref>(m_program->fmPref(), [&](TfmPref& d) {
             pressAlt(QChar(0x0443)); // у
             QVERIFY(holdsFocus(d.findChild<QSpinBox*>(QStringLiteral("edPoliv"))));
             press(Qt::Key_A, Qt::ControlModifier);
@@ -192,7 +192,7 @@ private Q_SLOTS:
         QCOMPARE(pages()->currentIndex(), int(TfmMain::NotepadPage));
         NotepadPage* notepad = main().notepad();
         QVERIFY(notepad->isAncestorOf(focus()));
-        const auto added = whenOpen<TfmNoteEdit>(m_program->fmNoteEdit, [&](TfmNoteEdit& d) {
+        const auto added = whenOpen<TfmNoteEdit>(m_program->fmNoteEdit(), [&](TfmNoteEdit& d) {
             QVERIFY(holdsFocus(d.dtTime()));
             press(Qt::Key_Tab);
             QVERIFY(holdsFocus(d.dtDate()));
@@ -211,7 +211,7 @@ private Q_SLOTS:
         QCOMPARE(main().reminders().mdDzin().row(0).fNote, QStringLiteral("Полить огурцы"));
         QVERIFY(notepad->btEdit()->isEnabled());
 
-        const auto edited = whenOpen<TfmNoteEdit>(m_program->fmNoteEdit, [&](TfmNoteEdit& d) {
+        const auto edited = whenOpen<TfmNoteEdit>(m_program->fmNoteEdit(), [&](TfmNoteEdit& d) {
             QCOMPARE(d.text(), QStringLiteral("Полить огурцы"));
             pressAlt(QChar(0x0442)); // т: "Текст заметки:" and its field, text selected
             QCOMPARE(focus(), d.edNote());
@@ -399,9 +399,9 @@ private Q_SLOTS:
         bool opened = false;
         QTimer poll;
         connect(&poll, &QTimer::timeout, this, [&] {
-            if (m_program->fmNoteEdit.isVisible()) {
+            if (m_program->fmNoteEdit().isVisible()) {
                 opened = true;
-                m_program->fmNoteEdit.reject();
+                m_program->fmNoteEdit().reject();
             }
         });
         poll.start(5);

@@ -364,7 +364,7 @@ private Q_SLOTS:
         QCOMPARE(shownIds(), (QList<int>{1, 2, 3, 4}));
         clickTitle(QStringLiteral("Цена"));
         QCOMPARE(shownIds(), (QList<int>{2, 4, 1, 3}));
-        TfmPref& pref = m_program->fmPref;
+        TfmPref& pref = m_program->fmPref();
         QVERIFY(withModal<TfmPref>(
             pref, [&] { main().btPrefClick(); },
             [](TfmPref& d) {
@@ -577,7 +577,7 @@ private Q_SLOTS:
         auto* btPref = main().findChild<QToolButton*>(QStringLiteral("btPref"));
         bool opened = false;
         QVERIFY(withModal<TfmPref>(
-            m_program->fmPref, [&] { QTest::mouseClick(btPref, Qt::LeftButton); },
+            m_program->fmPref(), [&] { QTest::mouseClick(btPref, Qt::LeftButton); },
             [&](TfmPref& d) {
                 opened = true;
                 QTest::keyClick(&d, Qt::Key_Escape);
@@ -596,7 +596,7 @@ private Q_SLOTS:
         QVERIFY(!page->shownBars().empty());
         const QString name = page->shownBars().front().name;
         QVERIFY(withModal<TfmNoteEdit>(
-            m_program->fmNoteEdit, [&] { page->remindWhenReady(0); },
+            m_program->fmNoteEdit(), [&] { page->remindWhenReady(0); },
             [&](TfmNoteEdit& d) { QTest::mouseClick(d.BitBtn2(), Qt::LeftButton); }));
         const ReminderTable& reminders = main().reminders().mdDzin();
         QCOMPARE(reminders.rowCount(), 1);

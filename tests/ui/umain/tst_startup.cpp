@@ -7,12 +7,20 @@
 #include "uitestsupport.h"
 #include "umain/crops/cropgrid.h"
 #include "umain/crops/cropmodel.h"
+#include "umain/notepad/notepadpage.h"
+#include "umain/notepad/remindermodel.h"
+#include "umain/orders/orderpage.h"
+#include "umain/schedule/schedulepage.h"
 #include "umain/tfmmain.h"
 
+#include <QDateEdit>
 #include <QLabel>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTableView>
+#include <QTimeEdit>
+#include <QToolButton>
 #include <QtTest>
 #include <csignal>
 #include <memory>
@@ -155,6 +163,92 @@ private Q_SLOTS:
         QCOMPARE(w.findChild<QLabel*>(QStringLiteral("lbR3"))->text(), QStringLiteral("10%"));
         QCOMPARE(w.mdMain().currentVisiblePosition(), 0);
         QCOMPARE(w.dbgMain()->currentIndex().row(), 0);
+    }
+
+    void pagesFirstShownAfterTheStartupShowWhatItGaveThem_data() {
+        QTest::addColumn<bool>("withReminder");
+        QTest::addColumn<bool>("showNotepad");
+        QTest::newRow("no reminder, notepad looked at") << false << true;
+        QTest::newRow("a reminder, notepad looked at") << true << true;
+        QTest::newRow("notepad never looked at") << true << false;
+    }
+    void pagesFirstShownAfterTheStartupShowWhatItGaveThem() {
+        QFETCH(bool, withReminder);
+        QFETCH(bool, showNotepad);
+        ProgramDir dir;
+        dir.writeLines(QStringLiteral("Data.kvt"), kCatalogue);
+        dir.writeLines(QStringLiteral("Prices.old"), kPrices);
+        writeFile(dir.file(QStringLiteral("notes/note.not")),
+                  crlfBytes({QStringLiteral("памятка"), QStringLiteral("вторая строка")}));
+        if (withReminder)
+            dir.writeLines(QStringLiteral("notes/4.zmt"),
+                           {QStringLiteral("01.01.2040 9:05:00"), QStringLiteral("полить")});
+        const QByteArray memo = dir.read(QStringLiteral("notes/note.not"));
+
+        const QDateTime before = QDateTime::currentDateTime().addMSecs(-1000);
+        TfmMain w(dir.path(), FormatSettings::russian());
+        QVERIFY(showAndWait(w, [&] { return started(w); }));
+        const QDateTime after = QDateTime::currentDateTime();
+        QCOMPARE(w.startupState(), State::Running);
+        // A later second, so that a picker set at the first look would show it.
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return QDateTime::currentDateTime().toSecsSinceEpoch() > after.toSecsSinceEpoch();
+            },
+            2000));
+
+        w.PageControl1()->setCurrentIndex(TfmMain::SchedulePage);
+        QVERIFY(w.page(TfmMain::SchedulePage)->isVisible());
+        QVERIFY(w.schedulePage()->isVisible());
+        const QDateTime picked(w.schedulePage()->dtDate()->date(),
+                               w.schedulePage()->dtTime()->time());
+        QVERIFY2(picked >= before && picked <= after, qPrintable(picked.toString()));
+
+        w.PageControl1()->setCurrentIndex(TfmMain::OrderPage);
+        QVERIFY(w.orderPage()->isVisible());
+        QCOMPARE(w.orderPage()->cellText(0, 0), QStringLiteral("Растение"));
+        QCOMPARE(w.orderPage()->cellText(0, 3), QStringLiteral("Сумма"));
+        QVERIFY(!w.orderPage()->sgRes()->currentIndex().isValid());
+
+        if (showNotepad) {
+            w.PageControl1()->setCurrentIndex(TfmMain::NotepadPage);
+            NotepadPage* notepad = w.notepad();
+            QVERIFY(notepad->isVisible());
+            QCOMPARE(notepad->memoText(), QStringLiteral("памятка\r\nвторая строка\r\n"));
+            QCOMPARE(notepad->dsDzin()->rowCount(), withReminder ? 1 : 0);
+            QCOMPARE(notepad->btEdit()->isEnabled(), withReminder);
+            QCOMPARE(notepad->btDelete()->isEnabled(), withReminder);
+            QVERIFY(notepad->btAdd()->isEnabled());
+        }
+        QCOMPARE(w.reminders().mdDzin().rowCount(), withReminder ? 1 : 0);
+
+        QVERIFY(w.close());
+        QCOMPARE(MessageBox::takeShown(), QStringList());
+        QCOMPARE(dir.read(QStringLiteral("notes/note.not")), memo);
+        QCOMPARE(QFile::exists(dir.file(QStringLiteral("notes/4.zmt"))), withReminder);
+    }
+
+    void aReminderDueBeforeTheNotepadWasShownShowsItsText() {
+        ProgramDir dir;
+        dir.writeLines(QStringLiteral("Data.kvt"), kCatalogue);
+        dir.writeLines(QStringLiteral("Prices.old"), kPrices);
+        const QDateTime due = QDateTime::currentDateTime().addSecs(2);
+        dir.writeLines(
+            QStringLiteral("notes/4.zmt"),
+            {due.toString(QStringLiteral("dd.MM.yyyy H:mm:ss")), QStringLiteral("полить")});
+        TfmMain w(dir.path(), FormatSettings::russian());
+        QVERIFY(showAndWait(w, [&] { return started(w); }));
+        QCOMPARE(w.reminders().mdDzin().rowCount(), 1);
+        QStringList shown;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                shown += MessageBox::takeShown();
+                return !shown.isEmpty();
+            },
+            6000));
+        QCOMPARE(shown, QStringList{QStringLiteral("information: полить")});
+        QCOMPARE(w.reminders().mdDzin().rowCount(), 0);
+        QVERIFY(!w.notepad()->btEdit()->isEnabled());
     }
 
     void laterActivationsDoNotLoadAgain() {

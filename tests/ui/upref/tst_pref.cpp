@@ -57,7 +57,7 @@ class TestPref : public QObject {
     std::unique_ptr<Program> m_program;
 
     TfmMain& main() { return m_program->fmMain; }
-    TfmPref& pref() { return m_program->fmPref; }
+    TfmPref& pref() { return m_program->fmPref(); }
 
     void start(const QString& settingsLine = kStored) {
         m_dir = std::make_unique<ProgramDir>();

@@ -18,6 +18,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <optional>
+#include <utility>
 
 namespace tillmark {
 
@@ -162,6 +163,8 @@ NotepadPage::NotepadPage(Reminders& reminders, const FormatSettings& fs, QWidget
                     gridCurrentRowChanged(current.row());
             });
     connect(&reminders, &Reminders::provbuttonsChanged, this, &NotepadPage::provbuttons);
+    if (const std::optional<bool> shown = reminders.shownButtons())
+        provbuttons(*shown);
     showCurrentRow(table.currentIndex());
 
     reminders.setPresenter(this);
@@ -210,7 +213,19 @@ void NotepadPage::buildToolBar() {
 }
 
 void NotepadPage::setNoteEditDialog(TfmNoteEdit* dialog) {
+    m_makeNoteEdit = nullptr;
     m_fmNoteEdit = dialog;
+}
+
+void NotepadPage::setNoteEditDialog(std::function<TfmNoteEdit*()> make) {
+    m_fmNoteEdit = nullptr;
+    m_makeNoteEdit = std::move(make);
+}
+
+TfmNoteEdit* NotepadPage::dialog() {
+    if (m_makeNoteEdit)
+        m_fmNoteEdit = std::exchange(m_makeNoteEdit, nullptr)();
+    return m_fmNoteEdit;
 }
 
 TfmNoteEdit* NotepadPage::noteEditDialog() const {
@@ -235,7 +250,7 @@ void NotepadPage::setMemoText(const QString& text) {
 
 void NotepadPage::btAddClick() {
     guarded(window(), [this] {
-        if (!m_reminders || !m_fmNoteEdit)
+        if (!m_reminders || !dialog())
             return;
         m_fmNoteEdit->preset(m_reminders->addDialog());
         const bool ok = m_fmNoteEdit->exec() == QDialog::Accepted;
@@ -249,7 +264,7 @@ void NotepadPage::btAddClick() {
 
 void NotepadPage::btEditClick() {
     guarded(window(), [this] {
-        if (!m_reminders || !m_fmNoteEdit)
+        if (!m_reminders || !dialog())
             return;
         const std::optional<ReminderEdit> edit = m_reminders->beginEdit();
         if (!edit)

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <functional>
 
 class QPlainTextEdit;
 class QSplitter;
@@ -44,13 +45,17 @@ public:
     static constexpr QKeyCombination kDeleteKey{Qt::CTRL | Qt::SHIFT, Qt::Key_Delete};
 
     /** fs gives the text form of the due moments (grid) and the pickers' forms. The edit and
-     *  delete buttons start enabled until the reminders first update them at start-up. */
+     *  delete buttons start enabled until the reminders first update them at start-up; a page
+     *  made after that shows the state they last gave. */
     NotepadPage(Reminders& reminders, const FormatSettings& fs, QWidget* parent = nullptr);
     ~NotepadPage() override;
 
     /** The reminder dialog the commands run, created after the main window. Without one (also
      *  once it has been destroyed) the commands do nothing. */
     void setNoteEditDialog(TfmNoteEdit* dialog);
+    /** The same, for a dialog made only when a command first needs it: `make` is called once. */
+    void setNoteEditDialog(std::function<TfmNoteEdit*()> make);
+    /** The dialog the commands run; null until a command has made it. */
     TfmNoteEdit* noteEditDialog() const;
 
     /** The memo's text with its lines separated by CR LF, exactly as the memo holds it: no line
@@ -88,11 +93,14 @@ public:
 
 private:
     void buildToolBar();
+    /** The dialog, made on first use when it comes from a maker. */
+    TfmNoteEdit* dialog();
     void showCurrentRow(int index);
     void gridCurrentRowChanged(int row);
 
     QPointer<Reminders> m_reminders;
     QPointer<TfmNoteEdit> m_fmNoteEdit;
+    std::function<TfmNoteEdit*()> m_makeNoteEdit;
     DesktopNotifier* m_notifier = nullptr;
     ReminderModel* m_model = nullptr;
     QWidget* m_toolBar = nullptr;

@@ -16,6 +16,14 @@ ReminderModel::ReminderModel(const ReminderTable& table, FormatSettings fs, QObj
         endInsertRows();
         m_changing = false;
     });
+    connect(&table, &ReminderTable::rowsAboutToBeInserted, this, [this](int first, int last) {
+        m_changing = true;
+        beginInsertRows(QModelIndex(), first, last);
+    });
+    connect(&table, &ReminderTable::rowsInserted, this, [this](int, int) {
+        endInsertRows();
+        m_changing = false;
+    });
     connect(&table, &ReminderTable::rowAboutToBeRemoved, this, [this](int row) {
         m_changing = true;
         beginRemoveRows(QModelIndex(), row, row);

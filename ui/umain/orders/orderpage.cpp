@@ -62,6 +62,8 @@ QToolButton* flatButton(QWidget* parent, const QString& icon, const QString& hin
  *  the crop table stay free meanwhile. */
 struct OrderReading {
     QString rawText;
+    /** For a long paste: what it brings, from which the reading works out rawText itself. */
+    std::optional<OrderTextEdit::PasteSource> paste;
     OrderTextGeometry geometry;
     FormatSettings fs;
     std::optional<OrderCrops> crops;
@@ -72,8 +74,15 @@ struct OrderReading {
     OfferScan offer;
     std::optional<PricedOrder> priced;
     bool complete = false;
+    /** The read text's QTextDocument::blockCount() and characterCount(). */
+    int blockCount = 0;
+    qsizetype characterCount = 0;
 
     void run() {
+        if (paste)
+            rawText = OrderTextEdit::finalRawText(*paste);
+        blockCount = static_cast<int>(rawText.count(QChar::ParagraphSeparator)) + 1;
+        characterCount = rawText.size() + 1;
         const QStringList lines = shownOrderLines(rawText, geometry, &cancel);
         if (cancel.load())
             return;
@@ -193,7 +202,11 @@ OrderPage::OrderPage(CropTable& table, const FormatSettings& fs, QWidget* parent
     setTabOrder(m_btPaste, m_btClear);
 
     connect(m_meSell, &QPlainTextEdit::textChanged, this, &OrderPage::meSellChange);
-    connect(m_meSell, &OrderTextEdit::loadingChanged, this, &OrderPage::updateBusyLook);
+    connect(m_meSell, &OrderTextEdit::loadingChanged, this, [this](bool loading) {
+        if (loading)
+            guarded(this, [&] { startPasteReading(); });
+        updateBusyLook();
+    });
     m_readSoon.setSingleShot(true);
     m_readSoon.setInterval(kTypingPauseMs);
     connect(&m_readSoon, &QTimer::timeout, this,
@@ -258,9 +271,68 @@ void OrderPage::BitBtn1Click() {
     });
 }
 
+void OrderPage::startPasteReading() {
+    cancelReading();
+    // The paste changes the text, so its offer is wanted as from any change; the reading starts
+    // now, over the text the field will hold, instead of once the field has taken it all.
+    m_scanWanted = true;
+    PastePrediction p;
+    p.source = m_meSell->pasteSource();
+    p.geometry = orderTextGeometry(*m_meSell);
+    m_pastePrediction = std::move(p);
+    startPasteReading(*m_pastePrediction);
+}
+
+void OrderPage::startPasteReading(const PastePrediction& p) {
+    auto reading = makeReading(p.geometry);
+    reading->paste = p.source;
+    runReading(std::move(reading));
+}
+
+bool OrderPage::pasteMatches(const PastePrediction& p) const {
+    const QTextDocument* doc = m_meSell->document();
+    return p.counts && doc->blockCount() == p.counts->first &&
+           doc->characterCount() == p.counts->second &&
+           orderTextGeometry(*m_meSell).lineWidth == p.geometry.lineWidth;
+}
+
+bool OrderPage::pasteReadingStands() {
+    if (!m_pastePrediction)
+        return false;
+    // The reading begun with the paste answers for the text when the paste went in whole (a
+    // field that takes a paste cannot be edited; a stop leaves it short of the whole text), the
+    // text is the one it read, and it prices when a calculation is wanted.
+    if (!m_meSell->lastPasteCompleted()) {
+        m_pastePrediction.reset();
+        return false;
+    }
+    if (m_reading && m_reading->paste) {
+        if (m_calculationWanted && !m_reading->calculate) {
+            m_pastePrediction.reset();
+            return false;
+        }
+        m_pastePrediction->ended = true; // its text is checked when it delivers
+        return true;
+    }
+    const std::optional<PastePrediction> p = std::exchange(m_pastePrediction, std::nullopt);
+    if (!pasteMatches(*p) || m_calculationWanted)
+        return false;
+    // Delivered already: what it delivered answers the change that ends the paste too.
+    m_scanWanted = false;
+    return true;
+}
+
 void OrderPage::readOrder() {
-    if (m_meSell->isLoading())
+    if (m_meSell->isLoading()) {
+        // "Расчет" during a paste: the reading of the pasted text prices it too.
+        if (m_calculationWanted && m_pastePrediction && !(m_reading && m_reading->calculate)) {
+            cancelReading();
+            startPasteReading(*m_pastePrediction);
+        }
         return; // the end of the paste changes the text, and that reads it
+    }
+    if (pasteReadingStands())
+        return;
     cancelReading();
     const QTextDocument* doc = m_meSell->document();
     if (doc->blockCount() <= kBackgroundBlocks && doc->characterCount() <= kBackgroundCharacters) {
@@ -287,17 +359,29 @@ void OrderPage::readOrder() {
 
 void OrderPage::startBackgroundReading() {
     if (m_meSell->isLoading())
-        return; // a paste begun meanwhile reads the text when it ends
-    const QTextDocument* doc = m_meSell->document();
+        return; // a paste begun meanwhile reads the text it brings
+    startBackgroundReading(m_meSell->document()->toRawText(), orderTextGeometry(*m_meSell));
+}
+
+void OrderPage::startBackgroundReading(const QString& rawText, const OrderTextGeometry& geometry) {
+    auto reading = makeReading(geometry);
+    reading->rawText = rawText;
+    runReading(std::move(reading));
+}
+
+std::shared_ptr<OrderReading> OrderPage::makeReading(const OrderTextGeometry& geometry) {
     auto reading = std::make_shared<OrderReading>();
-    reading->rawText = doc->toRawText();
-    reading->geometry = orderTextGeometry(*m_meSell);
+    reading->geometry = geometry;
     reading->fs = m_fs;
     reading->scan = m_scanWanted;
     reading->calculate = m_calculationWanted;
     // A price still being typed in the crop grid is stored before the rows are copied.
     m_table.announceMove();
     reading->crops.emplace(m_table);
+    return reading;
+}
+
+void OrderPage::runReading(std::shared_ptr<OrderReading> reading) {
     m_reading = reading;
     updateBusyLook();
     m_workers.start([this, reading] {
@@ -315,6 +399,18 @@ void OrderPage::deliver(const std::shared_ptr<OrderReading>& reading) {
     updateBusyLook();
     if (!reading->complete)
         return;
+    if (reading->paste && m_pastePrediction) {
+        m_pastePrediction->counts = std::make_pair(reading->blockCount, reading->characterCount);
+        if (m_pastePrediction->ended) {
+            const bool matches = pasteMatches(*m_pastePrediction);
+            m_pastePrediction.reset();
+            if (!matches) {
+                // The field holds other than the paste foretold: read what it holds.
+                guarded(this, [&] { startBackgroundReading(); });
+                return;
+            }
+        }
+    }
     m_scanWanted = false;
     if (reading->priced)
         m_calculationWanted = false;

@@ -5,6 +5,7 @@
 #include "base/colour.h"
 #include "base/formatsettings.h"
 #include "orders/ordercalc.h"
+#include "umain/orders/orderlines.h"
 #include "umain/orders/ordertextedit.h"
 
 #include <QStringList>
@@ -13,6 +14,7 @@
 #include <QWidget>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class QLabel;
 class QMovie;
@@ -34,7 +36,9 @@ struct OrderReading;
  *  An order of more than kBackgroundBlocks lines (or kBackgroundCharacters characters) is read
  *  and priced on a worker thread over a copy of the text and of the visible crops, so that the
  *  window keeps answering; the result, the offer and the crop cursor are then set as for a short
- *  order. A newer change or click supersedes a reading still under way.
+ *  order. A long paste is read from its start, over the text it brings, so its result can show
+ *  while the field still takes it in. A newer change or click supersedes a reading still under
+ *  way.
  *
  *  The crop table must outlive the page. */
 class OrderPage : public QWidget {
@@ -111,7 +115,27 @@ private:
      *  line or a calculation is wanted, the order's worth. At once for a short order, in the
      *  background for a long one. */
     void readOrder();
+    /** The text a long paste brings, read from its start; checked against the field once the
+     *  paste has ended and the reading has counted its text. */
+    struct PastePrediction {
+        OrderTextEdit::PasteSource source;
+        OrderTextGeometry geometry;
+        /** The read text's block and character counts, once a reading has delivered. */
+        std::optional<std::pair<int, qsizetype>> counts;
+        /** The paste has ended while its reading was under way. */
+        bool ended = false;
+    };
+
+    /** A long paste has begun: reads and prices the text it brings, at once, in the background. */
+    void startPasteReading();
+    void startPasteReading(const PastePrediction& p);
+    /** At the end of a long paste: whether the reading begun with it answers for the text. */
+    bool pasteReadingStands();
+    bool pasteMatches(const PastePrediction& p) const;
     void startBackgroundReading();
+    void startBackgroundReading(const QString& rawText, const OrderTextGeometry& geometry);
+    std::shared_ptr<OrderReading> makeReading(const OrderTextGeometry& geometry);
+    void runReading(std::shared_ptr<OrderReading> reading);
     void deliver(const std::shared_ptr<OrderReading>& reading);
     void cancelReading();
     void updateBusyLook();
@@ -147,6 +171,7 @@ private:
     bool m_scanWanted = false;
     bool m_calculationWanted = false;
     std::shared_ptr<OrderReading> m_reading;
+    std::optional<PastePrediction> m_pastePrediction;
     QThreadPool m_workers;
     /** Typing in a long order reads it once the keys pause, not once a key: copying a million
      *  lines out of the field takes a moment of its own. */

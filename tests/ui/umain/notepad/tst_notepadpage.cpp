@@ -195,6 +195,31 @@ private Q_SLOTS:
                  disabled.convertToFormat(QImage::Format_ARGB32_Premultiplied));
     }
 
+    void aLoadedFolderFillsTheGridSortedWithOneRowSelected() {
+        Rig rig;
+        ProgramDir dir;
+        dir.writeLines(QStringLiteral("notes/5.zmt"),
+                       {QStringLiteral("12.01.2030 9:00:00"), QStringLiteral("пятый")});
+        dir.writeLines(QStringLiteral("notes/2.zmt"),
+                       {QStringLiteral("11.01.2030"), QStringLiteral("второй")});
+        dir.writeLines(QStringLiteral("notes/8.zmt"),
+                       {QStringLiteral("13.01.2030 18:30:00"), QStringLiteral("восьмой")});
+        dir.writeLines(QStringLiteral("notes/1.zmt"),
+                       {QStringLiteral("09.01.2030 9:00:00"), QStringLiteral("прошёл")});
+        NotesLoad load;
+        rig.rem.LoadNotes(dir.path(), load);
+        QCOMPARE(rig.notes(), (QStringList{QStringLiteral("второй"), QStringLiteral("пятый"),
+                                           QStringLiteral("восьмой")}));
+        const QAbstractItemModel* model = rig.page->dbgDzin()->model();
+        QCOMPARE(model->rowCount(), 3);
+        for (int r = 0; r < 3; ++r)
+            QCOMPARE(model->index(r, ReminderModel::NoteColumn).data().toString(), rig.notes()[r]);
+        QCOMPARE(model->index(0, ReminderModel::DateColumn).data().toString(),
+                 QStringLiteral("11.01.2030"));
+        QCOMPARE(rig.selectedRows(), QList<int>{rig.rem.mdDzin().currentIndex()});
+        QVERIFY(rig.page->btEdit()->isEnabled());
+    }
+
     void theEditButtonsFollowTheReminderTable() {
         Rig rig;
         ProgramDir dir;

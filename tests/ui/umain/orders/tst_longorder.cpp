@@ -111,6 +111,40 @@ private Q_SLOTS:
         QCOMPARE(m_table->current().fName, u"Огурец"_s);
     }
 
+    void theTextAPasteBringsIsKnownFromItsStart_data() {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<int>("selectFrom");
+        QTest::addColumn<int>("selectTo");
+        QTest::addColumn<QString>("pasted");
+        const QString body = repeated(u"1x Морковь"_s, kLines);
+        QTest::newRow("into an empty field, LF") << QString() << 0 << 0 << body;
+        QTest::newRow("CR LF, lone CR and a final line without a break")
+            << QString() << 0 << 0 << repeated(u"2x Огурец"_s, kLines, u"\r\n"_s) + u"a\rb"_s;
+        QTest::newRow("paragraph and line separators, frame marks, a tab")
+            << QString() << 0 << 0 << body + u"x\u2029y\u2028z\ufdd0w\ufdd1v\t\u00a0end"_s;
+        QTest::newRow("in place of a selection in the middle of a text")
+            << u"первая\nвторая\nтретья"_s << 3 << 10 << body;
+    }
+    void theTextAPasteBringsIsKnownFromItsStart() {
+        QFETCH(QString, before);
+        QFETCH(int, selectFrom);
+        QFETCH(int, selectTo);
+        QFETCH(QString, pasted);
+        OrderTextEdit* field = m_page->meSell();
+        field->setPlainText(before);
+        waitUntilIdle();
+        QTextCursor selection(field->document());
+        selection.setPosition(selectFrom);
+        selection.setPosition(selectTo, QTextCursor::KeepAnchor);
+        field->setTextCursor(selection);
+        field->insertLongPlainText(pasted);
+        QVERIFY(field->isLoading());
+        const QString announced = OrderTextEdit::finalRawText(field->pasteSource());
+        waitUntilIdle();
+        QCOMPARE(announced.size(), field->document()->toRawText().size());
+        QVERIFY(announced == field->document()->toRawText());
+    }
+
     void keyboardPasteOfALongTextReplacesTheSelection() {
         m_page->meSell()->setPlainText(u"старый текст"_s);
         QGuiApplication::clipboard()->setText(repeated(u"1x Морковь"_s, kLines));

@@ -444,7 +444,12 @@ private Q_SLOTS:
             lines << u"1x Морковь"_s << u"\u00a0\t\u0001漢字"_s;
         lines << u"Сумма: 9.000 сТ."_s;
         QGuiApplication::clipboard()->setText(lines.join(u"\r\n"_s));
+        QSignalSpy calculated(m_page.get(), &OrderPage::calculated);
         m_page->btPasteClick();
+        // A paste this long goes in in steps and is priced meanwhile.
+        QTRY_VERIFY_WITH_TIMEOUT(!m_page->isBusy(), 60000);
+        QCOMPARE(calculated.count(), 1);
+        QCOMPARE(m_page->meSell()->document()->blockCount(), 6001);
         QCOMPARE(m_page->gridRowCount(), 3004);
         QCOMPARE(m_page->cellText(3003, 3), u"6000"_s);
         QCOMPARE(m_page->lbProc()->text(), u"+ 50 %"_s);

@@ -1,0 +1,22 @@
+// The program as shipped, ended at the first paint after its start-up load (bench/startup.sh):
+// the same entry as ui/main.cpp with a probe on the application.
+#include "umain/program.h"
+
+#include "startup/firstpaint.h"
+
+#include <QApplication>
+
+using namespace tillmark;
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    bench::FirstPaintExit probe([] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* main = qobject_cast<TfmMain*>(w))
+                return main->startupState() != TfmMain::StartupState::Created &&
+                       main->startupState() != TfmMain::StartupState::Loading;
+        return false;
+    });
+    app.installEventFilter(&probe);
+    return runProgram(app);
+}

@@ -1,0 +1,35 @@
+// The sound output plugin: QSoundEffect over a sound file. The only piece that links Qt
+// Multimedia (and through it the audio and codec libraries).
+#include "common/soundoutput.h"
+
+#include <QSoundEffect>
+
+namespace tillmark {
+
+namespace {
+
+class EffectOutput final : public SoundOutput {
+public:
+    explicit EffectOutput(const QUrl& source) { m_effect.setSource(source); }
+    bool isPlaying() const override { return m_effect.isPlaying(); }
+    void play() override { m_effect.play(); }
+
+private:
+    QSoundEffect m_effect;
+};
+
+} // namespace
+
+class SoundEffectPlugin final : public QObject, public SoundOutputFactory {
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID TillmarkSoundOutputFactory_iid FILE "soundeffectplugin.json")
+    Q_INTERFACES(tillmark::SoundOutputFactory)
+public:
+    std::unique_ptr<SoundOutput> create(const QUrl& source) override {
+        return std::make_unique<EffectOutput>(source);
+    }
+};
+
+} // namespace tillmark
+
+#include "soundeffectplugin.moc"
