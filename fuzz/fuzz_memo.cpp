@@ -15,11 +15,11 @@ QString loadMemo(const QString& dir) {
     fuzz::Run run;
     NotesLoad out;
     try {
-        run.reminders.LoadNotes(dir, out);
+        tillmark::LoadNotes(run.reminders, dir, out);
     } catch (const Error&) {
         std::abort(); // a memo within its bound is never a failed start-up
     }
-    if (out.memoUnreadable || !run.reminders.SaveNotes(dir, out.memo))
+    if (out.memoUnreadable || !tillmark::SaveNotes(run.reminders, dir, out.memo))
         std::abort();
     return out.memo;
 }

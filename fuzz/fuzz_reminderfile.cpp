@@ -55,7 +55,7 @@ Loaded load(const QString& dir) {
     NotesLoad out;
     Loaded result;
     try {
-        reminders.LoadNotes(dir, out);
+        tillmark::LoadNotes(reminders, dir, out);
     } catch (const Error&) {
         return result;
     }
@@ -68,7 +68,7 @@ Loaded load(const QString& dir) {
         result.note = row.fNote;
         if (row.fNote.size() > 255)
             std::abort();
-        if (!reminders.SaveNotes(dir, out.memo))
+        if (!tillmark::SaveNotes(reminders, dir, out.memo))
             std::abort();
     }
     return result;

@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::Run run;
         NotesLoad out;
         try {
-            run.reminders.LoadNotes(dir.path(), out);
+            tillmark::LoadNotes(run.reminders, dir.path(), out);
         } catch (const Error&) {
             return 0;
         }
@@ -74,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         if (first.size() > files || run.timers.pendingCount() != first.size())
             std::abort();
-        if (!run.reminders.SaveNotes(dir.path(), out.memo))
+        if (!tillmark::SaveNotes(run.reminders, dir.path(), out.memo))
             std::abort();
     }
     // One file per row, each named by its id.
@@ -83,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Run again;
     NotesLoad out;
     try {
-        again.reminders.LoadNotes(dir.path(), out);
+        tillmark::LoadNotes(again.reminders, dir.path(), out);
     } catch (const Error&) {
         std::abort();
     }

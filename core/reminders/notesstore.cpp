@@ -61,10 +61,10 @@ QString toCrLf(const QString& text) {
     return out;
 }
 
-void Reminders::LoadNotes(const QString& programDir, NotesLoad& out) {
-    m_notesLoaded = false;
-    m_keepMemoFile = false;
-    m_nextNoteId = 1;
+void LoadNotes(Reminders& reminders, const QString& programDir, NotesLoad& out) {
+    reminders.m_notesLoaded = false;
+    reminders.m_keepMemoFile = false;
+    reminders.m_nextNoteId = 1;
     out = NotesLoad{};
 
     const QString folder = notesFolder(programDir);
@@ -77,7 +77,7 @@ void Reminders::LoadNotes(const QString& programDir, NotesLoad& out) {
         // A missing memo is the normal first start. One that exists but cannot be read must
         // not be replaced by the empty memo at close.
         if (QFileInfo::exists(memoPath)) {
-            m_keepMemoFile = true;
+            reminders.m_keepMemoFile = true;
             out.memoUnreadable = true;
             out.memoMessage = QStringLiteral("Не удалось прочитать блокнот из файла \"%1\": %2\n"
                                              "Блокнот открыт пустым; при закрытии программы "
@@ -90,7 +90,7 @@ void Reminders::LoadNotes(const QString& programDir, NotesLoad& out) {
     // One "now" for the whole load (each reading costs a time-zone lookup), and the rows go into
     // the table at once: thousands of files must not move a view's rows one by one. What was
     // read before a failing file stays loaded, as it would one row at a time.
-    const DateTimeValue now = m_clock.now();
+    const DateTimeValue now = reminders.m_clock.now();
     std::vector<ReminderTable::NewRow> rows;
     std::unordered_multimap<int, size_t> rowsById;
     const auto loadedAlready = [&](int id, DateTimeValue due, const QString& text) {
@@ -100,7 +100,7 @@ void Reminders::LoadNotes(const QString& programDir, NotesLoad& out) {
             if (r.fDate == due && r.fNote == text)
                 return true;
         }
-        return isLoadedAlready(m_table, id, due, text);
+        return isLoadedAlready(reminders.m_table, id, due, text);
     };
     try {
         for (const QString& name : reminderFiles(notes)) {
@@ -109,7 +109,7 @@ void Reminders::LoadNotes(const QString& programDir, NotesLoad& out) {
             if (!lines)
                 throw Error(QStringLiteral("Не удалось открыть файл \"%1\": %2.")
                                 .arg(QDir::toNativeSeparators(path), reason));
-            const DateTimeValue due = readStoredDateTime(lines->value(0), m_fs);
+            const DateTimeValue due = readStoredDateTime(lines->value(0), reminders.m_fs);
             if (now >= due)
                 continue; // came due while the program was not running: dropped
             const int id = strToInt(name.section(QLatin1Char('.'), 0, 0));
@@ -119,62 +119,62 @@ void Reminders::LoadNotes(const QString& programDir, NotesLoad& out) {
             // at the next save.
             if (loadedAlready(id, due, text))
                 continue;
-            const int handle = armTimer(due, now);
+            const int handle = reminders.armTimer(due, now);
             rowsById.emplace(id, rows.size());
             rows.push_back({id, due, text, handle});
-            if (id >= m_nextNoteId)
-                m_nextNoteId = nextId(id);
+            if (id >= reminders.m_nextNoteId)
+                reminders.m_nextNoteId = reminders.nextId(id);
         }
     } catch (...) {
-        m_table.appendRows(std::move(rows));
+        reminders.m_table.appendRows(std::move(rows));
         throw;
     }
-    m_table.appendRows(std::move(rows));
+    reminders.m_table.appendRows(std::move(rows));
 
     // Two files naming one id (007.zmt and 7.zmt) would be saved into the same file and one
     // reminder lost: the later ones get fresh ids.
     std::unordered_set<int> seen;
-    for (int i = 0; i < m_table.rowCount(); ++i) {
-        if (seen.insert(m_table.row(i).fid).second)
+    for (int i = 0; i < reminders.m_table.rowCount(); ++i) {
+        if (seen.insert(reminders.m_table.row(i).fid).second)
             continue;
-        m_table.setId(i, m_nextNoteId);
-        seen.insert(m_nextNoteId);
-        m_nextNoteId = nextId(m_nextNoteId);
+        reminders.m_table.setId(i, reminders.m_nextNoteId);
+        seen.insert(reminders.m_nextNoteId);
+        reminders.m_nextNoteId = reminders.nextId(reminders.m_nextNoteId);
     }
 
-    m_table.sortByDate();
-    updateButtons();
-    m_notesLoaded = true;
+    reminders.m_table.sortByDate();
+    reminders.updateButtons();
+    reminders.m_notesLoaded = true;
 }
 
-void Reminders::writeNotesCopy(const QString& folder, const QString& memo) const {
+void writeNotesCopy(const Reminders& reminders, const QString& folder, const QString& memo) {
     makeFolders(folder);
     const QDir notes(folder);
-    for (int i = 0; i < m_table.rowCount(); ++i) {
-        const ReminderRow& r = m_table.row(i);
+    for (int i = 0; i < reminders.m_table.rowCount(); ++i) {
+        const ReminderRow& r = reminders.m_table.row(i);
         writeLines(notes.filePath(QString::number(r.fid) + QLatin1String(".zmt")),
-                   {dateTimeToText(r.fDate, m_fs), r.fNote});
+                   {dateTimeToText(r.fDate, reminders.m_fs), r.fNote});
     }
-    if (!m_keepMemoFile)
+    if (!reminders.m_keepMemoFile)
         writeTextFile(notes.filePath(QString::fromUtf16(kMemoFile)), toCrLf(memo));
 }
 
-bool Reminders::SaveNotes(const QString& programDir, const QString& memo) {
+bool SaveNotes(Reminders& reminders, const QString& programDir, const QString& memo) {
     // Without a completed load the folder's files were never read, so none may be replaced.
-    if (!m_notesLoaded)
+    if (!reminders.m_notesLoaded)
         return false;
     QDir notes(notesFolder(programDir));
 
     // Every current file is written (each replaced whole) before any stale one is deleted, so
     // a failed write loses no stored reminder.
     QSet<QString> written;
-    for (int i = 0; i < m_table.rowCount(); ++i) {
-        const ReminderRow& r = m_table.row(i);
+    for (int i = 0; i < reminders.m_table.rowCount(); ++i) {
+        const ReminderRow& r = reminders.m_table.row(i);
         const QString name = QString::number(r.fid) + QLatin1String(".zmt");
-        writeLines(notes.filePath(name), {dateTimeToText(r.fDate, m_fs), r.fNote});
+        writeLines(notes.filePath(name), {dateTimeToText(r.fDate, reminders.m_fs), r.fNote});
         written.insert(name);
     }
-    if (!m_keepMemoFile)
+    if (!reminders.m_keepMemoFile)
         writeTextFile(notes.filePath(QString::fromUtf16(kMemoFile)), toCrLf(memo));
 
     for (const QString& name : reminderFiles(notes)) {

@@ -1,9 +1,12 @@
-// Names and text rules of the notes folder: reminder files and the memo file.
+// The notes store: the folder "notes" with one file per pending reminder and the memo file,
+// read at start-up into the reminders and written back at close.
 #pragma once
 
 #include <QString>
 
 namespace tillmark {
+
+class Reminders;
 
 /** The folder under the program directory that holds the reminder files and the memo. */
 inline constexpr char16_t kNotesFolder[] = u"notes";
@@ -25,5 +28,32 @@ struct NotesLoad {
 
 /** Every CR LF stays, every lone CR or lone LF becomes CR LF. Nothing is added at the end. */
 QString toCrLf(const QString& text);
+
+/** The start-up load of the notes folder under programDir into `reminders`. NextNoteID := 1; the
+ * memo is read into out.memo (CR LF line breaks) before anything can fail; a missing memo file
+ *  starts empty and the folder is created. Every "*.zmt" file then gives a row and an armed
+ *  timer, unless already due; the table is sorted and the buttons updated.
+ *
+ *  Raises Error for a reminder file that cannot be read ("Не удалось открыть файл …", also for a
+ * file that is not a regular one or is too large), whose first line is not a date and time ("'…' is
+ * not a valid date and time") or, when not yet due, whose name does not begin with a whole number
+ * ("'…' is not a valid integer value"). The rest of the load is then skipped, no row is made for
+ * that file, and SaveNotes will write nothing in this run. Call once, on an empty table. */
+void LoadNotes(Reminders& reminders, const QString& programDir, NotesLoad& out);
+
+/** The close-time save into the notes folder under programDir: one "<fid>.zmt" per row
+ *  (due moment, text, each line ended by CR LF) and the memo (memo's line breaks become
+ *  CR LF, none added at the end) to "note.not", every file replaced whole; then the other
+ *  "*.zmt" files are deleted (failures passed over). A write that fails raises Error and
+ *  deletes nothing, so no stored reminder is lost; a failure before the memo leaves the
+ *  memo unsaved in that attempt. Skips the memo when LoadNotes could not read it.
+ *  Returns false, writing and deleting nothing, when LoadNotes has not completed in this
+ *  run. */
+bool SaveNotes(Reminders& reminders, const QString& programDir, const QString& memo);
+
+/** The rescue copy of what SaveNotes writes: one "<fid>.zmt" per row and the memo (unless
+ *  LoadNotes could not read it) into `folder`, which is created; nothing is deleted. Raises
+ *  Error when a file cannot be written. */
+void writeNotesCopy(const Reminders& reminders, const QString& folder, const QString& memo);
 
 } // namespace tillmark

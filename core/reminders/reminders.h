@@ -55,8 +55,9 @@ enum class EditOutcome {
 };
 
 /** The pending reminders: the table mdDzin, one timer per row in tlTimers, the id counter
- *  NextNoteID, the add / edit / delete commands, the firing sequence, and LoadNotes /
- *  SaveNotes. The window shows the dialogs and boxes; everything else happens here.
+ *  NextNoteID, the add / edit / delete commands and the firing sequence; their files are the
+ *  notes store's (notesstore.h). The window shows the dialogs and boxes; everything else
+ *  happens here.
  *
  *  Time comes from the injected clock; the due moments are read and written with the given
  *  format settings (the system's short date and long time formats). */
@@ -110,32 +111,12 @@ public:
      *  updates the buttons. Returns whether there was a row. */
     bool deleteCurrent();
 
-    /** The start-up load of the notes folder under programDir. NextNoteID := 1; the memo is
-     *  read into out.memo (CR LF line breaks) before anything can fail; a missing memo file
-     *  starts empty and the folder is created. Every "*.zmt" file then gives a row and an armed
-     *  timer, unless already due; the table is sorted and the buttons updated.
-     *
-     *  Raises Error for a reminder file that cannot be read ("Cannot open file …"), whose
-     *  first line is not a date and time ("'…' is not a valid date and time") or, when not
-     *  yet due, whose name does not begin with a whole number ("'…' is not a valid integer
-     *  value"). The rest of the load is then skipped, no row is made for that file, and
-     *  SaveNotes will write nothing in this run. Call once, on an empty table. */
-    void LoadNotes(const QString& programDir, NotesLoad& out);
-
-    /** The close-time save into the notes folder under programDir: one "<fid>.zmt" per row
-     *  (due moment, text, each line ended by CR LF) and the memo (memo's line breaks become
-     *  CR LF, none added at the end) to "note.not", every file replaced whole; then the other
-     *  "*.zmt" files are deleted (failures passed over). A write that fails raises Error and
-     *  deletes nothing, so no stored reminder is lost; a failure before the memo leaves the
-     *  memo unsaved in that attempt. Skips the memo when LoadNotes could not read it.
-     *  Returns false, writing and deleting nothing, when LoadNotes has not completed in this
-     *  run. */
-    bool SaveNotes(const QString& programDir, const QString& memo);
-
-    /** The rescue copy of what SaveNotes writes: one "<fid>.zmt" per row and the memo (unless
-     *  LoadNotes could not read it) into `folder`, which is created; nothing is deleted. Raises
-     *  Error when a file cannot be written. */
-    void writeNotesCopy(const QString& folder, const QString& memo) const;
+    // The notes store (notesstore.h) reads and writes the reminder files and the memo; it
+    // restores rows with their timers and keeps what the save must know of the load.
+    friend void LoadNotes(Reminders& reminders, const QString& programDir, NotesLoad& out);
+    friend bool SaveNotes(Reminders& reminders, const QString& programDir, const QString& memo);
+    friend void writeNotesCopy(const Reminders& reminders, const QString& folder,
+                               const QString& memo);
 
     /** Arms a timer for the due moment: interval (due − now) × 86,400,000 ms rounded to the
      *  nearest, halves to even; the timer's callback is xontimer. Returns the handle. Does

@@ -286,7 +286,7 @@ void TfmMain::LoadNotes() {
             m_memo = load.memo;
     };
     try {
-        m_reminders.LoadNotes(m_programDir, load);
+        tillmark::LoadNotes(m_reminders, m_programDir, load);
     } catch (...) {
         // The memo is read before a reminder file can fail: show what was loaded.
         showMemo();
@@ -303,7 +303,7 @@ QString TfmMain::memoText() const {
 }
 
 void TfmMain::SaveNotes() {
-    m_reminders.SaveNotes(m_programDir, memoText());
+    tillmark::SaveNotes(m_reminders, m_programDir, memoText());
 }
 
 void TfmMain::buildToolBar(QWidget* bar) {
@@ -366,8 +366,8 @@ void TfmMain::buildLinkStrip(QWidget* strip) {
 
     // A font wider than the design font would run the host name into the text after it: that
     // text then starts one blank after the link.
-    const int label3X = std::max(
-        304, m_label2->geometry().right() + 1 + QFontMetrics(linkFont).horizontalAdvance(u' '));
+    const int label3X = std::max(304, m_label2->geometry().right() + 1 +
+                                          QFontMetrics(linkFont).horizontalAdvance(u' '));
     m_label3 = placedLabel(strip, QStringLiteral("Label3"), QStringLiteral("- сайт о Грядии"),
                            label3X, 4, linkFont);
     // The version label opens the about box.
@@ -686,8 +686,8 @@ bool TfmMain::writeRescueCopy(const QString& folder, QString* error) {
     try {
         makeFolders(folder);
         SavePrices(m_mdMain, m_settings, folder);
-        m_reminders.writeNotesCopy(QDir(folder).filePath(QString::fromUtf16(kNotesFolder)),
-                                   memoText());
+        tillmark::writeNotesCopy(
+            m_reminders, QDir(folder).filePath(QString::fromUtf16(kNotesFolder)), memoText());
         return true;
     } catch (const Error& e) {
         *error = e.message() + QStringLiteral("\nКопию сохранить не удалось; программа "

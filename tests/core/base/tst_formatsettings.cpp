@@ -110,7 +110,7 @@ private Q_SLOTS:
             Reminders rem(fs, time.wall, sound, list);
             NotesLoad none;
             QTemporaryDir dir;
-            rem.LoadNotes(dir.path(), none);
+            tillmark::LoadNotes(rem, dir.path(), none);
             for (const QDateTime& moment : kMoments) {
                 const DateTimeValue v = toDateTimeValue(moment);
                 QCOMPARE(scheduleStart(moment.date(), moment.time(), fs), v);
@@ -122,12 +122,12 @@ private Q_SLOTS:
                 QVERIFY2(rem.addReminder(ReminderInput{moment.date(), moment.time(), text}),
                          qPrintable(where + QLatin1Char(' ') + text));
             }
-            QVERIFY(rem.SaveNotes(dir.path(), QString()));
+            QVERIFY(tillmark::SaveNotes(rem, dir.path(), QString()));
 
             TimerList nextList(time.elapsed, time.driver);
             Reminders next(fs, time.wall, sound, nextList);
             NotesLoad load;
-            next.LoadNotes(dir.path(), load);
+            tillmark::LoadNotes(next, dir.path(), load);
             QCOMPARE(next.mdDzin().rowCount(), kMoments.size());
             for (int i = 0; i < next.mdDzin().rowCount(); ++i) {
                 const ReminderRow& r = next.mdDzin().row(i);

@@ -51,7 +51,7 @@ private Q_SLOTS:
                              QStringLiteral("\r\nR%1\r\n").arg(i, 5, 10, QLatin1Char('0'))));
         }
         NotesLoad out;
-        rig.rem.LoadNotes(rig.program.path(), out);
+        tillmark::LoadNotes(rig.rem, rig.program.path(), out);
         QCOMPARE(rig.rem.mdDzin().rowCount(), 10000);
         QCOMPARE(rig.list.pendingCount(), 10000);
         QCOMPARE(rig.rem.NextNoteID(), 10001);
@@ -79,13 +79,13 @@ private Q_SLOTS:
     void aTenMegabyteMemoComesBackByteForByte() {
         Rig rig;
         NotesLoad first;
-        rig.rem.LoadNotes(rig.program.path(), first);
+        tillmark::LoadNotes(rig.rem, rig.program.path(), first);
         QString memo;
         memo.reserve(10 * 1024 * 1024);
         const QString line = QStringLiteral("Посадить тыкву, полить грядки; 0123456789 abc");
         while (memo.size() < 10 * 1024 * 1024)
             memo += line + QStringLiteral("\r\n");
-        QVERIFY(rig.rem.SaveNotes(rig.program.path(), memo));
+        QVERIFY(tillmark::SaveNotes(rig.rem, rig.program.path(), memo));
         const QByteArray bytes = readFile(rig.notes(QStringLiteral("note.not")));
         QCOMPARE(bytes, cp1251(memo));
 
@@ -93,10 +93,10 @@ private Q_SLOTS:
         QDir().rename(rig.program.filePath(QStringLiteral("notes")),
                       again.program.filePath(QStringLiteral("notes")));
         NotesLoad second;
-        again.rem.LoadNotes(again.program.path(), second);
+        tillmark::LoadNotes(again.rem, again.program.path(), second);
         QCOMPARE(second.memo.size(), memo.size());
         QVERIFY(second.memo == memo);
-        QVERIFY(again.rem.SaveNotes(again.program.path(), second.memo));
+        QVERIFY(tillmark::SaveNotes(again.rem, again.program.path(), second.memo));
         QCOMPARE(readFile(again.notes(QStringLiteral("note.not"))), bytes);
     }
 };

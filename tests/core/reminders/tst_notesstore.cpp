@@ -81,7 +81,7 @@ struct Rig : ReminderRig {
     }
     NotesLoad load() {
         NotesLoad out;
-        rem.LoadNotes(dir(), out);
+        tillmark::LoadNotes(rem, dir(), out);
         return out;
     }
     Files reminderFiles() const {
@@ -119,7 +119,7 @@ private Q_SLOTS:
             ReminderInput{QDate(2030, 1, 10), QTime(13, 0), QStringLiteral("one")}));
         QVERIFY(rig.rem.addReminder(
             ReminderInput{QDate(2030, 1, 11), QTime(0, 0), QStringLiteral("two")}));
-        QVERIFY(rig.rem.SaveNotes(rig.dir(), QStringLiteral("memo\nline")));
+        QVERIFY(tillmark::SaveNotes(rig.rem, rig.dir(), QStringLiteral("memo\nline")));
         QCOMPARE(snapshot(rig.notes()),
                  (Files{{QStringLiteral("1.zmt"), "10.01.2030 13:00:00\r\none\r\n"},
                         {QStringLiteral("2.zmt"), "11.01.2030\r\ntwo\r\n"},
@@ -239,7 +239,7 @@ private Q_SLOTS:
         QCOMPARE(rig.list.pendingCount(), rows.size());
         QCOMPARE(buttons.count(), 1);
         QCOMPARE(buttons.last().at(0).toBool(), !rows.isEmpty());
-        QVERIFY(rig.rem.SaveNotes(rig.dir(), QStringLiteral("memo")));
+        QVERIFY(tillmark::SaveNotes(rig.rem, rig.dir(), QStringLiteral("memo")));
         QCOMPARE(rig.reminderFiles(), saved);
         QCOMPARE(readFile(rig.notes(QStringLiteral("note.not"))), QByteArray("memo"));
 
@@ -269,13 +269,13 @@ private Q_SLOTS:
         writeFile(notes + QStringLiteral("2.zmt"),
                   QByteArrayLiteral("2030-01-12T10:00:00\r\niso\r\n"));
         NotesLoad out;
-        rem.LoadNotes(program.path(), out);
+        tillmark::LoadNotes(rem, program.path(), out);
         QCOMPARE(rem.mdDzin().rowCount(), 2);
         QCOMPARE(fromDateTimeValue(rem.mdDzin().row(0).fDate),
                  QDateTime(QDate(2030, 1, 11), QTime(9, 5)));
         QCOMPARE(fromDateTimeValue(rem.mdDzin().row(1).fDate),
                  QDateTime(QDate(2030, 1, 12), QTime(10, 0)));
-        QVERIFY(rem.SaveNotes(program.path(), QString()));
+        QVERIFY(tillmark::SaveNotes(rem, program.path(), QString()));
         QCOMPARE(readFile(notes + QStringLiteral("1.zmt")),
                  cp1251(u"11.1.2030 9.05.00\r\nРусский\r\n"_qs));
         QCOMPARE(readFile(notes + QStringLiteral("2.zmt")),
@@ -288,7 +288,7 @@ private Q_SLOTS:
         QVERIFY(rig.rem.addReminder(
             ReminderInput{QDate(2030, 1, 11), QTime(9, 5), u"Полить\r\nклубнику\nи\rлук"_qs}));
         QCOMPARE(rig.rem.mdDzin().row(0).fNote, u"Полить клубнику и лук"_qs);
-        QVERIFY(rig.rem.SaveNotes(rig.dir(), QString()));
+        QVERIFY(tillmark::SaveNotes(rig.rem, rig.dir(), QString()));
         QCOMPARE(
             rig.reminderFiles(),
             (Files{{u"1.zmt"_qs, cp1251(u"11.01.2030 9:05:00\r\nПолить клубнику и лук\r\n"_qs)}}));
@@ -338,7 +338,7 @@ private Q_SLOTS:
                                           QFileDevice::ReadOwner | QFileDevice::ReadGroup));
         rig.load();
         QCOMPARE(rowsOf(rig.rem), QStringList{QStringLiteral("5|10.01.2030 12:30:00|kept")});
-        QVERIFY(rig.rem.SaveNotes(rig.dir(), QString()));
+        QVERIFY(tillmark::SaveNotes(rig.rem, rig.dir(), QString()));
         QCOMPARE(rig.reminderFiles(),
                  (Files{{QStringLiteral("5.zmt"), "10.01.2030 12:30:00\r\nkept\r\n"}}));
     }
@@ -374,7 +374,7 @@ private Q_SLOTS:
         // The memo widget holds its lines with LF.
         QString widget = out.memo;
         widget.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-        QVERIFY(rig.rem.SaveNotes(rig.dir(), widget));
+        QVERIFY(tillmark::SaveNotes(rig.rem, rig.dir(), widget));
         QCOMPARE(readFile(rig.notes(QStringLiteral("note.not"))), saved);
     }
 
@@ -390,7 +390,7 @@ private Q_SLOTS:
         QCOMPARE(rowsOf(rig.rem).size(), 1);
         QVERIFY(rig.rem.addReminder(
             ReminderInput{QDate(2030, 1, 10), QTime(13, 0), QStringLiteral("y")}));
-        QVERIFY(rig.rem.SaveNotes(rig.dir(), QStringLiteral("typed in this run")));
+        QVERIFY(tillmark::SaveNotes(rig.rem, rig.dir(), QStringLiteral("typed in this run")));
         QCOMPARE(snapshot(rig.notes()),
                  (Files{{QStringLiteral("1.zmt"), "10.01.2030 12:30:00\r\nx\r\n"},
                         {QStringLiteral("2.zmt"), "10.01.2030 13:00:00\r\ny\r\n"},
@@ -466,7 +466,7 @@ private Q_SLOTS:
         NotesLoad out;
         QString raised;
         try {
-            rig.rem.LoadNotes(rig.dir(), out);
+            tillmark::LoadNotes(rig.rem, rig.dir(), out);
         } catch (const Error& e) {
             raised = e.message();
         }
@@ -481,7 +481,7 @@ private Q_SLOTS:
         // The close of this run writes and deletes nothing.
         QVERIFY(rig.rem.addReminder(
             ReminderInput{QDate(2030, 1, 11), QTime(9, 0), QStringLiteral("new")}));
-        QVERIFY(!rig.rem.SaveNotes(rig.dir(), QStringLiteral("changed memo")));
+        QVERIFY(!tillmark::SaveNotes(rig.rem, rig.dir(), QStringLiteral("changed memo")));
         QCOMPARE(snapshot(rig.dir()), before);
     }
 
@@ -501,7 +501,7 @@ private Q_SLOTS:
         QCOMPARE(raised, QStringLiteral("Файл \"%1\" слишком велик: 67108865 байт, программа "
                                         "читает не больше 67108864 байт.")
                              .arg(rig.notes(QStringLiteral("note.not"))));
-        QVERIFY(!rig.rem.SaveNotes(rig.dir(), QStringLiteral("memo")));
+        QVERIFY(!tillmark::SaveNotes(rig.rem, rig.dir(), QStringLiteral("memo")));
         QCOMPARE(snapshot(rig.notes()), before);
     }
 
@@ -549,7 +549,7 @@ private Q_SLOTS:
                 rig.put(n.mid(3) + QStringLiteral(".zmt"),
                         "10.01.2030 12:00:02\r\n" + n.toLatin1() + "\r\n");
             NotesLoad out;
-            rem.LoadNotes(rig.dir(), out);
+            tillmark::LoadNotes(rem, rig.dir(), out);
         } else {
             for (const QString& n : names)
                 QVERIFY(rem.addReminder(ReminderInput{QDate(2030, 1, 10), QTime(12, 0, 2), n}));
@@ -568,7 +568,7 @@ private Q_SLOTS:
         const Files before = snapshot(rig.dir());
         QVERIFY(rig.rem.addReminder(
             ReminderInput{QDate(2030, 1, 11), QTime(9, 0), QStringLiteral("x")}));
-        QVERIFY(!rig.rem.SaveNotes(rig.dir(), QStringLiteral("memo")));
+        QVERIFY(!tillmark::SaveNotes(rig.rem, rig.dir(), QStringLiteral("memo")));
         QCOMPARE(snapshot(rig.dir()), before);
     }
 
@@ -588,7 +588,7 @@ private Q_SLOTS:
 
         QString raised;
         try {
-            rig.rem.SaveNotes(rig.dir(), QStringLiteral("new memo"));
+            tillmark::SaveNotes(rig.rem, rig.dir(), QStringLiteral("new memo"));
         } catch (const Error& e) {
             raised = e.message();
         }
@@ -598,7 +598,7 @@ private Q_SLOTS:
 
         // Once the obstacle is gone, the next close writes everything and clears the rest.
         QVERIFY(QDir(rig.notes(QStringLiteral("3.zmt"))).removeRecursively());
-        QVERIFY(rig.rem.SaveNotes(rig.dir(), QStringLiteral("new memo")));
+        QVERIFY(tillmark::SaveNotes(rig.rem, rig.dir(), QStringLiteral("new memo")));
         QCOMPARE(snapshot(rig.notes()),
                  (Files{{QStringLiteral("1.zmt"), "10.01.2030 12:30:00\r\none\r\n"},
                         {QStringLiteral("2.zmt"), "10.01.2030 12:40:00\r\ntwo\r\n"},
@@ -615,7 +615,8 @@ private Q_SLOTS:
         QVERIFY(rig.rem.deleteCurrent());
         QVERIFY(QFile::remove(rig.notes(QStringLiteral("note.not"))));
         QVERIFY(QDir().mkpath(rig.notes(QStringLiteral("note.not"))));
-        QVERIFY_THROWS_EXCEPTION(Error, rig.rem.SaveNotes(rig.dir(), QStringLiteral("memo")));
+        QVERIFY_THROWS_EXCEPTION(Error,
+                                 tillmark::SaveNotes(rig.rem, rig.dir(), QStringLiteral("memo")));
         QCOMPARE(rig.reminderFiles(),
                  (Files{{QStringLiteral("1.zmt"), "10.01.2030 12:30:00\r\none\r\n"},
                         {QStringLiteral("9.zmt"), "10.01.2030 11:00:00\r\ndue\r\n"}}));
@@ -630,7 +631,8 @@ private Q_SLOTS:
         const Files before = snapshot(rig.notes());
         // No file may grow past 30 bytes: the reminder fits, the new memo does not.
         const QString raised = inChildWithFileSizeLimit(30, [&] {
-            rig.rem.SaveNotes(rig.dir(), QStringLiteral("a new memo longer than the limit"));
+            tillmark::SaveNotes(rig.rem, rig.dir(),
+                                QStringLiteral("a new memo longer than the limit"));
             return QStringLiteral("saved");
         });
         QCOMPARE(raised, QStringLiteral("Error: Не удалось записать файл \"%1\": файл слишком "
@@ -653,7 +655,8 @@ private Q_SLOTS:
         if (replacedByFile)
             writeFile(rig.notes(), "not a folder");
         const Files before = snapshot(rig.dir());
-        QVERIFY_THROWS_EXCEPTION(Error, rig.rem.SaveNotes(rig.dir(), QStringLiteral("memo")));
+        QVERIFY_THROWS_EXCEPTION(Error,
+                                 tillmark::SaveNotes(rig.rem, rig.dir(), QStringLiteral("memo")));
         QCOMPARE(snapshot(rig.dir()), before);
         QCOMPARE(rowsOf(rig.rem).size(), 1);
     }
@@ -665,7 +668,7 @@ private Q_SLOTS:
         QVERIFY(QDir::setCurrent(elsewhere.path()));
         rig.put(QStringLiteral("1.zmt"), "10.01.2030 12:30:00\r\none\r\n");
         rig.load();
-        QVERIFY(rig.rem.SaveNotes(rig.dir(), QStringLiteral("m")));
+        QVERIFY(tillmark::SaveNotes(rig.rem, rig.dir(), QStringLiteral("m")));
         QDir::setCurrent(oldCwd);
         QCOMPARE(rowsOf(rig.rem).size(), 1);
         QVERIFY(QDir(elsewhere.path()).isEmpty());

@@ -207,7 +207,7 @@ private Q_SLOTS:
         dir.writeLines(QStringLiteral("notes/1.zmt"),
                        {QStringLiteral("09.01.2030 9:00:00"), QStringLiteral("прошёл")});
         NotesLoad load;
-        rig.rem.LoadNotes(dir.path(), load);
+        tillmark::LoadNotes(rig.rem, dir.path(), load);
         QCOMPARE(rig.notes(), (QStringList{QStringLiteral("второй"), QStringLiteral("пятый"),
                                            QStringLiteral("восьмой")}));
         const QAbstractItemModel* model = rig.page->dbgDzin()->model();
@@ -226,7 +226,7 @@ private Q_SLOTS:
         // Enabled until the reminders first tell the buttons their state.
         QVERIFY(rig.page->btEdit()->isEnabled());
         NotesLoad load;
-        rig.rem.LoadNotes(dir.path(), load);
+        tillmark::LoadNotes(rig.rem, dir.path(), load);
         QVERIFY(rig.page->btAdd()->isEnabled());
         QVERIFY(!rig.page->btEdit()->isEnabled());
         QVERIFY(!rig.page->btDelete()->isEnabled());
@@ -617,7 +617,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&page));
         ProgramDir dir;
         NotesLoad load;
-        rem.LoadNotes(dir.path(), load);
+        tillmark::LoadNotes(rem, dir.path(), load);
         QVERIFY(!page.btEdit()->isEnabled());
 
         QVERIFY(withModal<TfmNoteEdit>(
@@ -789,18 +789,18 @@ private Q_SLOTS:
         ProgramDir dir;
         writeFile(dir.file(QStringLiteral("notes/note.not")), cp1251(stored));
         NotesLoad load;
-        rig.rem.LoadNotes(dir.path(), load);
+        tillmark::LoadNotes(rig.rem, dir.path(), load);
         QVERIFY(!load.memoUnreadable);
         rig.page->setMemoText(load.memo);
         QCOMPARE(rig.page->Memo()->toPlainText().count(QLatin1Char('\n')),
                  saved.count(QLatin1String("\r\n")));
-        QVERIFY(rig.rem.SaveNotes(dir.path(), rig.page->memoText()));
+        QVERIFY(tillmark::SaveNotes(rig.rem, dir.path(), rig.page->memoText()));
         QCOMPARE(dir.read(QStringLiteral("notes/note.not")), cp1251(saved));
 
         // And loaded again, the memo is the same.
         Rig again;
         NotesLoad second;
-        again.rem.LoadNotes(dir.path(), second);
+        tillmark::LoadNotes(again.rem, dir.path(), second);
         again.page->setMemoText(second.memo);
         QCOMPARE(again.page->memoText(), saved);
     }
