@@ -1,42 +1,16 @@
 // Any bytes as one reminder file: the load either makes its row or raises the system's message,
 // and a row that loads is saved and loads back the same.
-#include "base/clock/elapsedclock.h"
-#include "base/clock/localclock.h"
-#include "base/datetime.h"
 #include "base/datetimetext.h"
 #include "base/error.h"
-#include "reminders/reminders.h"
-#include "reminders/soundplayer.h"
-#include "reminders/timerlist.h"
-#include "reminders/waketimer.h"
+#include "fuzzreminders.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <cstdint>
 #include <cstdlib>
 
 using namespace tillmark;
 
 namespace {
-
-struct FixedClock final : LocalClock {
-    DateTimeValue now() const override {
-        return toDateTimeValue(QDateTime(QDate(2000, 1, 1), QTime(12, 0)));
-    }
-};
-struct StillClock final : ElapsedClock {
-    qint64 nowNs() const override { return 0; }
-};
-struct NoWake final : WakeTimer {
-    void start(int) override {}
-    void stop() override {}
-    bool isActive() const override { return false; }
-};
-struct Silent final : SoundPlayer {
-    void play() override {}
-};
 
 struct Loaded {
     bool ok = false;
@@ -46,12 +20,8 @@ struct Loaded {
 };
 
 Loaded load(const QString& dir) {
-    static FixedClock clock;
-    static StillClock elapsed;
-    static NoWake wake;
-    static Silent sound;
-    TimerList timers(elapsed, wake);
-    Reminders reminders(FormatSettings::russian(), clock, sound, timers);
+    fuzz::Run run;
+    Reminders& reminders = run.reminders;
     NotesLoad out;
     Loaded result;
     try {
@@ -77,16 +47,9 @@ Loaded load(const QString& dir) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (!QCoreApplication::instance()) {
-        static int argc = 1;
-        static char name[] = "fuzz";
-        static char* argv[] = {name, nullptr};
-        new QCoreApplication(argc, argv);
-    }
+    fuzz::ensureApplication();
     static QTemporaryDir dir;
-    QDir notes(dir.filePath(QStringLiteral("notes")));
-    notes.removeRecursively();
-    QDir(dir.path()).mkpath(QStringLiteral("notes"));
+    const QDir notes = fuzz::freshNotes(dir.path());
     QFile f(notes.filePath(QStringLiteral("5.zmt")));
     if (!f.open(QIODevice::WriteOnly))
         std::abort();

@@ -3,7 +3,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
+#include <QObject>
 #include <QString>
+#include <QUrl>
 #include <cmath>
 #include <functional>
 #include <type_traits>
@@ -88,6 +91,16 @@ private:
     QString m_path;
     bool m_mounted = false;
     bool m_done = false;
+};
+
+/** Receives the addresses QDesktopServices is asked to open (set it as the handler of a scheme
+ *  with QDesktopServices::setUrlHandler). */
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public Q_SLOTS:
+    void open(const QUrl& url) { urls.append(url); }
 };
 
 } // namespace tillmark::test

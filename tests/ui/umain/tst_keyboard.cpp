@@ -92,15 +92,6 @@ std::shared_ptr<bool> whenOpen(Dialog& dialog, std::function<void(Dialog&)> act)
     return ran;
 }
 
-/** Answers the addresses QDesktopServices is asked to open. */
-class UrlCatcher : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public Q_SLOTS:
-    void open(const QUrl& url) { urls.append(url); }
-};
-
 } // namespace
 
 class TestKeyboard : public QObject {

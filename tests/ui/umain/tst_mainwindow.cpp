@@ -35,15 +35,6 @@ using State = TfmMain::StartupState;
 // Level names chosen so that their text order differs from the crop-id order.
 const QStringList kCatalogue = eightCrops();
 
-/** Receives the addresses QDesktopServices is asked to open. */
-class UrlCatcher : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public Q_SLOTS:
-    void open(const QUrl& url) { urls.append(url); }
-};
-
 } // namespace
 
 class TestMainWindow : public QObject {
