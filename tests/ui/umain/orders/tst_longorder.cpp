@@ -41,7 +41,6 @@ QString repeated(const QString& line, int n, const QString& end = u"\n"_s) {
 class TestLongOrder : public QObject {
     Q_OBJECT
 
-    Settings m_settings;
     std::unique_ptr<CropTable> m_table;
     std::unique_ptr<OrderPage> m_page;
     const FormatSettings m_fs = FormatSettings::russian();
@@ -52,10 +51,8 @@ private Q_SLOTS:
     void initTestCase() { MessageBox::setAutoAnswer(true); }
 
     void init() {
-        m_settings = Settings{};
-        m_settings.LvlLimit = 10;
         m_table = std::make_unique<CropTable>(m_fs);
-        m_table->setLevelLimit(m_settings.LvlLimit);
+        m_table->setLevelLimit(10);
         for (const QString& l : test::eightCrops())
             loadCatalogueLine(*m_table, l);
         m_table->first();

@@ -42,7 +42,6 @@ QColor colourOf(const QLabel* label) {
 class TestOrderPage : public QObject {
     Q_OBJECT
 
-    Settings m_settings;
     std::unique_ptr<CropTable> m_table;
     std::unique_ptr<OrderPage> m_page;
     const FormatSettings m_fs = FormatSettings::russian();
@@ -64,10 +63,8 @@ private Q_SLOTS:
     void initTestCase() { MessageBox::setAutoAnswer(true); }
 
     void init() {
-        m_settings = Settings{};
-        m_settings.LvlLimit = 10;
         m_table = std::make_unique<CropTable>(m_fs);
-        m_table->setLevelLimit(m_settings.LvlLimit);
+        m_table->setLevelLimit(10);
         for (const QString& l : kCatalogue)
             loadCatalogueLine(*m_table, l);
         m_table->first();
