@@ -3,6 +3,7 @@
 #include "base/systemerror.h"
 #include "common/soundoutput.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QPluginLoader>
@@ -15,7 +16,8 @@
 
 namespace tillmark {
 
-SoundEffectPlayer::SoundEffectPlayer(QObject* parent) : QObject(parent) {}
+SoundEffectPlayer::SoundEffectPlayer(QObject* parent)
+    : QObject(parent), m_pluginFolder(QCoreApplication::applicationDirPath()) {}
 
 SoundEffectPlayer::~SoundEffectPlayer() = default;
 
@@ -70,7 +72,9 @@ void SoundEffectPlayer::play() {
         m_pluginTried = true;
         if (!m_factory) {
             // Loaded once and kept for the run: the loader's instance outlives every output.
-            QPluginLoader loader(pluginName());
+            // An absolute name: QPluginLoader adds the platform's prefix and suffix but searches
+            // no other folder.
+            QPluginLoader loader(QDir(m_pluginFolder).absoluteFilePath(pluginName()));
             m_factory = qobject_cast<SoundOutputFactory*>(loader.instance());
             if (!m_factory)
                 return;

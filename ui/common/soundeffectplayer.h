@@ -16,10 +16,10 @@ class SoundOutputFactory;
 
 /** Plays the sound file without blocking. The file is checked when it is opened, so that the
  *  window can report a missing or unreadable file at creation; the sound plugin (pluginName(),
- *  looked for in the application's library paths, the program's directory first) and the audio
- *  device are loaded only when the sound first plays, so that a run without reminders never
- *  touches them. A machine without sound output, or without the plugin, is not an error and
- *  simply plays nothing. */
+ *  taken from the program's own folder only, so that no library path of the environment can put
+ *  another library in its place) and the audio device are loaded only when the sound first plays,
+ * so that a run without reminders never touches them. A machine without sound output, or without
+ * the plugin, is not an error and simply plays nothing. */
 class SoundEffectPlayer final : public QObject, public SoundPlayer {
     Q_OBJECT
 public:
@@ -30,6 +30,10 @@ public:
 
     explicit SoundEffectPlayer(QObject* parent = nullptr);
     ~SoundEffectPlayer() override;
+
+    /** The folder the plugin is loaded from: the executable's folder unless set (the tests run
+     *  from a folder of their own). */
+    void setPluginFolder(const QString& folder) { m_pluginFolder = folder; }
 
     /** Why the file cannot serve as the sound (missing, unreadable, not a RIFF WAVE file), or
      *  an empty text when it can. */
@@ -48,6 +52,7 @@ public:
 
 private:
     QUrl m_source;
+    QString m_pluginFolder;
     /** Made at the first play: it opens the audio device. */
     std::unique_ptr<SoundOutput> m_output;
     SoundOutputFactory* m_factory = nullptr;

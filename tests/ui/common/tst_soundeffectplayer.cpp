@@ -48,9 +48,6 @@ class TestSoundEffectPlayer : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    // The sound plugin is built beside the program, not beside the tests.
-    void initTestCase() { QCoreApplication::addLibraryPath(QStringLiteral(TILLMARK_DIST_DIR)); }
-
     void aMissingFileIsReportedAndNothingPlays() {
         ProgramDir dir;
         SoundEffectPlayer player;
@@ -124,6 +121,8 @@ private Q_SLOTS:
         const QString assets = QStringLiteral(TILLMARK_SOURCE_DIR "/assets");
         QVERIFY(QFile::exists(QDir(assets).filePath(SoundEffectPlayer::fileName())));
         SoundEffectPlayer player;
+        // The sound plugin is built beside the program, not beside the tests.
+        player.setPluginFolder(QStringLiteral(TILLMARK_DIST_DIR));
         QCOMPARE(player.open(assets), QString());
         QVERIFY(player.isOpen());
         // The audio side is loaded by the first play, not by the open.
@@ -139,6 +138,18 @@ private Q_SLOTS:
         QTest::qWait(200);
         player.play();
         QVERIFY(player.isOpen());
+    }
+
+    void thePluginComesOnlyFromItsOwnFolder() {
+        // A library path (QT_PLUGIN_PATH, say) that holds a plugin of that name is not searched.
+        QCoreApplication::addLibraryPath(QStringLiteral(TILLMARK_DIST_DIR));
+        ProgramDir elsewhere;
+        SoundEffectPlayer player;
+        player.setPluginFolder(elsewhere.path());
+        QCOMPARE(player.open(QStringLiteral(TILLMARK_SOURCE_DIR "/assets")), QString());
+        player.play();
+        QVERIFY(!player.hasOutput());
+        QCoreApplication::removeLibraryPath(QStringLiteral(TILLMARK_DIST_DIR));
     }
 
     void openingAgainAfterAFailureSucceedsAndTheOtherWayRound() {
