@@ -8,8 +8,9 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libqcustomplot-dev libgl-dev
     libbenchmark-dev
     xvfb xauth xdotool imagemagick fonts-dejavu-core
-    # the notification tests' private session bus; Qt's own Russian texts
-    dbus-daemon qt6-translations-l10n
+    # the notification tests' private session bus; Qt's own Russian texts; the time-zone tests'
+    # zones
+    dbus-daemon qt6-translations-l10n tzdata
     # checks of the AppStream metadata and the menu entry (validators, a launch through GLib),
     # the package's split of the debug symbols
     appstream desktop-file-utils libglib2.0-bin binutils

@@ -98,15 +98,34 @@ struct Scanner {
     }
 };
 
-} // namespace
-
-DateTimeValue toDateTimeValue(const QDateTime& dt) {
-    const qint64 days = kEpoch.daysTo(dt.date());
-    const qint64 ms = dt.time().msecsSinceStartOfDay();
+DateTimeValue valueOf(const QDate& date, const QTime& time) {
+    const qint64 days = kEpoch.daysTo(date);
+    const qint64 ms = time.msecsSinceStartOfDay();
     if (days >= 0)
         return static_cast<double>(days) + static_cast<double>(ms) / kMsPerDay;
     // Before the epoch the fraction still counts forward from midnight.
     return static_cast<double>(days) - static_cast<double>(ms) / kMsPerDay;
+}
+
+} // namespace
+
+DateTimeValue toDateTimeValue(const QDateTime& dt) {
+    return valueOf(dt.date(), dt.time());
+}
+
+bool LocalDays::isSteady(const QDate& date) {
+    const auto [it, added] = m_steady.try_emplace(date.toJulianDay(), false);
+    if (added) {
+        const QTime midnight(0, 0);
+        const QDateTime start(date, midnight);
+        const QDateTime noon(date, QTime(12, 0));
+        const QDateTime end(date.addDays(1), midnight);
+        it->second = start.time() == midnight && end.time() == midnight &&
+                     start.msecsTo(end) == kMsPerDay &&
+                     start.offsetFromUtc() == noon.offsetFromUtc() &&
+                     noon.offsetFromUtc() == end.offsetFromUtc();
+    }
+    return it->second;
 }
 
 DateTimeParts splitDateTimeValue(DateTimeValue value) {
@@ -124,7 +143,8 @@ QDateTime fromDateTimeValue(DateTimeValue value) {
     return QDateTime(parts.date, QTime::fromMSecsSinceStartOfDay(parts.msecsOfDay));
 }
 
-std::optional<DateTimeValue> parseDateTime(const QString& text, const FormatSettings& fs) {
+std::optional<DateTimeValue> parseDateTime(const QString& text, const FormatSettings& fs,
+                                           LocalDays* days) {
     Scanner sc{text};
     sc.skipBlanks();
 
@@ -214,7 +234,10 @@ std::optional<DateTimeValue> parseDateTime(const QString& text, const FormatSett
         if (hour > 23 || minute > 59 || second > 59)
             return std::nullopt;
     }
-    return toDateTimeValue(QDateTime(date, QTime(hour, minute, second, msec)));
+    const QTime time(hour, minute, second, msec);
+    if (days && days->isSteady(date))
+        return valueOf(date, time);
+    return toDateTimeValue(QDateTime(date, time));
 }
 
 DateTimeValue strToDateTime(const QString& text, const FormatSettings& fs) {
@@ -223,10 +246,10 @@ DateTimeValue strToDateTime(const QString& text, const FormatSettings& fs) {
     throw Error(QStringLiteral("'%1' is not a valid date and time").arg(text));
 }
 
-DateTimeValue readStoredDateTime(const QString& text, const FormatSettings& fs) {
-    if (const auto v = parseDateTime(text, fs))
+DateTimeValue readStoredDateTime(const QString& text, const FormatSettings& fs, LocalDays* days) {
+    if (const auto v = parseDateTime(text, fs, days))
         return *v;
-    if (const auto v = parseDateTime(text, FormatSettings::russian()))
+    if (const auto v = parseDateTime(text, FormatSettings::russian(), days))
         return *v;
     QString iso = text.trimmed();
     if (iso.size() > 10 && iso[10] == QLatin1Char(' '))

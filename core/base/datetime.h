@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QString>
 #include <optional>
+#include <unordered_map>
 
 namespace tillmark {
 
@@ -24,20 +25,35 @@ struct DateTimeParts {
 };
 /** The split behind fromDateTimeValue, for readers that need no QDateTime. */
 DateTimeParts splitDateTimeValue(DateTimeValue value);
+/** Remembers, day by day, whether local time runs through a day without a jump (no change to or
+ *  from summer time, no change of the zone's offset). A date-time of such a day is read as it
+ *  stands; only one of a day with a jump needs the time zone, which moves a time that the jump
+ *  skips. One is held for one batch of readings, as it does not see the time zone change. */
+class LocalDays {
+public:
+    bool isSteady(const QDate& date);
+
+private:
+    std::unordered_map<qint64, bool> m_steady; // by Julian day
+};
+
 /** Reads a date, optionally followed by a time of day, in the order of the settings' short date
  *  format: day, month and year as numbers with the format's separators between them (blanks
  *  around them where the format has blanks; the year may be left out for the current one, two
  *  digits mean 2000 to 2099), then hours, minutes and seconds with the long time format's
  *  separators or colons. Reads back whatever dateTimeToText (datetimetext.h) writes. Returns
- *  nothing when the text is not such a date and time. */
-std::optional<DateTimeValue> parseDateTime(const QString& text, const FormatSettings& fs);
+ *  nothing when the text is not such a date and time. Many readings share `days`, which saves
+ *  a time-zone lookup each. */
+std::optional<DateTimeValue> parseDateTime(const QString& text, const FormatSettings& fs,
+                                           LocalDays* days = nullptr);
 /** parseDateTime, raising "'%s' is not a valid date and time" on failure. */
 DateTimeValue strToDateTime(const QString& text, const FormatSettings& fs);
 
 /** A stored due moment: as the settings write it, else in the Russian form ("21.12.2024
  *  9:05:00"), else in ISO 8601 ("2024-12-21T09:05:00"), so that files written before the
  *  system's settings changed still read. Raises strToDateTime's error when none reads. */
-DateTimeValue readStoredDateTime(const QString& text, const FormatSettings& fs);
+DateTimeValue readStoredDateTime(const QString& text, const FormatSettings& fs,
+                                 LocalDays* days = nullptr);
 
 /** The moment of a date and a time of day joined as texts and read back: whole seconds (or
  *  whatever the long time format carries). Used for the schedule start and reminder due times. */

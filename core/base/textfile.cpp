@@ -7,11 +7,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <iconv.h>
 #include <optional>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -175,12 +179,15 @@ private:
 
 } // namespace
 
-std::optional<QString> readTextFile(const QString& path, const ReadLimits& limits,
-                                    QString* errorText) {
+namespace {
+
+// Reads the file `name` relative to the folder descriptor `dirFd` (AT_FDCWD: `name` is a path of
+// its own); `path` names the file in messages.
+std::optional<QString> readTextFileAt(int dirFd, const char* name, const QString& path,
+                                      const ReadLimits& limits, QString* errorText) {
     // Non-blocking, so that opening a FIFO returns at once; it is then refused as no regular
     // file.
-    const Fd fd(
-        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    const Fd fd(::openat(dirFd, name, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (fd.get() < 0) {
         setReason(errorText, systemReason(errno));
         return std::nullopt;
@@ -203,7 +210,11 @@ std::optional<QString> readTextFile(const QString& path, const ReadLimits& limit
     LineBound lines(limits.maxLineBytes);
     char chunk[kReadChunk];
     for (;;) {
-        const ssize_t n = ::read(fd.get(), chunk, sizeof chunk);
+        // A small file is asked for one byte more than its size: a read that stops short of
+        // that at exactly the size has met the end, which saves the read that would return 0.
+        const size_t want =
+            size < kReadChunk && bytes.isEmpty() ? static_cast<size_t>(size) + 1 : sizeof chunk;
+        const ssize_t n = ::read(fd.get(), chunk, want);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
@@ -218,8 +229,86 @@ std::optional<QString> readTextFile(const QString& path, const ReadLimits& limit
         if (!lines.feed(chunk, n))
             throw Error(lineTooLongMessage(path, size, limits.maxLineBytes));
         bytes.append(chunk, n);
+        if (static_cast<size_t>(n) < want && bytes.size() == size)
+            break;
     }
     return decodeCp1251(bytes);
+}
+
+} // namespace
+
+std::optional<QString> readTextFile(const QString& path, const ReadLimits& limits,
+                                    QString* errorText) {
+    return readTextFileAt(AT_FDCWD, QFile::encodeName(path).constData(), path, limits, errorText);
+}
+
+TextFolder::TextFolder(const QString& path)
+    : m_path(path),
+      m_fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
+
+TextFolder::~TextFolder() {
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+QString TextFolder::filePath(const QString& name) const {
+    return QDir(m_path).filePath(name);
+}
+
+QStringList TextFolder::namesEndingIn(QLatin1String suffix) const {
+    QStringList names;
+    if (m_fd < 0)
+        return names;
+    // The listing gets a descriptor of its own: closedir() closes it, the folder's stays open.
+    const int listFd = ::openat(m_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listFd < 0)
+        return names;
+    DIR* dir = ::fdopendir(listFd);
+    if (!dir) {
+        ::close(listFd);
+        return names;
+    }
+    const auto endsWithSuffix = [&](const char* name, size_t length) {
+        const auto n = static_cast<size_t>(suffix.size());
+        return length >= n && ::strncasecmp(name + length - n, suffix.data(), n) == 0;
+    };
+    while (const dirent* entry = ::readdir(dir)) {
+        const size_t length = std::strlen(entry->d_name);
+        if (!endsWithSuffix(entry->d_name, length))
+            continue;
+        // Whatever is not a folder: links to nowhere, FIFOs and devices too, so that reading
+        // them names them.
+        bool folder = entry->d_type == DT_DIR;
+        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+            struct stat st {};
+            folder = ::fstatat(m_fd, entry->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
+        }
+        if (!folder)
+            names.append(
+                QFile::decodeName(QByteArray(entry->d_name, static_cast<qsizetype>(length))));
+    }
+    ::closedir(dir);
+    std::sort(names.begin(), names.end(),
+              [](const QString& a, const QString& b) { return a.compare(b) < 0; });
+    return names;
+}
+
+std::optional<QString> TextFolder::readTextFile(const QString& name, const ReadLimits& limits,
+                                                QString* errorText) const {
+    if (m_fd < 0) {
+        setReason(errorText, systemReason(ENOENT));
+        return std::nullopt;
+    }
+    return readTextFileAt(m_fd, QFile::encodeName(name).constData(), filePath(name), limits,
+                          errorText);
+}
+
+std::optional<QStringList> TextFolder::readLines(const QString& name, const ReadLimits& limits,
+                                                 QString* errorText) const {
+    const auto text = readTextFile(name, limits, errorText);
+    if (!text)
+        return std::nullopt;
+    return splitLines(*text);
 }
 
 std::optional<QStringList> readLines(const QString& path, const ReadLimits& limits,

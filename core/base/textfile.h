@@ -37,6 +37,32 @@ std::optional<QString> readTextFile(const QString& path, const ReadLimits& limit
 std::optional<QStringList> readLines(const QString& path, const ReadLimits& limits = {},
                                      QString* errorText = nullptr);
 
+/** A folder held open while many of its files are read: each is then opened by its name
+ *  alone, without the whole path being looked up again. */
+class TextFolder {
+public:
+    /** A folder that cannot be opened (it may not exist) lists nothing and reads nothing. */
+    explicit TextFolder(const QString& path);
+    ~TextFolder();
+    TextFolder(const TextFolder&) = delete;
+    TextFolder& operator=(const TextFolder&) = delete;
+
+    /** The path of the file `name` in the folder, as messages name it. */
+    QString filePath(const QString& name) const;
+    /** The names that end in `suffix` (letter case ignored) of everything in the folder but
+     *  folders and links to folders, sorted by their UTF-16 code units. */
+    QStringList namesEndingIn(QLatin1String suffix) const;
+    /** readTextFile and readLines of the file `name` in the folder. */
+    std::optional<QString> readTextFile(const QString& name, const ReadLimits& limits = {},
+                                        QString* errorText = nullptr) const;
+    std::optional<QStringList> readLines(const QString& name, const ReadLimits& limits = {},
+                                         QString* errorText = nullptr) const;
+
+private:
+    QString m_path;
+    int m_fd;
+};
+
 /** Replaces the file whole through a temporary file beside it, which becomes the file only
  *  when every write, the flush to the disk and the rename succeeded: otherwise the old file
  *  stays byte for byte and Error is raised with the file and the system's reason (Russian). */

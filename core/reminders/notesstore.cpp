@@ -26,9 +26,8 @@ QString notesFolder(const QString& programDir) {
 
 // Reminder files whatever their attributes, sorted by name so that every run (and every file
 // system) sees them in the same order.
-QStringList reminderFiles(const QDir& notes) {
-    return notes.entryList({QString::fromUtf16(kReminderFilePattern)},
-                           QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+QStringList reminderFiles(const TextFolder& notes) {
+    return notes.namesEndingIn(QLatin1String(kReminderFileSuffix));
 }
 
 bool isLoadedAlready(const ReminderTable& table, int id, DateTimeValue due, const QString& text) {
@@ -68,8 +67,7 @@ void LoadNotes(Reminders& reminders, const QString& programDir, NotesLoad& out) 
     out = NotesLoad{};
 
     const QString folder = notesFolder(programDir);
-    const QDir notes(folder);
-    const QString memoPath = notes.filePath(QString::fromUtf16(kMemoFile));
+    const QString memoPath = QDir(folder).filePath(QString::fromUtf16(kMemoFile));
     QString reason;
     if (const auto memo = readTextFile(memoPath, kMemoLimits, &reason)) {
         out.memo = toCrLf(*memo);
@@ -102,14 +100,16 @@ void LoadNotes(Reminders& reminders, const QString& programDir, NotesLoad& out) 
         }
         return isLoadedAlready(reminders.m_table, id, due, text);
     };
+    // The folder is opened once for all its files, and the time zone asked once a day.
+    const TextFolder notes(folder);
+    LocalDays days;
     try {
         for (const QString& name : reminderFiles(notes)) {
-            const QString path = notes.filePath(name);
-            const auto lines = readLines(path, kReminderFileLimits, &reason);
+            const auto lines = notes.readLines(name, kReminderFileLimits, &reason);
             if (!lines)
                 throw Error(QStringLiteral("Не удалось открыть файл \"%1\": %2.")
-                                .arg(QDir::toNativeSeparators(path), reason));
-            const DateTimeValue due = readStoredDateTime(lines->value(0), reminders.m_fs);
+                                .arg(QDir::toNativeSeparators(notes.filePath(name)), reason));
+            const DateTimeValue due = readStoredDateTime(lines->value(0), reminders.m_fs, &days);
             if (now >= due)
                 continue; // came due while the program was not running: dropped
             const int id = strToInt(name.section(QLatin1Char('.'), 0, 0));
@@ -177,7 +177,7 @@ bool SaveNotes(Reminders& reminders, const QString& programDir, const QString& m
     if (!reminders.m_keepMemoFile)
         writeTextFile(notes.filePath(QString::fromUtf16(kMemoFile)), toCrLf(memo));
 
-    for (const QString& name : reminderFiles(notes)) {
+    for (const QString& name : reminderFiles(TextFolder(notes.path()))) {
         if (!written.contains(name))
             notes.remove(name); // a file that cannot be deleted is passed over
     }

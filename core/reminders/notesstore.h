@@ -12,8 +12,8 @@ class Reminders;
 inline constexpr char16_t kNotesFolder[] = u"notes";
 /** The memo file in that folder. */
 inline constexpr char16_t kMemoFile[] = u"note.not";
-/** Name filter of reminder files ("<id>.zmt"). */
-inline constexpr char16_t kReminderFilePattern[] = u"*.zmt";
+/** The ending of reminder file names ("<id>.zmt"), letter case ignored. */
+inline constexpr char kReminderFileSuffix[] = ".zmt";
 
 /** What LoadNotes hands to the memo widget. */
 struct NotesLoad {

@@ -4,6 +4,7 @@
 #include "base/error.h"
 
 #include <QTest>
+#include <ctime>
 
 using namespace tillmark;
 
@@ -36,6 +37,47 @@ private Q_SLOTS:
         const DateTimeValue v = toDateTimeValue(moment);
         QCOMPARE(dateTimeToText(v, fs), russian);
         QCOMPARE(strToDateTime(russian, fs), v);
+    }
+
+    void daysWithoutAJumpAreReadWithoutTheTimeZone_data() {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("steady");
+        QTest::newRow("an ordinary day")
+            << QByteArray("Europe/Berlin") << u"01.06.2025 12:00:00"_qs << true;
+        QTest::newRow("a time that summer time skips")
+            << QByteArray("Europe/Berlin") << u"30.03.2025 2:30:00"_qs << false;
+        QTest::newRow("a time that the end of summer time repeats")
+            << QByteArray("Europe/Berlin") << u"26.10.2025 2:30:00"_qs << false;
+        QTest::newRow("a skipped midnight")
+            << QByteArray("America/Havana") << u"09.03.2025 0:30:00"_qs << false;
+        QTest::newRow("the day after a skipped midnight")
+            << QByteArray("America/Havana") << u"10.03.2025 0:30:00"_qs << true;
+        QTest::newRow("a zone without summer time")
+            << QByteArray("Asia/Tokyo") << u"30.03.2025 2:30:00"_qs << true;
+    }
+    void daysWithoutAJumpAreReadWithoutTheTimeZone() {
+        QFETCH(QByteArray, zone);
+        QFETCH(QString, text);
+        QFETCH(bool, steady);
+        const QByteArray oldZone = qgetenv("TZ");
+        const bool hadZone = qEnvironmentVariableIsSet("TZ");
+        qputenv("TZ", zone);
+        ::tzset();
+        const FormatSettings fs = FormatSettings::russian();
+        LocalDays days;
+        const auto cached = parseDateTime(text, fs, &days);
+        const auto direct = parseDateTime(text, fs);
+        const QDate date = QDate::fromString(text.left(10), u"dd.MM.yyyy"_qs);
+        const bool isSteady = days.isSteady(date);
+        if (hadZone)
+            qputenv("TZ", oldZone);
+        else
+            qunsetenv("TZ");
+        ::tzset();
+        QVERIFY(cached && direct);
+        QCOMPARE(*cached, *direct);
+        QCOMPARE(isSteady, steady);
     }
 
     void parsing_data() {

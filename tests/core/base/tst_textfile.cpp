@@ -204,6 +204,71 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(Error, readTextFile(path, ReadLimits{qint64{256} << 20, 65536}));
     }
 
+    void filesOfEverySizeAreReadWhole_data() {
+        QTest::addColumn<int>("size");
+        for (int size : {0, 1, 65535, 65536, 65537, 3 * 65536 + 7})
+            QTest::addRow("%d bytes", size) << size;
+    }
+    void filesOfEverySizeAreReadWhole() {
+        // Around the read chunk's size, where the read stops at the file's end.
+        QFETCH(int, size);
+        QByteArray content(size, Qt::Uninitialized);
+        for (int i = 0; i < size; ++i)
+            content[i] = i % 61 == 60 ? '\n' : static_cast<char>('a' + i % 26);
+        QTemporaryDir dir;
+        test::writeFile(dir.filePath(u"f"_qs), content);
+        QCOMPARE(readTextFile(dir.filePath(u"f"_qs)).value(), decodeCp1251(content));
+    }
+
+    void aFolderListsWhatQDirLists() {
+        // The listing the notes load relies on: every name that ends in the suffix, in any
+        // letter case, but folders and links to folders, in QDir's name order.
+        QTemporaryDir dir;
+        const QDir d(dir.path());
+        for (const char* name : {"10.zmt", "9.zmt", "2.Zmt", "B.ZMT", "a.zmt", ".zmt",
+                                 "\xd0\x96.zmt", "x.zmtx", "zmt", "x.zm", "-1.zmt"})
+            test::writeFile(d.filePath(QString::fromUtf8(name)), "x");
+        QVERIFY(d.mkdir(u"folder.zmt"_qs));
+        QVERIFY(QFile::link(d.filePath(u"folder.zmt"_qs), d.filePath(u"tofolder.zmt"_qs)));
+        QVERIFY(QFile::link(d.filePath(u"nowhere"_qs), d.filePath(u"broken.zmt"_qs)));
+        QVERIFY(QFile::link(d.filePath(u"9.zmt"_qs), d.filePath(u"tofile.zmt"_qs)));
+        QCOMPARE(::mkfifo(QFile::encodeName(d.filePath(u"fifo.zmt"_qs)).constData(), 0600), 0);
+
+        const QStringList expected =
+            d.entryList({u"*.zmt"_qs}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+        QCOMPARE(expected.size(), 11); // the fixture shows what it means to
+        QCOMPARE(TextFolder(dir.path()).namesEndingIn(QLatin1String(".zmt")), expected);
+    }
+
+    void aFolderReadsItsFilesByName() {
+        QTemporaryDir dir;
+        test::writeFile(dir.filePath(u"a.txt"_qs), "one\r\ntwo");
+        QVERIFY(QDir(dir.path()).mkdir(u"sub"_qs));
+        const TextFolder folder(dir.path());
+        QCOMPARE(folder.readLines(u"a.txt"_qs).value(), (QStringList{u"one"_qs, u"two"_qs}));
+        QString reason;
+        QVERIFY(!folder.readTextFile(u"missing.txt"_qs, {}, &reason));
+        QCOMPARE(reason, u"нет такого файла или папки"_qs);
+        QVERIFY(!folder.readTextFile(u"sub"_qs, {}, &reason));
+        QCOMPARE(reason, u"это не обычный файл"_qs);
+        // Messages name the file by its whole path.
+        test::writeFile(dir.filePath(u"big.txt"_qs), QByteArray(11, 'x'));
+        try {
+            folder.readTextFile(u"big.txt"_qs, ReadLimits{10, 0});
+            QFAIL("no error");
+        } catch (const Error& e) {
+            QVERIFY2(e.message().contains(dir.filePath(u"big.txt"_qs)), qPrintable(e.message()));
+        }
+    }
+
+    void aMissingFolderListsAndReadsNothing() {
+        const TextFolder folder(u"/nonexistent/folder"_qs);
+        QVERIFY(folder.namesEndingIn(QLatin1String(".zmt")).isEmpty());
+        QString reason;
+        QVERIFY(!folder.readTextFile(u"1.zmt"_qs, {}, &reason));
+        QCOMPARE(reason, u"нет такого файла или папки"_qs);
+    }
+
     void directoryInTheWayIsAnError() {
         // Permission bits do not stop root; a directory standing where the file goes does.
         QTemporaryDir dir;
