@@ -182,8 +182,9 @@ private:
 namespace {
 
 // Reads the file `name` relative to the folder descriptor `dirFd` (AT_FDCWD: `name` is a path of
-// its own); `path` names the file in messages.
-std::optional<QString> readTextFileAt(int dirFd, const char* name, const QString& path,
+// its own); `pathOf()` names the file in messages, and is only asked for one.
+template <typename PathOf>
+std::optional<QString> readTextFileAt(int dirFd, const char* name, const PathOf& pathOf,
                                       const ReadLimits& limits, QString* errorText) {
     // Non-blocking, so that opening a FIFO returns at once; it is then refused as no regular
     // file.
@@ -203,7 +204,7 @@ std::optional<QString> readTextFileAt(int dirFd, const char* name, const QString
     }
     const qint64 size = st.st_size;
     if (size > limits.maxBytes)
-        throw Error(fileTooLargeMessage(path, size, limits.maxBytes));
+        throw Error(fileTooLargeMessage(pathOf(), size, limits.maxBytes));
 
     QByteArray bytes;
     bytes.reserve(static_cast<qsizetype>(size));
@@ -225,9 +226,9 @@ std::optional<QString> readTextFileAt(int dirFd, const char* name, const QString
             break;
         // The file may grow while it is read.
         if (bytes.size() + n > limits.maxBytes)
-            throw Error(fileTooLargeMessage(path, bytes.size() + n, limits.maxBytes));
+            throw Error(fileTooLargeMessage(pathOf(), bytes.size() + n, limits.maxBytes));
         if (!lines.feed(chunk, n))
-            throw Error(lineTooLongMessage(path, size, limits.maxLineBytes));
+            throw Error(lineTooLongMessage(pathOf(), size, limits.maxLineBytes));
         bytes.append(chunk, n);
         if (static_cast<size_t>(n) < want && bytes.size() == size)
             break;
@@ -239,7 +240,8 @@ std::optional<QString> readTextFileAt(int dirFd, const char* name, const QString
 
 std::optional<QString> readTextFile(const QString& path, const ReadLimits& limits,
                                     QString* errorText) {
-    return readTextFileAt(AT_FDCWD, QFile::encodeName(path).constData(), path, limits, errorText);
+    return readTextFileAt(
+        AT_FDCWD, QFile::encodeName(path).constData(), [&] { return path; }, limits, errorText);
 }
 
 TextFolder::TextFolder(const QString& path)
@@ -299,8 +301,9 @@ std::optional<QString> TextFolder::readTextFile(const QString& name, const ReadL
         setReason(errorText, systemReason(ENOENT));
         return std::nullopt;
     }
-    return readTextFileAt(m_fd, QFile::encodeName(name).constData(), filePath(name), limits,
-                          errorText);
+    return readTextFileAt(
+        m_fd, QFile::encodeName(name).constData(), [&] { return filePath(name); }, limits,
+        errorText);
 }
 
 std::optional<QStringList> TextFolder::readLines(const QString& name, const ReadLimits& limits,

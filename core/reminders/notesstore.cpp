@@ -9,8 +9,19 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <condition_variable>
+#include <exception>
+#include <functional>
+#include <iterator>
+#include <mutex>
+#include <optional>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 namespace tillmark {
 
@@ -29,6 +40,34 @@ QString notesFolder(const QString& programDir) {
 QStringList reminderFiles(const TextFolder& notes) {
     return notes.namesEndingIn(QLatin1String(kReminderFileSuffix));
 }
+
+/** One reminder file as read: its lines and due moment, or what reading it raised. */
+struct ReminderFileRead {
+    QString name;
+    QStringList lines;
+    DateTimeValue due = 0;
+    std::exception_ptr failure;
+};
+
+ReminderFileRead readReminderFile(const TextFolder& notes, const QString& name,
+                                  const FormatSettings& fs, LocalDays& days) {
+    ReminderFileRead file{name, {}, 0, {}};
+    try {
+        QString reason;
+        auto lines = notes.readLines(name, kReminderFileLimits, &reason);
+        if (!lines)
+            throw Error(QStringLiteral("Не удалось открыть файл \"%1\": %2.")
+                            .arg(QDir::toNativeSeparators(notes.filePath(name)), reason));
+        file.lines = std::move(*lines);
+        file.due = readStoredDateTime(file.lines.value(0), fs, &days);
+    } catch (...) {
+        file.failure = std::current_exception();
+    }
+    return file;
+}
+
+/** The next reminder file of a load, nothing after the last. */
+using NextReminderFile = std::function<std::optional<ReminderFileRead>()>;
 
 bool isLoadedAlready(const ReminderTable& table, int id, DateTimeValue due, const QString& text) {
     for (int i = 0; i < table.rowCount(); ++i) {
@@ -60,7 +99,14 @@ QString toCrLf(const QString& text) {
     return out;
 }
 
-void LoadNotes(Reminders& reminders, const QString& programDir, NotesLoad& out) {
+/** The load itself, whichever way its files are read. */
+struct NotesLoader {
+    static void load(Reminders& reminders, const QString& programDir, NotesLoad& out,
+                     const NextReminderFile& nextFile);
+};
+
+void NotesLoader::load(Reminders& reminders, const QString& programDir, NotesLoad& out,
+                       const NextReminderFile& nextFile) {
     reminders.m_notesLoaded = false;
     reminders.m_keepMemoFile = false;
     reminders.m_nextNoteId = 1;
@@ -100,20 +146,15 @@ void LoadNotes(Reminders& reminders, const QString& programDir, NotesLoad& out) 
         }
         return isLoadedAlready(reminders.m_table, id, due, text);
     };
-    // The folder is opened once for all its files, and the time zone asked once a day.
-    const TextFolder notes(folder);
-    LocalDays days;
     try {
-        for (const QString& name : reminderFiles(notes)) {
-            const auto lines = notes.readLines(name, kReminderFileLimits, &reason);
-            if (!lines)
-                throw Error(QStringLiteral("Не удалось открыть файл \"%1\": %2.")
-                                .arg(QDir::toNativeSeparators(notes.filePath(name)), reason));
-            const DateTimeValue due = readStoredDateTime(lines->value(0), reminders.m_fs, &days);
+        while (const std::optional<ReminderFileRead> file = nextFile()) {
+            if (file->failure)
+                std::rethrow_exception(file->failure);
+            const DateTimeValue due = file->due;
             if (now >= due)
                 continue; // came due while the program was not running: dropped
-            const int id = strToInt(name.section(QLatin1Char('.'), 0, 0));
-            const QString text = ReminderTable::cutNote(lines->value(1));
+            const int id = strToInt(file->name.section(QLatin1Char('.'), 0, 0));
+            const QString text = ReminderTable::cutNote(file->lines.value(1));
             // A save that was cut short may leave one reminder under two names (00002.zmt beside
             // 2.zmt): the same id, due moment and text are one reminder, whose second file goes
             // at the next save.
@@ -145,6 +186,122 @@ void LoadNotes(Reminders& reminders, const QString& programDir, NotesLoad& out) 
     reminders.m_table.sortByDate();
     reminders.updateButtons();
     reminders.m_notesLoaded = true;
+}
+
+void LoadNotes(Reminders& reminders, const QString& programDir, NotesLoad& out) {
+    // The folder is opened once for all its files, and the time zone asked once a day. A file
+    // is read when its turn comes, so that none is read after one that fails.
+    const TextFolder notes(notesFolder(programDir));
+    LocalDays days;
+    QStringList names;
+    qsizetype next = 0;
+    bool listed = false;
+    NotesLoader::load(reminders, programDir, out, [&]() -> std::optional<ReminderFileRead> {
+        if (!listed) {
+            names = reminderFiles(notes);
+            listed = true;
+        }
+        if (next >= names.size())
+            return std::nullopt;
+        return readReminderFile(notes, names[next++], reminders.formatSettings(), days);
+    });
+}
+
+struct NotesReading::Worker {
+    // Opening a file is the kernel's work, which two processors do side by side: two readers
+    // take every other file. They report in steps, since a wake-up per file would cost more
+    // than reading it.
+    static constexpr size_t kReaders = 2;
+    static constexpr size_t kReportEvery = 128;
+
+    std::atomic<bool> stop{false};
+    std::mutex mutex;
+    std::condition_variable progressed;
+    // Under the mutex: the names once listed, each reader's count of files read.
+    bool listed = false;
+    std::array<size_t, kReaders> readCount{};
+    // Slot i is written by reader i % kReaders before its count passes it.
+    std::vector<ReminderFileRead> files;
+    std::array<std::thread, kReaders> readers;
+
+    // The load's side: the files before `ready` may be taken without the mutex.
+    size_t next = 0;
+    size_t ready = 0;
+
+    void read(size_t reader, const TextFolder& notes, const FormatSettings& fs) {
+        LocalDays days;
+        size_t count = 0;
+        for (size_t i = reader; i < files.size(); i += kReaders) {
+            if (stop.load(std::memory_order_relaxed))
+                break;
+            ReminderFileRead& slot = files[i];
+            slot = readReminderFile(notes, slot.name, fs, days);
+            if (++count % kReportEvery == 0)
+                report(reader, count);
+        }
+        // A stopped reader reports all of its files, which nobody takes any more.
+        report(reader, (files.size() - reader + kReaders - 1) / kReaders);
+    }
+
+    void report(size_t reader, size_t count) {
+        {
+            const std::lock_guard lock(mutex);
+            readCount[reader] = count;
+        }
+        progressed.notify_one();
+    }
+
+    // The files before the first one still being read.
+    size_t readyPrefix() const {
+        size_t prefix = files.size();
+        for (size_t k = 0; k < kReaders; ++k)
+            prefix = std::min(prefix, k + kReaders * readCount[k]);
+        return prefix;
+    }
+
+    std::optional<ReminderFileRead> take() {
+        if (next == ready) {
+            std::unique_lock lock(mutex);
+            progressed.wait(
+                lock, [&] { return listed && (readyPrefix() > next || next == files.size()); });
+            ready = readyPrefix();
+        }
+        if (next < files.size())
+            return std::move(files[next++]);
+        return std::nullopt;
+    }
+};
+
+NotesReading::NotesReading(const QString& programDir, const FormatSettings& fs)
+    : m_worker(std::make_unique<Worker>()) {
+    Worker* w = m_worker.get();
+    w->readers[0] = std::thread([w, folder = notesFolder(programDir), fs] {
+        const TextFolder notes(folder);
+        {
+            const QStringList names = reminderFiles(notes);
+            const std::lock_guard lock(w->mutex);
+            w->files.reserve(static_cast<size_t>(names.size()));
+            for (const QString& name : names)
+                w->files.push_back(ReminderFileRead{name, {}, 0, {}});
+            w->listed = true;
+        }
+        w->progressed.notify_one();
+        for (size_t k = 1; k < Worker::kReaders; ++k)
+            w->readers[k] = std::thread([w, &notes, &fs, k] { w->read(k, notes, fs); });
+        w->read(0, notes, fs);
+        for (size_t k = 1; k < Worker::kReaders; ++k)
+            w->readers[k].join();
+    });
+}
+
+NotesReading::~NotesReading() {
+    m_worker->stop.store(true);
+    m_worker->readers[0].join();
+}
+
+void LoadNotes(Reminders& reminders, const QString& programDir, NotesLoad& out,
+               NotesReading& ahead) {
+    NotesLoader::load(reminders, programDir, out, [&] { return ahead.m_worker->take(); });
 }
 
 void writeNotesCopy(const Reminders& reminders, const QString& folder, const QString& memo) {

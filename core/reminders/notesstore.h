@@ -2,11 +2,15 @@
 // read at start-up into the reminders and written back at close.
 #pragma once
 
+#include "base/formatsettings.h"
+
 #include <QString>
+#include <memory>
 
 namespace tillmark {
 
 class Reminders;
+class NotesReading;
 
 /** The folder under the program directory that holds the reminder files and the memo. */
 inline constexpr char16_t kNotesFolder[] = u"notes";
@@ -40,6 +44,31 @@ QString toCrLf(const QString& text);
  * ("'…' is not a valid integer value"). The rest of the load is then skipped, no row is made for
  * that file, and SaveNotes will write nothing in this run. Call once, on an empty table. */
 void LoadNotes(Reminders& reminders, const QString& programDir, NotesLoad& out);
+/** LoadNotes with the reminder files as `ahead` read them (it waits for the rest); `ahead`
+ *  must have been started for the same folder and settings and is used up. */
+void LoadNotes(Reminders& reminders, const QString& programDir, NotesLoad& out,
+               NotesReading& ahead);
+
+/** The reminder files under a program directory read and parsed on a worker thread, so that a
+ *  load that comes later finds them read: thousands of small files take longer to open than the
+ *  rest of the start-up. The reading writes nothing and raises nothing; what reading a file
+ *  would raise is raised by the load, at that file. */
+class NotesReading {
+public:
+    /** Starts the worker. */
+    NotesReading(const QString& programDir, const FormatSettings& fs);
+    /** Stops the worker when it has not finished. */
+    ~NotesReading();
+    NotesReading(const NotesReading&) = delete;
+    NotesReading& operator=(const NotesReading&) = delete;
+
+    struct Worker;
+
+private:
+    friend void LoadNotes(Reminders& reminders, const QString& programDir, NotesLoad& out,
+                          NotesReading& ahead);
+    std::unique_ptr<Worker> m_worker;
+};
 
 /** The close-time save into the notes folder under programDir: one "<fid>.zmt" per row
  *  (due moment, text, each line ended by CR LF) and the memo (memo's line breaks become

@@ -113,7 +113,7 @@ public:
 
     // The notes store (notesstore.h) reads and writes the reminder files and the memo; it
     // restores rows with their timers and keeps what the save must know of the load.
-    friend void LoadNotes(Reminders& reminders, const QString& programDir, NotesLoad& out);
+    friend struct NotesLoader;
     friend bool SaveNotes(Reminders& reminders, const QString& programDir, const QString& memo);
     friend void writeNotesCopy(const Reminders& reminders, const QString& folder,
                                const QString& memo);

@@ -54,6 +54,8 @@ int runProgram(QApplication& app) {
         MessageBox::error(program.fmMain.creationError());
         return 1;
     }
+    // Read while the window appears and the catalogue loads.
+    program.fmMain.readNotesAhead();
     connectShutdown(program.fmMain, stopSignals);
     instance.showOnRequest(&program.fmMain);
     program.fmMain.show();

@@ -277,6 +277,11 @@ void TfmMain::setNoteEditDialog(std::function<TfmNoteEdit*()> make) {
         m_schedulePage->setNoteEditDialog(m_makeNoteEdit());
 }
 
+void TfmMain::readNotesAhead() {
+    Q_ASSERT(m_state == StartupState::Created && !m_notesAhead);
+    m_notesAhead = std::make_unique<NotesReading>(m_programDir, m_fs);
+}
+
 void TfmMain::LoadNotes() {
     NotesLoad load;
     const auto showMemo = [&] {
@@ -286,7 +291,10 @@ void TfmMain::LoadNotes() {
             m_memo = load.memo;
     };
     try {
-        tillmark::LoadNotes(m_reminders, m_programDir, load);
+        if (const std::unique_ptr<NotesReading> ahead = std::move(m_notesAhead))
+            tillmark::LoadNotes(m_reminders, m_programDir, load, *ahead);
+        else
+            tillmark::LoadNotes(m_reminders, m_programDir, load);
     } catch (...) {
         // The memo is read before a reminder file can fail: show what was loaded.
         showMemo();
@@ -559,6 +567,8 @@ void TfmMain::FormActivate() {
         LoadNotes();
         completed = true;
     });
+    // A load stopped before the notes leaves what was read ahead unused.
+    m_notesAhead.reset();
     // A close during the load (from a signal while one of its boxes was open) has already ended
     // the run.
     if (m_state == StartupState::Loading)

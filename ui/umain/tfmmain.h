@@ -11,12 +11,14 @@
 #include "common/soundeffectplayer.h"
 #include "crops/croptable.h"
 #include "crops/settings.h"
+#include "reminders/notesstore.h"
 #include "reminders/reminders.h"
 #include "reminders/timerlist.h"
 
 #include <QMainWindow>
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QLabel;
@@ -64,6 +66,11 @@ public:
     /** Why the window could not be created (the sound file "Beep.wav" does not open); empty when
      *  it was. The program then shows it and ends before reading anything. */
     const QString& creationError() const { return m_creationError; }
+
+    /** Starts reading the reminder files on a worker, for the start-up load to find them read
+     *  (many files take longer to open than the window takes to appear). Call once, after the
+     *  window was created and before it is shown. */
+    void readNotesAhead();
 
     const QString& programDir() const { return m_programDir; }
     const FormatSettings& formatSettings() const { return m_fs; }
@@ -220,6 +227,7 @@ private:
     bool m_orderPageStarted = false;
     std::optional<DateTimeValue> m_scheduleStart;
     QString m_memo;
+    std::unique_ptr<NotesReading> m_notesAhead;
 
     QWidget* m_toolBar = nullptr;
     QWidget* m_linkStrip = nullptr;

@@ -3,6 +3,7 @@
 #include "base/datetimetext.h"
 #include "base/error.h"
 #include "reminderfakes.h"
+#include "reminders/notesstore.h"
 #include "reminders/reminders.h"
 #include "testsupport.h"
 
@@ -483,6 +484,80 @@ private Q_SLOTS:
             ReminderInput{QDate(2030, 1, 11), QTime(9, 0), QStringLiteral("new")}));
         QVERIFY(!tillmark::SaveNotes(rig.rem, rig.dir(), QStringLiteral("changed memo")));
         QCOMPARE(snapshot(rig.dir()), before);
+    }
+
+    void readingAheadLoadsWhatTheLoadReads_data() {
+        // Enough files that both readers report several times; "bad" names the one file that
+        // stops the load, if any.
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("bad");
+        QTest::addColumn<QByteArray>("badContent");
+        QTest::newRow("no files") << 0 << QString() << QByteArray();
+        QTest::newRow("six hundred files") << 600 << QString() << QByteArray();
+        QTest::newRow("a bad date halfway")
+            << 600 << QStringLiteral("301.zmt") << QByteArray("32.01.2030 9:00:00\r\nx\r\n");
+        QTest::newRow("a FIFO among the last")
+            << 600 << QStringLiteral("5980.zmt") << QByteArray("<fifo>");
+        QTest::newRow("a pending file named no number, after the numbers")
+            << 600 << QStringLiteral("a0.zmt") << QByteArray("10.01.2030 14:00:00\r\nx\r\n");
+    }
+    void readingAheadLoadsWhatTheLoadReads() {
+        QFETCH(int, count);
+        QFETCH(QString, bad);
+        QFETCH(QByteArray, badContent);
+        Rig direct, ahead;
+        for (Rig* rig : {&direct, &ahead}) {
+            rig->put(QStringLiteral("note.not"), "memo");
+            for (int i = 1; i <= count; ++i) {
+                // Some already due, one id twice with the same reminder, one twice with another.
+                const QByteArray due = i % 7 == 0 ? "09.01.2030 8:00:00" : "11.01.2030 9:00:00";
+                rig->put(QStringLiteral("%1.zmt").arg(i),
+                         due + "\r\nnote " + QByteArray::number(i) + "\r\n");
+            }
+            if (count > 0) {
+                rig->put(QStringLiteral("005.zmt"), "11.01.2030 9:00:00\r\nnote 5\r\n");
+                rig->put(QStringLiteral("006.zmt"), "11.01.2030 9:00:00\r\nother\r\n");
+            }
+            if (badContent == "<fifo>")
+                QCOMPARE(::mkfifo(QFile::encodeName(rig->notes(bad)).constData(), 0600), 0);
+            else if (!bad.isEmpty())
+                rig->put(bad, badContent);
+        }
+        const auto load = [](Rig& rig, bool readAhead) {
+            NotesLoad out;
+            QString raised;
+            try {
+                if (readAhead) {
+                    NotesReading reading(rig.dir(), rig.rem.formatSettings());
+                    tillmark::LoadNotes(rig.rem, rig.dir(), out, reading);
+                } else {
+                    tillmark::LoadNotes(rig.rem, rig.dir(), out);
+                }
+            } catch (const Error& e) {
+                raised = e.message();
+            }
+            return std::make_pair(out.memo, raised);
+        };
+        const auto [directMemo, directRaised] = load(direct, false);
+        const auto [aheadMemo, aheadRaised] = load(ahead, true);
+        QCOMPARE(aheadMemo, directMemo);
+        QCOMPARE(aheadRaised, QString(directRaised).replace(direct.dir(), ahead.dir()));
+        QCOMPARE(bad.isEmpty(), directRaised.isEmpty());
+        QCOMPARE(rowsOf(ahead.rem), rowsOf(direct.rem));
+        QCOMPARE(ahead.rem.NextNoteID(), direct.rem.NextNoteID());
+        QCOMPARE(ahead.list.pendingCount(), direct.list.pendingCount());
+        // Every seventh was due, "005" is "5" again and "006" a reminder of its own.
+        if (count > 0 && bad.isEmpty())
+            QCOMPARE(rowsOf(direct.rem).size(), count - count / 7 + 1);
+    }
+
+    void aReadingDroppedBeforeTheLoadStopsItsReaders() {
+        Rig rig;
+        for (int i = 1; i <= 2000; ++i)
+            rig.put(QStringLiteral("%1.zmt").arg(i), "11.01.2030 9:00:00\r\nx\r\n");
+        // The window closed before its start-up load: nothing waits for the readers to finish.
+        { NotesReading reading(rig.dir(), rig.rem.formatSettings()); }
+        QCOMPARE(rig.rem.mdDzin().rowCount(), 0);
     }
 
     void aMemoOver64MiBIsAFailedLoadThatWritesNothing() {
