@@ -3,6 +3,7 @@
 #include "common/desktopnotifier.h"
 #include "common/messagebox.h"
 #include "common/qttranslation.h"
+#include "reminders/notesstore.h"
 #include "umain/shutdownsignals.h"
 #include "umain/singleinstance.h"
 
@@ -46,7 +47,13 @@ int runProgram(QApplication& app) {
     SingleInstance instance(QCoreApplication::applicationDirPath());
     if (!instance.isFirst())
         return instance.runAsSecondCopy(stopSignals);
-    Program program(QCoreApplication::applicationDirPath(), FormatSettings::fromSystem());
+    const QString programDir = QCoreApplication::applicationDirPath();
+    const FormatSettings fs = FormatSettings::fromSystem();
+    // Thousands of reminder files take longer to open than the window takes to appear: they are
+    // read while it is built and the catalogue loads. Reading changes nothing, so a window that
+    // cannot be made (no sound) only drops what was read.
+    auto notesAhead = std::make_unique<NotesReading>(programDir, fs);
+    Program program(programDir, fs);
     if (!program.fmMain.creationError().isEmpty()) {
         // No window can work without its sound; nothing has been read or written yet, so a
         // stop signal ends the program at once.
@@ -54,8 +61,7 @@ int runProgram(QApplication& app) {
         MessageBox::error(program.fmMain.creationError());
         return 1;
     }
-    // Read while the window appears and the catalogue loads.
-    program.fmMain.readNotesAhead();
+    program.fmMain.readNotesAhead(std::move(notesAhead));
     connectShutdown(program.fmMain, stopSignals);
     instance.showOnRequest(&program.fmMain);
     program.fmMain.show();

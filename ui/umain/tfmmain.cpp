@@ -277,9 +277,9 @@ void TfmMain::setNoteEditDialog(std::function<TfmNoteEdit*()> make) {
         m_schedulePage->setNoteEditDialog(m_makeNoteEdit());
 }
 
-void TfmMain::readNotesAhead() {
-    Q_ASSERT(m_state == StartupState::Created && !m_notesAhead);
-    m_notesAhead = std::make_unique<NotesReading>(m_programDir, m_fs);
+void TfmMain::readNotesAhead(std::unique_ptr<NotesReading> reading) {
+    Q_ASSERT(m_state == StartupState::Created);
+    m_notesAhead = std::move(reading);
 }
 
 void TfmMain::LoadNotes() {

@@ -67,10 +67,10 @@ public:
      *  it was. The program then shows it and ends before reading anything. */
     const QString& creationError() const { return m_creationError; }
 
-    /** Starts reading the reminder files on a worker, for the start-up load to find them read
-     *  (many files take longer to open than the window takes to appear). Call once, after the
-     *  window was created and before it is shown. */
-    void readNotesAhead();
+    /** The reminder files as read ahead for the start-up load (many files take longer to open
+     *  than the window takes to appear); started for this window's program directory and
+     *  format settings. Without it the load reads them itself. */
+    void readNotesAhead(std::unique_ptr<NotesReading> reading);
 
     const QString& programDir() const { return m_programDir; }
     const FormatSettings& formatSettings() const { return m_fs; }
