@@ -4,13 +4,21 @@
 #include "umain/shutdownsignals.h"
 
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocalServer>
-#include <QLocalSocket>
+#include <QSocketNotifier>
 #include <QWidget>
+#include <algorithm>
+#include <cerrno>
+#include <cstddef>
 #include <cstdio>
+#include <cstring>
+#include <functional>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace tillmark {
@@ -24,6 +32,78 @@ QString canonicalDir(const QString& dir) {
     const QString canonical = QFileInfo(dir).canonicalFilePath();
     return canonical.isEmpty() ? QDir::cleanPath(QDir(dir).absolutePath()) : canonical;
 }
+
+// The abstract socket address of a key: a leading zero byte, then the name.
+socklen_t socketAddress(const QString& key, sockaddr_un& address) {
+    std::memset(&address, 0, sizeof address);
+    address.sun_family = AF_UNIX;
+    const QByteArray name = key.toUtf8();
+    const size_t length = std::min(static_cast<size_t>(name.size()), sizeof address.sun_path - 1);
+    std::memcpy(address.sun_path + 1, name.constData(), length);
+    return static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + length);
+}
+
+// Closes a descriptor with its owner.
+struct Socket {
+    int fd;
+    explicit Socket(int f) : fd(f) {}
+    ~Socket() {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    Socket(const Socket&) = delete;
+    Socket& operator=(const Socket&) = delete;
+};
+
+// Waits for `events` on fd until the deadline; false when it ran out or failed.
+bool waitFor(int fd, short events, const QDeadlineTimer& deadline) {
+    for (;;) {
+        pollfd p{fd, events, 0};
+        const int n = ::poll(&p, 1, static_cast<int>(deadline.remainingTime()));
+        if (n < 0 && errno == EINTR)
+            continue;
+        return n > 0 && (p.revents & events) != 0;
+    }
+}
+
+// A connection of a second copy: its request line, read as it comes.
+class Request : public QObject {
+public:
+    Request(int fd, QObject* parent, std::function<void()> onShow)
+        : QObject(parent), m_fd(fd), m_notifier(fd, QSocketNotifier::Read, this),
+          m_onShow(std::move(onShow)) {
+        connect(&m_notifier, &QSocketNotifier::activated, this, &Request::onReadable);
+    }
+    ~Request() override {
+        m_notifier.setEnabled(false);
+        ::close(m_fd);
+    }
+
+private:
+    void onReadable() {
+        char chunk[64];
+        const ssize_t n = ::recv(m_fd, chunk, sizeof chunk, MSG_DONTWAIT);
+        if (n < 0 && (errno == EAGAIN || errno == EINTR))
+            return;
+        if (n > 0)
+            m_line.append(chunk, n);
+        const bool complete = m_line.contains('\n');
+        if (complete && m_line == kRequest) {
+            // A short answer fits the socket's buffer: it never blocks.
+            ::send(m_fd, kAnswer, sizeof kAnswer - 1, MSG_DONTWAIT | MSG_NOSIGNAL);
+            m_onShow();
+        }
+        if (n <= 0 || complete || m_line.size() > 64) {
+            m_notifier.setEnabled(false);
+            deleteLater();
+        }
+    }
+
+    int m_fd;
+    QSocketNotifier m_notifier;
+    std::function<void()> m_onShow;
+    QByteArray m_line;
+};
 
 QString lockPath(const QString& dir, const QString& key) {
     if (::access(QFile::encodeName(dir).constData(), W_OK) == 0)
@@ -55,48 +135,80 @@ SingleInstance::SingleInstance(const QString& programDir, QObject* parent)
     }
     if (!m_first)
         return;
-    m_server = new QLocalServer(this);
-    // An abstract socket leaves no file behind when a copy is killed.
-    m_server->setSocketOptions(QLocalServer::AbstractNamespaceOption);
-    if (m_server->listen(m_key))
-        connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::onConnection);
+    listen();
 }
 
 SingleInstance::~SingleInstance() {
-    if (m_server)
-        m_server->close();
+    if (m_listenFd >= 0)
+        ::close(m_listenFd);
+}
+
+void SingleInstance::listen() {
+    // Qt's local sockets would bring in Qt Network and a dozen libraries behind it at every
+    // start, for one line each way.
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return;
+    sockaddr_un address;
+    const socklen_t length = socketAddress(m_key, address);
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), length) != 0 ||
+        ::listen(fd, 8) != 0) {
+        // Another user's copy of the same folder holds the name: this one runs unreachable.
+        ::close(fd);
+        return;
+    }
+    m_listenFd = fd;
+    m_listening = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+    connect(m_listening, &QSocketNotifier::activated, this, &SingleInstance::onConnection);
 }
 
 void SingleInstance::onConnection() {
-    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-            if (!socket->canReadLine())
-                return;
-            if (socket->readLine() == kRequest) {
-                socket->write(kAnswer);
-                socket->flush();
-                Q_EMIT showRequested();
-            }
-            socket->disconnectFromServer();
-        });
+    for (;;) {
+        const int client = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (client < 0) {
+            if (errno == EINTR)
+                continue;
+            return; // EAGAIN: none left
+        }
+        // The name is in a namespace every user shares: only this user's copies may ask.
+        ucred peer{};
+        socklen_t size = sizeof peer;
+        if (::getsockopt(client, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 ||
+            peer.uid != ::getuid()) {
+            ::close(client);
+            continue;
+        }
+        new Request(client, this, [this] { Q_EMIT showRequested(); });
     }
 }
 
 bool SingleInstance::askRunningCopyToShow(int timeoutMs) const {
-    QLocalSocket socket;
-    socket.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
-    socket.connectToServer(m_key);
-    if (!socket.waitForConnected(timeoutMs))
+    const QDeadlineTimer deadline(timeoutMs);
+    const Socket socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    if (socket.fd < 0)
         return false;
-    socket.write(kRequest);
-    if (!socket.waitForBytesWritten(timeoutMs))
+    sockaddr_un address;
+    const socklen_t length = socketAddress(m_key, address);
+    // A local connection is made or refused at once (a running copy too busy to take it in
+    // counts as one that does not answer).
+    if (::connect(socket.fd, reinterpret_cast<const sockaddr*>(&address), length) != 0)
         return false;
-    while (!socket.canReadLine()) {
-        if (!socket.waitForReadyRead(timeoutMs))
+    if (::send(socket.fd, kRequest, sizeof kRequest - 1, MSG_NOSIGNAL) !=
+        static_cast<ssize_t>(sizeof kRequest - 1))
+        return false;
+    QByteArray line;
+    while (!line.contains('\n')) {
+        if (!waitFor(socket.fd, POLLIN, deadline))
             return false;
+        char chunk[16];
+        const ssize_t n = ::recv(socket.fd, chunk, sizeof chunk, 0);
+        if (n < 0 && (errno == EAGAIN || errno == EINTR))
+            continue;
+        if (n <= 0)
+            return false;
+        line.append(chunk, n);
     }
-    return socket.readLine() == kAnswer;
+    return line == kAnswer;
 }
 
 QString SingleInstance::alreadyRunningMessage() const {

@@ -7,7 +7,7 @@
 #include <QString>
 #include <memory>
 
-class QLocalServer;
+class QSocketNotifier;
 class QWidget;
 
 namespace tillmark {
@@ -21,8 +21,9 @@ class ShutdownSignals;
  *  The lock is a QLockFile "tillmark.lock" in the program directory or, when that directory
  *  cannot be written, "tillmark-<SHA-1 of the canonical directory path>.lock" in
  *  $XDG_RUNTIME_DIR (else the temp folder). A lock left by a copy that crashed or was killed
- *  is taken over. The running copy listens on the local socket "tillmark-<SHA-1>" (in the
- *  abstract namespace). */
+ *  is taken over. The running copy listens on the Unix socket "tillmark-<SHA-1>" in the
+ *  abstract namespace (it leaves no file behind when a copy is killed) and answers only
+ *  processes of its own user. */
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
@@ -57,12 +58,14 @@ Q_SIGNALS:
     void showRequested();
 
 private:
+    void listen();
     void onConnection();
 
     QString m_dir;
     QString m_key;
     std::unique_ptr<QLockFile> m_lock;
-    QLocalServer* m_server = nullptr;
+    int m_listenFd = -1;
+    QSocketNotifier* m_listening = nullptr;
     bool m_first = false;
 };
 

@@ -1,0 +1,93 @@
+// The running copy's answer to a second start, through its own Unix socket.
+#include "umain/singleinstance.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <atomic>
+#include <cstring>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace tillmark;
+
+namespace {
+
+// Runs `ask` on a thread while this one runs the event loop, as the running copy does.
+template <typename Ask> bool askWithLoopRunning(Ask ask) {
+    std::atomic<int> answer{-1};
+    std::thread asker([&] { answer = ask() ? 1 : 0; });
+    const bool ended = QTest::qWaitFor([&] { return answer.load() >= 0; }, 10000);
+    asker.join();
+    return ended && answer.load() == 1;
+}
+
+} // namespace
+
+class TestSingleInstance : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void aSecondStartIsAnsweredAndTheWindowAskedFor() {
+        QTemporaryDir dir;
+        SingleInstance first(dir.path());
+        QVERIFY(first.isFirst());
+        QSignalSpy shown(&first, &SingleInstance::showRequested);
+        QVERIFY(askWithLoopRunning([&] { return first.askRunningCopyToShow(5000); }));
+        QCOMPARE(shown.size(), 1);
+        // And again: each start is its own connection.
+        QVERIFY(askWithLoopRunning([&] { return first.askRunningCopyToShow(5000); }));
+        QCOMPARE(shown.size(), 2);
+    }
+
+    void aCopyThatDoesNotAnswerIsNoAnswer() {
+        // The running copy's loop does not run here, as when it is stopped: the ask gives up.
+        QTemporaryDir dir;
+        SingleInstance first(dir.path());
+        QSignalSpy shown(&first, &SingleInstance::showRequested);
+        QVERIFY(!first.askRunningCopyToShow(200));
+        QCOMPARE(shown.size(), 0);
+    }
+
+    void aRequestOfAnotherUserIsRefused() {
+        if (::geteuid() != 0)
+            QSKIP("needs root to ask as another user");
+        QTemporaryDir dir;
+        SingleInstance first(dir.path());
+        QSignalSpy shown(&first, &SingleInstance::showRequested);
+        const QByteArray key = SingleInstance::keyFor(dir.path()).toUtf8();
+        const pid_t child = ::fork();
+        if (child == 0) {
+            // As "nobody": connect, ask, and report whether an answer came within a second.
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+                ::_exit(3);
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            std::memcpy(address.sun_path + 1, key.constData(), static_cast<size_t>(key.size()));
+            const auto length =
+                static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + key.size());
+            if (::connect(fd, reinterpret_cast<sockaddr*>(&address), length) != 0)
+                ::_exit(4);
+            if (::send(fd, "show\n", 5, MSG_NOSIGNAL) != 5)
+                ::_exit(5);
+            pollfd p{fd, POLLIN, 0};
+            char reply[8];
+            const bool answered = ::poll(&p, 1, 1000) > 0 && ::recv(fd, reply, sizeof reply, 0) > 0;
+            ::_exit(answered ? 1 : 0);
+        }
+        QVERIFY(child > 0);
+        int status = -1;
+        QVERIFY(
+            QTest::qWaitFor([&] { return ::waitpid(child, &status, WNOHANG) == child; }, 10000));
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0);
+        QCOMPARE(shown.size(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSingleInstance)
+#include "tst_singleinstance.moc"
