@@ -84,13 +84,21 @@ const Cp1251Tables& tables() {
 
 } // namespace
 
-QString decodeCp1251(const QByteArray& bytes) {
+namespace {
+
+QString decodeBytes(const char* bytes, qsizetype n) {
     const auto& decode = tables().decode;
-    QString text(bytes.size(), Qt::Uninitialized);
+    QString text(n, Qt::Uninitialized);
     char16_t* out = reinterpret_cast<char16_t*>(text.data());
-    for (char b : bytes)
-        *out++ = decode[static_cast<unsigned char>(b)];
+    for (qsizetype i = 0; i < n; ++i)
+        *out++ = decode[static_cast<unsigned char>(bytes[i])];
     return text;
+}
+
+} // namespace
+
+QString decodeCp1251(const QByteArray& bytes) {
+    return decodeBytes(bytes.constData(), bytes.size());
 }
 
 QByteArray encodeCp1251(const QString& text) {
@@ -207,7 +215,8 @@ std::optional<QString> readTextFileAt(int dirFd, const char* name, const PathOf&
         throw Error(fileTooLargeMessage(pathOf(), size, limits.maxBytes));
 
     QByteArray bytes;
-    bytes.reserve(static_cast<qsizetype>(size));
+    if (size >= kReadChunk)
+        bytes.reserve(static_cast<qsizetype>(size));
     LineBound lines(limits.maxLineBytes);
     char chunk[kReadChunk];
     for (;;) {
@@ -229,6 +238,9 @@ std::optional<QString> readTextFileAt(int dirFd, const char* name, const PathOf&
             throw Error(fileTooLargeMessage(pathOf(), bytes.size() + n, limits.maxBytes));
         if (!lines.feed(chunk, n))
             throw Error(lineTooLongMessage(pathOf(), size, limits.maxLineBytes));
+        // The whole file in one read, as a small one comes: decoded as it lies.
+        if (bytes.isEmpty() && static_cast<size_t>(n) < want && n == size)
+            return decodeBytes(chunk, n);
         bytes.append(chunk, n);
         if (static_cast<size_t>(n) < want && bytes.size() == size)
             break;
