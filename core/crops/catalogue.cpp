@@ -2,6 +2,7 @@
 
 #include "base/barfield.h"
 #include "base/convert.h"
+#include "base/lineviews.h"
 #include "base/textfile.h"
 
 #include <QDir>
@@ -14,9 +15,19 @@ namespace {
 constexpr int kFieldCount = 9;
 constexpr qsizetype kRestWidth = 255;
 
-} // namespace
+/** A decimal field's text as the system reads it: when the system uses a point, commas become
+ *  points. Only such a text is copied (into `storage`); it is the text an error message names. */
+QStringView systemDecimalText(QStringView text, const FormatSettings& fs, QString& storage) {
+    if (fs.decimalSeparator != QLatin1Char('.') || !text.contains(QLatin1Char(',')))
+        return text;
+    storage = fileNumberToSystem(text.toString(), fs);
+    return storage;
+}
 
-void loadCatalogueLine(CropTable& table, const QString& line) {
+/** Cuts one line and assigns its fields, in the catalogue's order, to the newest row of `sink`:
+ *  the table itself (row by row) or a CropTable::BulkAppend, so that both read a line alike. */
+template <typename Sink>
+void assignCatalogueLine(Sink& sink, QStringView line, const FormatSettings& fs) {
     // Each field is the text before the first "|" of what remains; a missing separator leaves the
     // field and every later one empty.
     std::array<QStringView, kFieldCount> fields;
@@ -24,35 +35,46 @@ void loadCatalogueLine(CropTable& table, const QString& line) {
     for (QStringView& field : fields)
         field = takeBarField(rest, kRestWidth);
 
-    const FormatSettings& fs = table.formatSettings();
     // The price hook computes nothing while fTime is still empty, as it is when fPrice is
     // assigned here, so the settings it would read do not matter yet.
     const Settings none;
-    table.append();
-    table.setFieldText(CropField::fID, fields[0]);
-    table.setFieldText(CropField::fName, fields[1]);
-    const QString price = fileNumberToSystem(fields[2].toString(), fs);
-    table.setFieldText(CropField::fShPrice, price);
-    table.setPriceText(price, none);
-    table.setFieldText(CropField::fRenta, fileNumberToSystem(fields[3].toString(), fs));
-    table.setFieldText(CropField::fTime, fields[4]);
-    table.setFieldText(CropField::fField, fields[5]);
-    table.setFieldText(CropField::fUroj, fields[6]);
-    table.setFieldText(CropField::fLvl, fields[7]);
-    table.setFieldText(CropField::fLvlName, fields[8]);
-    table.post();
+    sink.append();
+    sink.setFieldText(CropField::fID, fields[0]);
+    sink.setFieldText(CropField::fName, fields[1]);
+    QString copy;
+    // The same text goes to fShPrice and then to fPrice: it is read once, and a text that does
+    // not convert stops the line at fShPrice, the first field to take it.
+    sink.setFieldText(CropField::fShPrice, systemDecimalText(fields[2], fs, copy));
+    sink.setPrice(sink.current().fShPrice, none);
+    sink.setFieldText(CropField::fRenta, systemDecimalText(fields[3], fs, copy));
+    sink.setFieldText(CropField::fTime, fields[4]);
+    sink.setFieldText(CropField::fField, fields[5]);
+    sink.setFieldText(CropField::fUroj, fields[6]);
+    sink.setFieldText(CropField::fLvl, fields[7]);
+    sink.setFieldText(CropField::fLvlName, fields[8]);
+    sink.post();
+}
+
+} // namespace
+
+void loadCatalogueLine(CropTable& table, const QString& line) {
+    assignCatalogueLine(table, line, table.formatSettings());
+}
+
+void loadCatalogueText(CropTable& table, QStringView text) {
+    const std::vector<QStringView> lines = splitLineViews(text);
+    CropTable::BulkAppend bulk(table, static_cast<qsizetype>(lines.size()));
+    const FormatSettings& fs = table.formatSettings();
+    for (const QStringView line : lines)
+        assignCatalogueLine(bulk, line, fs);
 }
 
 LoadOutcome LoadCatalogue(CropTable& table, const QString& dir) {
-    const auto lines =
-        readLines(QDir(dir).filePath(QLatin1String(kCatalogueFileName)), kLineFileLimits);
-    if (!lines)
+    const auto text =
+        readTextFile(QDir(dir).filePath(QLatin1String(kCatalogueFileName)), kLineFileLimits);
+    if (!text)
         return LoadOutcome::FileMissing;
-    CropTable::BatchUpdate batch(table);
-    for (const QString& line : *lines)
-        loadCatalogueLine(table, line);
-    // The texts stay as loaded: their collation order can be worked out while the player looks.
-    table.prepareTextOrder();
+    loadCatalogueText(table, *text);
     return LoadOutcome::Done;
 }
 

@@ -281,62 +281,149 @@ void CropTable::append() {
     setCurrent(rowCount() - 1, -1);
 }
 
-void CropTable::setFieldText(CropField field, QStringView text) {
+int CropTable::assignFieldText(CropRow& r, CropField field, QStringView text,
+                               const FormatSettings& fs) {
     Q_ASSERT(field != CropField::fPrice);
-    CropRow& r = cur();
     const QLatin1String name = cropFieldName(field);
     auto toInt = [&](std::optional<int>& target) {
         target = text.isEmpty() ? std::nullopt : std::optional<int>(strToIntField(text, name));
     };
-    auto toDouble = [&]() -> std::optional<double> {
-        if (text.isEmpty())
-            return std::nullopt;
-        return strToFloatField(text, name, m_fs);
+    auto toDouble = [&](std::optional<double>& target) {
+        target =
+            text.isEmpty() ? std::nullopt : std::optional<double>(strToFloatField(text, name, fs));
     };
     switch (field) {
     case CropField::fID:
         toInt(r.fID);
-        break;
+        return -1;
     case CropField::fName:
         r.fName = text.left(kNameWidth).toString();
-        r.foldedName = r.fName.toCaseFolded();
-        textChanged(0);
-        break;
+        return 0;
     case CropField::fPrice:
-        r.fPrice = toDouble();
-        break;
+        toDouble(r.fPrice);
+        return -1;
     case CropField::fShPrice:
-        r.fShPrice = toDouble();
-        break;
+        toDouble(r.fShPrice);
+        return -1;
     case CropField::fRenta:
-        r.fRenta = toDouble();
-        break;
+        toDouble(r.fRenta);
+        return -1;
     case CropField::fTime:
         r.fTime = text.left(kTimeWidth).toString();
-        textChanged(1);
-        break;
+        return 1;
     case CropField::fField:
         toInt(r.fField);
-        break;
+        return -1;
     case CropField::fUroj:
         toInt(r.fUroj);
-        break;
+        return -1;
     case CropField::fLvl:
         toInt(r.fLvl);
-        m_levels[storageOf(m_current)] = r.fLvl.value_or(0);
-        break;
+        return -1;
     case CropField::fLvlName:
         r.fLvlName = text.left(kLvlNameWidth).toString();
-        textChanged(2);
-        break;
+        return 2;
     }
+    return -1;
+}
+
+void CropTable::fieldAssigned(size_t storage, CropField field, int textSlot) {
+    if (field == CropField::fLvl)
+        m_levels[storage] = m_rows[storage].fLvl.value_or(0);
+    if (field == CropField::fName && storage < m_foldedKnown.size())
+        m_foldedKnown[storage] = false;
+    if (textSlot >= 0)
+        textChanged(static_cast<size_t>(textSlot));
+}
+
+void CropTable::setFieldText(CropField field, QStringView text) {
+    const size_t storage = storageOf(m_current);
+    fieldAssigned(storage, field, assignFieldText(cur(), field, text, m_fs));
+}
+
+const QString& CropTable::foldedName(int index) const {
+    const size_t storage = storageOf(index);
+    if (m_foldedKnown.size() < m_rows.size()) {
+        m_foldedKnown.resize(m_rows.size(), false);
+        m_folded.resize(m_rows.size());
+    }
+    if (!m_foldedKnown[storage]) {
+        m_folded[storage] = m_rows[storage].fName.toCaseFolded();
+        m_foldedKnown[storage] = true;
+    }
+    return m_folded[storage];
+}
+
+CropTable::BulkAppend::BulkAppend(CropTable& table, qsizetype expectedRows)
+    : m_batch(table), m_table(table), m_firstNew(table.m_rows.size()) {
+    const size_t room = m_firstNew + static_cast<size_t>(std::max<qsizetype>(expectedRows, 0));
+    table.m_rows.reserve(room);
+    table.m_order.reserve(room);
+    table.m_levels.reserve(room);
+}
+
+CropTable::BulkAppend::~BulkAppend() {
+    CropTable& t = m_table;
+    if (t.m_rows.size() == m_firstNew)
+        return;
+    // What append() and the assignments did row by row, once for all the new rows.
+    for (size_t slot = 0; slot < kTextFields.size(); ++slot)
+        t.textChanged(slot);
+    t.m_eof = false;
+    t.setCurrent(t.rowCount() - 1, -1);
+    if (m_posted)
+        t.notifyRow(t.m_current);
+}
+
+void CropTable::BulkAppend::append() {
+    CropTable& t = m_table;
+    // The cursor leaves its row once, for the first new row; the later ones are not shown to
+    // anyone before the end.
+    if (t.m_rows.size() == m_firstNew)
+        Q_EMIT t.aboutToMove();
+    t.m_order.push_back(static_cast<int>(t.m_rows.size()));
+    CropRow& r = t.m_rows.emplace_back();
+    r.seq = t.m_nextSeq++;
+    t.m_levels.push_back(0);
+}
+
+const CropRow& CropTable::BulkAppend::current() const {
+    Q_ASSERT(m_table.m_rows.size() > m_firstNew);
+    return m_table.m_rows.back();
+}
+
+CropRow& CropTable::BulkAppend::row() {
+    Q_ASSERT(m_table.m_rows.size() > m_firstNew);
+    return m_table.m_rows.back();
+}
+
+void CropTable::BulkAppend::setFieldText(CropField field, QStringView text) {
+    assignFieldText(row(), field, text, m_table.m_fs);
+    if (field == CropField::fLvl)
+        m_table.m_levels.back() = row().fLvl.value_or(0);
+}
+
+void CropTable::BulkAppend::setShopPrice(std::optional<double> price) {
+    row().fShPrice = price;
+}
+
+void CropTable::BulkAppend::setPrice(std::optional<double> price, const Settings& settings) {
+    CropRow& r = row();
+    r.fPrice = price;
+    mdMainfPriceChange(r, settings, m_table.m_fs);
 }
 
 void CropTable::setPriceText(QStringView text, const Settings& settings) {
-    setPrice(text.isEmpty() ? std::nullopt
-                            : std::optional<double>(
-                                  strToFloatField(text, cropFieldName(CropField::fPrice), m_fs)),
-             settings);
+    Q_ASSERT(m_current >= 0);
+    setPriceTextAt(m_current, text, settings);
+}
+
+void CropTable::setPriceTextAt(int index, QStringView text, const Settings& settings) {
+    setPriceAt(index,
+               text.isEmpty() ? std::nullopt
+                              : std::optional<double>(
+                                    strToFloatField(text, cropFieldName(CropField::fPrice), m_fs)),
+               settings);
 }
 
 void CropTable::setPrice(std::optional<double> price, const Settings& settings) {
@@ -450,14 +537,14 @@ bool CropTable::locateName(const QString& key) {
     if (m_visible.empty())
         return false;
     const QString folded = key.toCaseFolded();
-    auto matches = [&](const CropRow& r) {
-        return QStringView(r.foldedName).left(folded.size()) == folded;
+    auto matches = [&](int index) {
+        return QStringView(foldedName(index)).left(folded.size()) == folded;
     };
-    if (m_currentPos >= 0 && matches(cur()))
+    if (m_currentPos >= 0 && matches(m_current))
         return true;
     for (int pos = 0; pos < visibleCount(); ++pos) {
         const int index = m_visible[static_cast<size_t>(pos)];
-        if (matches(row(index))) {
+        if (matches(index)) {
             m_eof = false;
             setCurrent(index, pos);
             return true;

@@ -2,9 +2,11 @@
 
 #include "base/barfield.h"
 #include "base/convert.h"
+#include "base/lineviews.h"
 #include "base/textfile.h"
 
 #include <QDir>
+#include <algorithm>
 
 namespace tillmark {
 
@@ -15,9 +17,21 @@ constexpr qsizetype kRestWidth = 100;
 
 } // namespace
 
-void applyPriceLines(CropTable& table, Settings& settings, const QStringList& lines) {
+namespace {
+
+/** A price line's text as the system reads it: when the system uses a point, commas become
+ *  points. Only such a text is copied (into `storage`); it is the text an error message names. */
+QStringView systemPriceText(QStringView line, const FormatSettings& fs, QString& storage) {
+    if (fs.decimalSeparator != QLatin1Char('.') || !line.contains(QLatin1Char(',')))
+        return line;
+    storage = fileNumberToSystem(line.toString(), fs);
+    return storage;
+}
+
+void applyPriceLineViews(CropTable& table, Settings& settings,
+                         const std::vector<QStringView>& lines) {
     CropTable::BatchUpdate batch(table);
-    const QString first = lines.isEmpty() ? QString() : lines.front();
+    const QStringView first = lines.empty() ? QStringView() : lines.front();
     int levelLimit = 10;
     if (!first.contains(QLatin1Char('|'))) {
         settings.Poliv = settings.ResID1 = settings.ResID2 = settings.ResID3 = 0;
@@ -35,23 +49,41 @@ void applyPriceLines(CropTable& table, Settings& settings, const QStringList& li
     settings.LvlLimit = kAllLevels;
     table.setLevelLimit(kAllLevels);
     table.first();
+    // Line k + 1 to the k-th visible row, as the cursor would walk them, without moving it for
+    // each; a line that fails leaves the cursor on its row, as such a walk would.
     const FormatSettings& fs = table.formatSettings();
-    for (qsizetype i = 1; i < lines.size() && !table.eof(); ++i) {
-        table.setPriceText(fileNumberToSystem(lines[i], fs), settings);
-        table.post();
-        table.next();
+    const std::vector<int>& rows = table.visibleRows();
+    const size_t priced = lines.empty() ? 0 : std::min(rows.size(), lines.size() - 1);
+    QString copy;
+    for (size_t pos = 0; pos < priced; ++pos) {
+        try {
+            table.setPriceTextAt(rows[pos], systemPriceText(lines[pos + 1], fs, copy), settings);
+        } catch (...) {
+            table.moveToVisible(static_cast<int>(pos));
+            throw;
+        }
     }
     settings.LvlLimit = levelLimit;
     table.setLevelLimit(levelLimit);
     table.first();
 }
 
+} // namespace
+
+void applyPriceLines(CropTable& table, Settings& settings, const QStringList& lines) {
+    applyPriceLineViews(table, settings, std::vector<QStringView>(lines.begin(), lines.end()));
+}
+
+void applyPriceText(CropTable& table, Settings& settings, QStringView text) {
+    applyPriceLineViews(table, settings, splitLineViews(text));
+}
+
 LoadOutcome LoadPrices(CropTable& table, Settings& settings, const QString& dir) {
-    const auto lines =
-        readLines(QDir(dir).filePath(QLatin1String(kPricesFileName)), kLineFileLimits);
-    if (!lines)
+    const auto text =
+        readTextFile(QDir(dir).filePath(QLatin1String(kPricesFileName)), kLineFileLimits);
+    if (!text)
         return LoadOutcome::FileMissing;
-    applyPriceLines(table, settings, *lines);
+    applyPriceText(table, settings, *text);
     return LoadOutcome::Done;
 }
 
