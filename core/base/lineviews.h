@@ -11,25 +11,26 @@ namespace tillmark {
  *  the views point into `text`, which must outlive them. */
 inline std::vector<QStringView> splitLineViews(QStringView text) {
     std::vector<QStringView> lines;
-    const char16_t* const data = text.utf16();
     const qsizetype n = text.size();
-    // Counted first, so that a file of a hundred thousand lines fills one allocation.
-    qsizetype count = 0;
-    for (qsizetype i = 0; i < n; ++i)
-        count += data[i] == u'\n' || (data[i] == u'\r' && (i + 1 == n || data[i + 1] != u'\n'));
-    lines.reserve(static_cast<size_t>(count) + 1);
+    // The searches for one character are vectorised: the next LF, kept while lines that end in
+    // a lone CR come before it, and a CR before that LF.
+    qsizetype lf = -1;
     qsizetype start = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = data[i];
-        if (c == u'\r' || c == u'\n') {
-            lines.push_back(text.sliced(start, i - start));
-            if (c == u'\r' && i + 1 < n && data[i + 1] == u'\n')
-                ++i;
-            start = i + 1;
+    while (start < n) {
+        if (lf < start) {
+            lf = text.indexOf(u'\n', start);
+            if (lf < 0)
+                lf = n;
         }
+        qsizetype end = lf;
+        const qsizetype cr = text.sliced(start, lf - start).indexOf(u'\r');
+        if (cr >= 0)
+            end = start + cr;
+        lines.push_back(text.sliced(start, end - start));
+        start = end + 1;
+        if (end < n && text[end] == u'\r' && start < n && text[start] == u'\n')
+            ++start;
     }
-    if (start < n)
-        lines.push_back(text.sliced(start));
     return lines;
 }
 

@@ -12,7 +12,7 @@ namespace tillmark {
 
 namespace {
 
-constexpr int kFieldCount = 9;
+constexpr std::size_t kFieldCount = 9;
 constexpr qsizetype kRestWidth = 255;
 
 /** A decimal field's text as the system reads it: when the system uses a point, commas become
@@ -30,10 +30,7 @@ template <typename Sink>
 void assignCatalogueLine(Sink& sink, QStringView line, const FormatSettings& fs) {
     // Each field is the text before the first "|" of what remains; a missing separator leaves the
     // field and every later one empty.
-    std::array<QStringView, kFieldCount> fields;
-    QStringView rest = line;
-    for (QStringView& field : fields)
-        field = takeBarField(rest, kRestWidth);
+    const auto fields = takeBarFields<kFieldCount>(line, kRestWidth);
 
     // The price hook computes nothing while fTime is still empty, as it is when fPrice is
     // assigned here, so the settings it would read do not matter yet.

@@ -18,6 +18,8 @@ constexpr qsizetype kNameWidth = 20;
 constexpr qsizetype kTimeWidth = 20;
 constexpr qsizetype kLvlNameWidth = 30;
 constexpr int kBackgroundOrderRows = 2000;
+/** How many distinct growth times and level titles a bulk load shares at most. */
+constexpr qsizetype kMaxSharedTexts = 4096;
 
 template <typename T> int compareOptional(const std::optional<T>& a, const std::optional<T>& b) {
     if (!a || !b)
@@ -397,10 +399,30 @@ CropRow& CropTable::BulkAppend::row() {
     return m_table.m_rows.back();
 }
 
+QString CropTable::BulkAppend::sharedText(QStringView text) {
+    const auto known = m_sharedTexts.constFind(text);
+    if (known != m_sharedTexts.constEnd())
+        return *known;
+    QString copy = text.toString();
+    // A catalogue whose texts do not repeat is not worth the table.
+    if (m_sharedTexts.size() < kMaxSharedTexts)
+        m_sharedTexts.insert(QStringView(copy), copy);
+    return copy;
+}
+
 void CropTable::BulkAppend::setFieldText(CropField field, QStringView text) {
-    assignFieldText(row(), field, text, m_table.m_fs);
+    CropRow& r = row();
+    if (field == CropField::fTime && !text.isEmpty()) {
+        r.fTime = sharedText(text.left(kTimeWidth));
+        return;
+    }
+    if (field == CropField::fLvlName && !text.isEmpty()) {
+        r.fLvlName = sharedText(text.left(kLvlNameWidth));
+        return;
+    }
+    assignFieldText(r, field, text, m_table.m_fs);
     if (field == CropField::fLvl)
-        m_table.m_levels.back() = row().fLvl.value_or(0);
+        m_table.m_levels.back() = r.fLvl.value_or(0);
 }
 
 void CropTable::BulkAppend::setShopPrice(std::optional<double> price) {

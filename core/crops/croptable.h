@@ -4,6 +4,7 @@
 #include "base/formatsettings.h"
 #include "crops/settings.h"
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <array>
@@ -181,6 +182,9 @@ public:
 
     private:
         CropRow& row();
+        /** One text for equal growth times and level titles, which repeat from row to row,
+         *  rather than an allocation for each row. */
+        QString sharedText(QStringView text);
 
         // Declared first: its end, after the bookkeeping, sends the signals.
         BatchUpdate m_batch;
@@ -188,6 +192,8 @@ public:
         size_t m_firstNew;
         /** Whether any new row was stored. */
         bool m_posted = false;
+        /** The texts shared so far, each keyed by a view of its own characters. */
+        QHash<QStringView, QString> m_sharedTexts;
     };
 
 Q_SIGNALS:
