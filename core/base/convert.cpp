@@ -255,6 +255,19 @@ QString fileNumberToSystem(QString text, const FormatSettings& fs) {
     return text;
 }
 
+double fileStrToFloatField(QStringView text, QLatin1String field, const FormatSettings& fs) {
+    if (fs.decimalSeparator != QLatin1Char('.') || !text.contains(QLatin1Char(',')))
+        return strToFloatField(text, field, fs);
+    // Its commas would become points; with no point of its own the text reads alike with the
+    // comma as its separator. The copy is made for the rest, and for the message.
+    if (!text.contains(QLatin1Char('.'))) {
+        const auto v = parseFloat(text, QLatin1Char(','));
+        if (v && std::isfinite(static_cast<double>(*v)))
+            return static_cast<double>(*v);
+    }
+    return strToFloatField(fileNumberToSystem(text.toString(), fs), field, fs);
+}
+
 QString systemNumberToFile(QString text, const FormatSettings& fs) {
     if (fs.decimalSeparator == QLatin1Char('.'))
         text.replace(QLatin1Char('.'), QLatin1Char(','));

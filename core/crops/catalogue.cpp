@@ -15,13 +15,12 @@ namespace {
 constexpr std::size_t kFieldCount = 9;
 constexpr qsizetype kRestWidth = 255;
 
-/** A decimal field's text as the system reads it: when the system uses a point, commas become
- *  points. Only such a text is copied (into `storage`); it is the text an error message names. */
-QStringView systemDecimalText(QStringView text, const FormatSettings& fs, QString& storage) {
-    if (fs.decimalSeparator != QLatin1Char('.') || !text.contains(QLatin1Char(',')))
-        return text;
-    storage = fileNumberToSystem(text.toString(), fs);
-    return storage;
+/** A decimal field of the file: empty text leaves it empty; otherwise commas count as the
+ *  system's separator (see fileStrToFloatField). */
+std::optional<double> fileDecimal(QStringView text, CropField field, const FormatSettings& fs) {
+    if (text.isEmpty())
+        return std::nullopt;
+    return fileStrToFloatField(text, cropFieldName(field), fs);
 }
 
 /** Cuts one line and assigns its fields, in the catalogue's order, to the newest row of `sink`:
@@ -38,12 +37,12 @@ void assignCatalogueLine(Sink& sink, QStringView line, const FormatSettings& fs)
     sink.append();
     sink.setFieldText(CropField::fID, fields[0]);
     sink.setFieldText(CropField::fName, fields[1]);
-    QString copy;
     // The same text goes to fShPrice and then to fPrice: it is read once, and a text that does
     // not convert stops the line at fShPrice, the first field to take it.
-    sink.setFieldText(CropField::fShPrice, systemDecimalText(fields[2], fs, copy));
-    sink.setPrice(sink.current().fShPrice, none);
-    sink.setFieldText(CropField::fRenta, systemDecimalText(fields[3], fs, copy));
+    const std::optional<double> price = fileDecimal(fields[2], CropField::fShPrice, fs);
+    sink.setShopPrice(price);
+    sink.setPrice(price, none);
+    sink.setRenta(fileDecimal(fields[3], CropField::fRenta, fs));
     sink.setFieldText(CropField::fTime, fields[4]);
     sink.setFieldText(CropField::fField, fields[5]);
     sink.setFieldText(CropField::fUroj, fields[6]);

@@ -1,6 +1,7 @@
 #include "crops/croptable.h"
 
 #include "base/convert.h"
+#include "base/hugepages.h"
 #include "crops/profit.h"
 
 #include <QCollator>
@@ -359,7 +360,11 @@ const QString& CropTable::foldedName(int index) const {
 CropTable::BulkAppend::BulkAppend(CropTable& table, qsizetype expectedRows)
     : m_batch(table), m_table(table), m_firstNew(table.m_rows.size()) {
     const size_t room = m_firstNew + static_cast<size_t>(std::max<qsizetype>(expectedRows, 0));
-    table.m_rows.reserve(room);
+    if (room > table.m_rows.capacity()) {
+        table.m_rows.reserve(room);
+        // The new rows are written once, one after the other, into fresh memory.
+        adviseHugePages(table.m_rows.data() + m_firstNew, (room - m_firstNew) * sizeof(CropRow));
+    }
     table.m_order.reserve(room);
     table.m_levels.reserve(room);
 }
@@ -429,6 +434,10 @@ void CropTable::BulkAppend::setShopPrice(std::optional<double> price) {
     row().fShPrice = price;
 }
 
+void CropTable::BulkAppend::setRenta(std::optional<double> renta) {
+    row().fRenta = renta;
+}
+
 void CropTable::BulkAppend::setPrice(std::optional<double> price, const Settings& settings) {
     CropRow& r = row();
     r.fPrice = price;
@@ -436,16 +445,10 @@ void CropTable::BulkAppend::setPrice(std::optional<double> price, const Settings
 }
 
 void CropTable::setPriceText(QStringView text, const Settings& settings) {
-    Q_ASSERT(m_current >= 0);
-    setPriceTextAt(m_current, text, settings);
-}
-
-void CropTable::setPriceTextAt(int index, QStringView text, const Settings& settings) {
-    setPriceAt(index,
-               text.isEmpty() ? std::nullopt
-                              : std::optional<double>(
-                                    strToFloatField(text, cropFieldName(CropField::fPrice), m_fs)),
-               settings);
+    setPrice(text.isEmpty() ? std::nullopt
+                            : std::optional<double>(
+                                  strToFloatField(text, cropFieldName(CropField::fPrice), m_fs)),
+             settings);
 }
 
 void CropTable::setPrice(std::optional<double> price, const Settings& settings) {
@@ -455,6 +458,10 @@ void CropTable::setPrice(std::optional<double> price, const Settings& settings) 
 
 void CropTable::setShopPrice(std::optional<double> price) {
     cur().fShPrice = price;
+}
+
+void CropTable::setRenta(std::optional<double> renta) {
+    cur().fRenta = renta;
 }
 
 void CropTable::setPriceAt(int index, std::optional<double> price, const Settings& settings) {

@@ -109,10 +109,10 @@ public:
     void setPrice(std::optional<double> price, const Settings& settings);
     /** Assigns fShPrice of the current row; nothing else reads it. */
     void setShopPrice(std::optional<double> price);
+    /** Assigns fRenta of the current row, as the catalogue gives it. */
+    void setRenta(std::optional<double> renta);
     /** setPrice for the row at list index `index`, without moving the cursor. */
     void setPriceAt(int index, std::optional<double> price, const Settings& settings);
-    /** setPriceText for the row at list index `index`, without moving the cursor. */
-    void setPriceTextAt(int index, QStringView text, const Settings& settings);
 
     /** Stores the current row (tells views that it changed). */
     void post();
@@ -175,6 +175,8 @@ public:
         void setFieldText(CropField field, QStringView text);
         /** As CropTable::setShopPrice, for the newest row. */
         void setShopPrice(std::optional<double> price);
+        /** As CropTable::setRenta, for the newest row. */
+        void setRenta(std::optional<double> renta);
         /** As CropTable::setPrice (the price hook included), for the newest row. */
         void setPrice(std::optional<double> price, const Settings& settings);
         /** As CropTable::post: the newest row is stored (views hear of it at the end). */

@@ -19,15 +19,6 @@ constexpr qsizetype kRestWidth = 100;
 
 namespace {
 
-/** A price line's text as the system reads it: when the system uses a point, commas become
- *  points. Only such a text is copied (into `storage`); it is the text an error message names. */
-QStringView systemPriceText(QStringView line, const FormatSettings& fs, QString& storage) {
-    if (fs.decimalSeparator != QLatin1Char('.') || !line.contains(QLatin1Char(',')))
-        return line;
-    storage = fileNumberToSystem(line.toString(), fs);
-    return storage;
-}
-
 void applyPriceLineViews(CropTable& table, Settings& settings,
                          const std::vector<QStringView>& lines) {
     CropTable::BatchUpdate batch(table);
@@ -54,10 +45,16 @@ void applyPriceLineViews(CropTable& table, Settings& settings,
     const FormatSettings& fs = table.formatSettings();
     const std::vector<int>& rows = table.visibleRows();
     const size_t priced = lines.empty() ? 0 : std::min(rows.size(), lines.size() - 1);
-    QString copy;
+    const QLatin1String field = cropFieldName(CropField::fPrice);
     for (size_t pos = 0; pos < priced; ++pos) {
         try {
-            table.setPriceTextAt(rows[pos], systemPriceText(lines[pos + 1], fs, copy), settings);
+            const QStringView line = lines[pos + 1];
+            // An empty line empties the price.
+            table.setPriceAt(rows[pos],
+                             line.isEmpty()
+                                 ? std::nullopt
+                                 : std::optional<double>(fileStrToFloatField(line, field, fs)),
+                             settings);
         } catch (...) {
             table.moveToVisible(static_cast<int>(pos));
             throw;
