@@ -36,34 +36,55 @@ const std::array<QString CropRow::*, 3> kTextFields = {&CropRow::fName, &CropRow
 std::vector<int> collationRanks(const std::vector<QString>& texts, const QLocale& locale,
                                 const std::atomic<bool>* cancel) {
     const size_t n = texts.size();
+    // Growth times and level titles repeat from row to row: only the distinct texts are
+    // collated, which keeps few collation keys in memory at a time.
+    QHash<QStringView, int> seen;
+    std::vector<const QString*> distinct;
+    std::vector<int> distinctOf(n);
+    for (size_t i = 0; i < n; ++i) {
+        if (cancel && (i & 0x3FF) == 0 && cancel->load(std::memory_order_relaxed))
+            return {};
+        const QStringView text = texts[i];
+        auto it = seen.find(text);
+        if (it == seen.end()) {
+            it = seen.insert(text, static_cast<int>(distinct.size()));
+            distinct.push_back(&texts[i]);
+        }
+        distinctOf[i] = *it;
+    }
+    seen = {};
+    const size_t m = distinct.size();
     QCollator collator(locale);
     collator.setCaseSensitivity(Qt::CaseSensitive);
     // Collation keys are costly; the texts rarely change after loading, so their order is worked
     // out once and kept as a rank per row.
     std::vector<QCollatorSortKey> keys;
-    keys.reserve(n);
-    for (size_t i = 0; i < n; ++i) {
+    keys.reserve(m);
+    for (size_t i = 0; i < m; ++i) {
         if (cancel && (i & 0x3FF) == 0 && cancel->load(std::memory_order_relaxed))
             return {};
-        keys.push_back(collator.sortKey(texts[i]));
+        keys.push_back(collator.sortKey(*distinct[i]));
     }
     auto compare = [&](int a, int b) {
-        const QString& ta = texts[static_cast<size_t>(a)];
-        const QString& tb = texts[static_cast<size_t>(b)];
+        const QString& ta = *distinct[static_cast<size_t>(a)];
+        const QString& tb = *distinct[static_cast<size_t>(b)];
         if (ta.isEmpty() || tb.isEmpty())
             return ta.isEmpty() ? (tb.isEmpty() ? 0 : -1) : 1;
         return keys[static_cast<size_t>(a)].compare(keys[static_cast<size_t>(b)]);
     };
-    std::vector<int> byKey(n);
+    std::vector<int> byKey(m);
     std::iota(byKey.begin(), byKey.end(), 0);
     std::sort(byKey.begin(), byKey.end(), [&](int a, int b) { return compare(a, b) < 0; });
-    std::vector<int> rank(n);
+    std::vector<int> distinctRank(m);
     int r = 0;
-    for (size_t i = 0; i < n; ++i) {
+    for (size_t i = 0; i < m; ++i) {
         if (i > 0 && compare(byKey[i - 1], byKey[i]) != 0)
             ++r;
-        rank[static_cast<size_t>(byKey[i])] = r;
+        distinctRank[static_cast<size_t>(byKey[i])] = r;
     }
+    std::vector<int> rank(n);
+    for (size_t i = 0; i < n; ++i)
+        rank[i] = distinctRank[static_cast<size_t>(distinctOf[i])];
     return rank;
 }
 
