@@ -415,11 +415,6 @@ void CropTable::BulkAppend::append() {
     t.m_levels.push_back(0);
 }
 
-const CropRow& CropTable::BulkAppend::current() const {
-    Q_ASSERT(m_table.m_rows.size() > m_firstNew);
-    return m_table.m_rows.back();
-}
-
 CropRow& CropTable::BulkAppend::row() {
     Q_ASSERT(m_table.m_rows.size() > m_firstNew);
     return m_table.m_rows.back();

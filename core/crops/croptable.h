@@ -169,8 +169,6 @@ public:
 
         /** A new row with every field empty; the assignments below go to it. */
         void append();
-        /** The newest row. */
-        const CropRow& current() const;
         /** As CropTable::setFieldText, for the newest row. */
         void setFieldText(CropField field, QStringView text);
         /** As CropTable::setShopPrice, for the newest row. */

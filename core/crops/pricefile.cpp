@@ -15,10 +15,6 @@ namespace {
 constexpr int kAllLevels = 22;
 constexpr qsizetype kRestWidth = 100;
 
-} // namespace
-
-namespace {
-
 void applyPriceLineViews(CropTable& table, Settings& settings,
                          const std::vector<QStringView>& lines) {
     CropTable::BatchUpdate batch(table);
