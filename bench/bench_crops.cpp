@@ -19,10 +19,11 @@ bench::GeneratedCrops& large() {
     return g;
 }
 
-void loadAll(benchmark::State& state, const QString& dir) {
+void loadAll(benchmark::State& state, const QString& dir,
+             const FormatSettings& fs = FormatSettings::russian()) {
     for (auto _ : state) {
         Settings s;
-        CropTable t(FormatSettings::russian());
+        CropTable t(fs);
         LoadCatalogue(t, dir);
         LoadPrices(t, s, dir);
         benchmark::DoNotOptimize(t.rowCount());
@@ -34,6 +35,11 @@ void BM_LoadShipped(benchmark::State& state) {
 }
 void BM_Load100k(benchmark::State& state) {
     loadAll(state, large().path());
+}
+// On a system that uses a point, as the start-up measurement runs (LC_ALL=C.UTF-8), every
+// number of the files is read with its comma standing for the point.
+void BM_Load100kPointSystem(benchmark::State& state) {
+    loadAll(state, large().path(), FormatSettings::withPoint());
 }
 
 // The first sort of a freshly loaded table (what the first title click costs, collation
@@ -69,6 +75,7 @@ void BM_RecalcRefresh100k(benchmark::State& state) {
 
 BENCHMARK(BM_LoadShipped)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Load100k)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Load100kPointSystem)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Sort100k)
     ->ArgNames({"field", "again"})
     ->Args({int(CropField::fName), 0})

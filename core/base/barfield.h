@@ -2,6 +2,9 @@
 #pragma once
 
 #include <QStringView>
+#include <algorithm>
+#include <array>
+#include <cstddef>
 
 namespace tillmark {
 
@@ -14,6 +17,28 @@ inline QStringView takeBarField(QStringView& rest, qsizetype restWidth) {
     const QStringView field = rest.left(bar);
     rest = rest.mid(bar + 1).left(restWidth);
     return field;
+}
+
+/** The first N fields exactly as N calls of takeBarField(rest, restWidth) take them from `line`,
+ *  in one pass over it: for lines read by the hundred thousand. */
+template <std::size_t N>
+std::array<QStringView, N> takeBarFields(QStringView line, qsizetype restWidth) {
+    std::array<QStringView, N> fields{};
+    const char16_t* const d = line.utf16();
+    qsizetype start = 0;
+    qsizetype end = line.size();
+    for (QStringView& field : fields) {
+        qsizetype bar = start;
+        while (bar < end && d[bar] != u'|')
+            ++bar;
+        // No "|" in what remains: this field and every later one stay empty.
+        if (bar == end)
+            break;
+        field = line.sliced(start, bar - start);
+        start = bar + 1;
+        end = std::min(end, start + restWidth);
+    }
+    return fields;
 }
 
 } // namespace tillmark

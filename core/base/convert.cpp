@@ -49,8 +49,11 @@ std::optional<int> parseInt(QStringView text) {
     return static_cast<int>(value);
 }
 
-std::optional<long double> parseFloat(QStringView text, QChar decimalSeparator) {
-    // Validate the shape first, then convert a plain ASCII copy locale-independently.
+namespace {
+
+/** Every shape parseFloat takes, exponents and long digit strings included: validates the
+ *  shape, then converts a plain ASCII copy locale-independently. */
+std::optional<long double> parseFloatGeneral(QStringView text, QChar decimalSeparator) {
     qsizetype i = 0;
     qsizetype n = text.size();
     while (i < n && isBlank(text[i]))
@@ -90,26 +93,6 @@ std::optional<long double> parseFloat(QStringView text, QChar decimalSeparator) 
     }
     if (i != n)
         return std::nullopt;
-    // Up to 19 digits without an exponent: an exact integer divided by an exact power of ten is
-    // one correctly rounded operation, the same value the general reader gives, much faster.
-    if (digits <= 19 && ascii.find('e') == std::string::npos) {
-        unsigned long long mantissa = 0;
-        int scale = 0;
-        bool fraction = false;
-        for (char c : ascii) {
-            if (c == '.')
-                fraction = true;
-            else if (c != '-') {
-                mantissa = mantissa * 10 + static_cast<unsigned>(c - '0');
-                scale += fraction;
-            }
-        }
-        long double power = 1;
-        for (int k = 0; k < scale; ++k)
-            power *= 10;
-        const long double v = static_cast<long double>(mantissa) / power;
-        return ascii.front() == '-' ? -v : v;
-    }
     long double value = 0;
     const char* first = ascii.data();
     if (*first == '-')
@@ -122,6 +105,43 @@ std::optional<long double> parseFloat(QStringView text, QChar decimalSeparator) 
     if (ec != std::errc() || ptr != ascii.data() + ascii.size())
         return std::nullopt;
     return ascii.front() == '-' ? -value : value;
+}
+
+} // namespace
+
+std::optional<long double> parseFloat(QStringView text, QChar decimalSeparator) {
+    // The shape files and fields nearly always hold, up to 19 digits with at most one separator
+    // and no exponent, read in one pass without a copy: an exact integer divided by an exact
+    // power of ten is one correctly rounded operation, the value the general reader gives.
+    // Anything else goes to the general reader, which also says what is no number.
+    static constexpr long double kPowers[] = {1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,
+                                              1e7L,  1e8L,  1e9L,  1e10L, 1e11L, 1e12L, 1e13L,
+                                              1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L};
+    const char16_t* const d = text.utf16();
+    qsizetype i = 0;
+    qsizetype n = text.size();
+    while (i < n && d[i] == u' ')
+        ++i;
+    while (n > i && d[n - 1] == u' ')
+        --n;
+    bool negative = false;
+    if (i < n && (d[i] == u'+' || d[i] == u'-')) {
+        negative = d[i] == u'-';
+        ++i;
+    }
+    unsigned long long mantissa = 0;
+    int digits = 0;
+    int scale = 0;
+    for (; i < n && d[i] >= u'0' && d[i] <= u'9' && digits < 20; ++i, ++digits)
+        mantissa = mantissa * 10 + static_cast<unsigned>(d[i] - u'0');
+    if (i < n && d[i] == decimalSeparator.unicode()) {
+        for (++i; i < n && d[i] >= u'0' && d[i] <= u'9' && digits < 20; ++i, ++digits, ++scale)
+            mantissa = mantissa * 10 + static_cast<unsigned>(d[i] - u'0');
+    }
+    if (i != n || digits == 0 || digits > 19)
+        return parseFloatGeneral(text, decimalSeparator);
+    const long double v = static_cast<long double>(mantissa) / kPowers[scale];
+    return negative ? -v : v;
 }
 
 int strToInt(QStringView text) {
@@ -233,6 +253,19 @@ QString fileNumberToSystem(QString text, const FormatSettings& fs) {
     if (fs.decimalSeparator == QLatin1Char('.'))
         text.replace(QLatin1Char(','), QLatin1Char('.'));
     return text;
+}
+
+double fileStrToFloatField(QStringView text, QLatin1String field, const FormatSettings& fs) {
+    if (fs.decimalSeparator != QLatin1Char('.') || !text.contains(QLatin1Char(',')))
+        return strToFloatField(text, field, fs);
+    // Its commas would become points; with no point of its own the text reads alike with the
+    // comma as its separator. The copy is made for the rest, and for the message.
+    if (!text.contains(QLatin1Char('.'))) {
+        const auto v = parseFloat(text, QLatin1Char(','));
+        if (v && std::isfinite(static_cast<double>(*v)))
+            return static_cast<double>(*v);
+    }
+    return strToFloatField(fileNumberToSystem(text.toString(), fs), field, fs);
 }
 
 QString systemNumberToFile(QString text, const FormatSettings& fs) {

@@ -34,6 +34,9 @@ QString formatGeneral(double value, const FormatSettings& fs);
 /** The program's file convention: when the system uses a point, commas become points before a
  *  number is read. */
 QString fileNumberToSystem(QString text, const FormatSettings& fs);
+/** strToFloatField of fileNumberToSystem(text): the same value and the same message, without
+ *  copying the text unless it holds a point as well as a comma or does not convert. */
+double fileStrToFloatField(QStringView text, QLatin1String field, const FormatSettings& fs);
 /** And points become commas when a number is written. */
 QString systemNumberToFile(QString text, const FormatSettings& fs);
 

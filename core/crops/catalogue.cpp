@@ -2,6 +2,7 @@
 
 #include "base/barfield.h"
 #include "base/convert.h"
+#include "base/lineviews.h"
 #include "base/textfile.h"
 
 #include <QDir>
@@ -11,48 +12,65 @@ namespace tillmark {
 
 namespace {
 
-constexpr int kFieldCount = 9;
+constexpr std::size_t kFieldCount = 9;
 constexpr qsizetype kRestWidth = 255;
+
+/** A decimal field of the file: empty text leaves it empty; otherwise commas count as the
+ *  system's separator (see fileStrToFloatField). */
+std::optional<double> fileDecimal(QStringView text, CropField field, const FormatSettings& fs) {
+    if (text.isEmpty())
+        return std::nullopt;
+    return fileStrToFloatField(text, cropFieldName(field), fs);
+}
+
+/** Cuts one line and assigns its fields, in the catalogue's order, to the newest row of `sink`:
+ *  the table itself (row by row) or a CropTable::BulkAppend, so that both read a line alike. */
+template <typename Sink>
+void assignCatalogueLine(Sink& sink, QStringView line, const FormatSettings& fs) {
+    // Each field is the text before the first "|" of what remains; a missing separator leaves the
+    // field and every later one empty.
+    const auto fields = takeBarFields<kFieldCount>(line, kRestWidth);
+
+    // The price hook computes nothing while fTime is still empty, as it is when fPrice is
+    // assigned here, so the settings it would read do not matter yet.
+    const Settings none;
+    sink.append();
+    sink.setFieldText(CropField::fID, fields[0]);
+    sink.setFieldText(CropField::fName, fields[1]);
+    // The same text goes to fShPrice and then to fPrice: it is read once, and a text that does
+    // not convert stops the line at fShPrice, the first field to take it.
+    const std::optional<double> price = fileDecimal(fields[2], CropField::fShPrice, fs);
+    sink.setShopPrice(price);
+    sink.setPrice(price, none);
+    sink.setRenta(fileDecimal(fields[3], CropField::fRenta, fs));
+    sink.setFieldText(CropField::fTime, fields[4]);
+    sink.setFieldText(CropField::fField, fields[5]);
+    sink.setFieldText(CropField::fUroj, fields[6]);
+    sink.setFieldText(CropField::fLvl, fields[7]);
+    sink.setFieldText(CropField::fLvlName, fields[8]);
+    sink.post();
+}
 
 } // namespace
 
 void loadCatalogueLine(CropTable& table, const QString& line) {
-    // Each field is the text before the first "|" of what remains; a missing separator leaves the
-    // field and every later one empty.
-    std::array<QStringView, kFieldCount> fields;
-    QStringView rest = line;
-    for (QStringView& field : fields)
-        field = takeBarField(rest, kRestWidth);
+    assignCatalogueLine(table, line, table.formatSettings());
+}
 
+void loadCatalogueText(CropTable& table, QStringView text) {
+    const std::vector<QStringView> lines = splitLineViews(text);
+    CropTable::BulkAppend bulk(table, static_cast<qsizetype>(lines.size()));
     const FormatSettings& fs = table.formatSettings();
-    // The price hook computes nothing while fTime is still empty, as it is when fPrice is
-    // assigned here, so the settings it would read do not matter yet.
-    const Settings none;
-    table.append();
-    table.setFieldText(CropField::fID, fields[0]);
-    table.setFieldText(CropField::fName, fields[1]);
-    const QString price = fileNumberToSystem(fields[2].toString(), fs);
-    table.setFieldText(CropField::fShPrice, price);
-    table.setPriceText(price, none);
-    table.setFieldText(CropField::fRenta, fileNumberToSystem(fields[3].toString(), fs));
-    table.setFieldText(CropField::fTime, fields[4]);
-    table.setFieldText(CropField::fField, fields[5]);
-    table.setFieldText(CropField::fUroj, fields[6]);
-    table.setFieldText(CropField::fLvl, fields[7]);
-    table.setFieldText(CropField::fLvlName, fields[8]);
-    table.post();
+    for (const QStringView line : lines)
+        assignCatalogueLine(bulk, line, fs);
 }
 
 LoadOutcome LoadCatalogue(CropTable& table, const QString& dir) {
-    const auto lines =
-        readLines(QDir(dir).filePath(QLatin1String(kCatalogueFileName)), kLineFileLimits);
-    if (!lines)
+    const auto text =
+        readTextFile(QDir(dir).filePath(QLatin1String(kCatalogueFileName)), kLineFileLimits);
+    if (!text)
         return LoadOutcome::FileMissing;
-    CropTable::BatchUpdate batch(table);
-    for (const QString& line : *lines)
-        loadCatalogueLine(table, line);
-    // The texts stay as loaded: their collation order can be worked out while the player looks.
-    table.prepareTextOrder();
+    loadCatalogueText(table, *text);
     return LoadOutcome::Done;
 }
 

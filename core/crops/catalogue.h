@@ -24,6 +24,11 @@ inline constexpr ReadLimits kLineFileLimits{qint64{256} << 20, qint64{64} << 10}
  *  than kLineFileLimits allows. */
 LoadOutcome LoadCatalogue(CropTable& table, const QString& dir);
 
+/** Appends one row per line of a decoded catalogue text, as loadCatalogueLine for each line
+ *  would (the same rows, values and messages; a line that fails leaves the rows before it and
+ *  its own row as far as it got), but in one pass with the table's signals once at the end. */
+void loadCatalogueText(CropTable& table, QStringView text);
+
 /** Cuts and assigns one catalogue line to a freshly appended row. */
 void loadCatalogueLine(CropTable& table, const QString& line);
 

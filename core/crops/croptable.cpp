@@ -1,6 +1,7 @@
 #include "crops/croptable.h"
 
 #include "base/convert.h"
+#include "base/hugepages.h"
 #include "crops/profit.h"
 
 #include <QCollator>
@@ -18,6 +19,8 @@ constexpr qsizetype kNameWidth = 20;
 constexpr qsizetype kTimeWidth = 20;
 constexpr qsizetype kLvlNameWidth = 30;
 constexpr int kBackgroundOrderRows = 2000;
+/** How many distinct growth times and level titles a bulk load shares at most. */
+constexpr qsizetype kMaxSharedTexts = 4096;
 
 template <typename T> int compareOptional(const std::optional<T>& a, const std::optional<T>& b) {
     if (!a || !b)
@@ -33,34 +36,55 @@ const std::array<QString CropRow::*, 3> kTextFields = {&CropRow::fName, &CropRow
 std::vector<int> collationRanks(const std::vector<QString>& texts, const QLocale& locale,
                                 const std::atomic<bool>* cancel) {
     const size_t n = texts.size();
+    // Growth times and level titles repeat from row to row: only the distinct texts are
+    // collated, which keeps few collation keys in memory at a time.
+    QHash<QStringView, int> seen;
+    std::vector<const QString*> distinct;
+    std::vector<int> distinctOf(n);
+    for (size_t i = 0; i < n; ++i) {
+        if (cancel && (i & 0x3FF) == 0 && cancel->load(std::memory_order_relaxed))
+            return {};
+        const QStringView text = texts[i];
+        auto it = seen.find(text);
+        if (it == seen.end()) {
+            it = seen.insert(text, static_cast<int>(distinct.size()));
+            distinct.push_back(&texts[i]);
+        }
+        distinctOf[i] = *it;
+    }
+    seen = {};
+    const size_t m = distinct.size();
     QCollator collator(locale);
     collator.setCaseSensitivity(Qt::CaseSensitive);
     // Collation keys are costly; the texts rarely change after loading, so their order is worked
     // out once and kept as a rank per row.
     std::vector<QCollatorSortKey> keys;
-    keys.reserve(n);
-    for (size_t i = 0; i < n; ++i) {
+    keys.reserve(m);
+    for (size_t i = 0; i < m; ++i) {
         if (cancel && (i & 0x3FF) == 0 && cancel->load(std::memory_order_relaxed))
             return {};
-        keys.push_back(collator.sortKey(texts[i]));
+        keys.push_back(collator.sortKey(*distinct[i]));
     }
     auto compare = [&](int a, int b) {
-        const QString& ta = texts[static_cast<size_t>(a)];
-        const QString& tb = texts[static_cast<size_t>(b)];
+        const QString& ta = *distinct[static_cast<size_t>(a)];
+        const QString& tb = *distinct[static_cast<size_t>(b)];
         if (ta.isEmpty() || tb.isEmpty())
             return ta.isEmpty() ? (tb.isEmpty() ? 0 : -1) : 1;
         return keys[static_cast<size_t>(a)].compare(keys[static_cast<size_t>(b)]);
     };
-    std::vector<int> byKey(n);
+    std::vector<int> byKey(m);
     std::iota(byKey.begin(), byKey.end(), 0);
     std::sort(byKey.begin(), byKey.end(), [&](int a, int b) { return compare(a, b) < 0; });
-    std::vector<int> rank(n);
+    std::vector<int> distinctRank(m);
     int r = 0;
-    for (size_t i = 0; i < n; ++i) {
+    for (size_t i = 0; i < m; ++i) {
         if (i > 0 && compare(byKey[i - 1], byKey[i]) != 0)
             ++r;
-        rank[static_cast<size_t>(byKey[i])] = r;
+        distinctRank[static_cast<size_t>(byKey[i])] = r;
     }
+    std::vector<int> rank(n);
+    for (size_t i = 0; i < n; ++i)
+        rank[i] = distinctRank[static_cast<size_t>(distinctOf[i])];
     return rank;
 }
 
@@ -281,55 +305,159 @@ void CropTable::append() {
     setCurrent(rowCount() - 1, -1);
 }
 
-void CropTable::setFieldText(CropField field, QStringView text) {
+int CropTable::assignFieldText(CropRow& r, CropField field, QStringView text,
+                               const FormatSettings& fs) {
     Q_ASSERT(field != CropField::fPrice);
-    CropRow& r = cur();
     const QLatin1String name = cropFieldName(field);
     auto toInt = [&](std::optional<int>& target) {
         target = text.isEmpty() ? std::nullopt : std::optional<int>(strToIntField(text, name));
     };
-    auto toDouble = [&]() -> std::optional<double> {
-        if (text.isEmpty())
-            return std::nullopt;
-        return strToFloatField(text, name, m_fs);
+    auto toDouble = [&](std::optional<double>& target) {
+        target =
+            text.isEmpty() ? std::nullopt : std::optional<double>(strToFloatField(text, name, fs));
     };
     switch (field) {
     case CropField::fID:
         toInt(r.fID);
-        break;
+        return -1;
     case CropField::fName:
         r.fName = text.left(kNameWidth).toString();
-        r.foldedName = r.fName.toCaseFolded();
-        textChanged(0);
-        break;
+        return 0;
     case CropField::fPrice:
-        r.fPrice = toDouble();
-        break;
+        toDouble(r.fPrice);
+        return -1;
     case CropField::fShPrice:
-        r.fShPrice = toDouble();
-        break;
+        toDouble(r.fShPrice);
+        return -1;
     case CropField::fRenta:
-        r.fRenta = toDouble();
-        break;
+        toDouble(r.fRenta);
+        return -1;
     case CropField::fTime:
         r.fTime = text.left(kTimeWidth).toString();
-        textChanged(1);
-        break;
+        return 1;
     case CropField::fField:
         toInt(r.fField);
-        break;
+        return -1;
     case CropField::fUroj:
         toInt(r.fUroj);
-        break;
+        return -1;
     case CropField::fLvl:
         toInt(r.fLvl);
-        m_levels[storageOf(m_current)] = r.fLvl.value_or(0);
-        break;
+        return -1;
     case CropField::fLvlName:
         r.fLvlName = text.left(kLvlNameWidth).toString();
-        textChanged(2);
-        break;
+        return 2;
     }
+    return -1;
+}
+
+void CropTable::fieldAssigned(size_t storage, CropField field, int textSlot) {
+    if (field == CropField::fLvl)
+        m_levels[storage] = m_rows[storage].fLvl.value_or(0);
+    if (field == CropField::fName && storage < m_foldedKnown.size())
+        m_foldedKnown[storage] = false;
+    if (textSlot >= 0)
+        textChanged(static_cast<size_t>(textSlot));
+}
+
+void CropTable::setFieldText(CropField field, QStringView text) {
+    const size_t storage = storageOf(m_current);
+    fieldAssigned(storage, field, assignFieldText(cur(), field, text, m_fs));
+}
+
+const QString& CropTable::foldedName(int index) const {
+    const size_t storage = storageOf(index);
+    if (m_foldedKnown.size() < m_rows.size()) {
+        m_foldedKnown.resize(m_rows.size(), false);
+        m_folded.resize(m_rows.size());
+    }
+    if (!m_foldedKnown[storage]) {
+        m_folded[storage] = m_rows[storage].fName.toCaseFolded();
+        m_foldedKnown[storage] = true;
+    }
+    return m_folded[storage];
+}
+
+CropTable::BulkAppend::BulkAppend(CropTable& table, qsizetype expectedRows)
+    : m_batch(table), m_table(table), m_firstNew(table.m_rows.size()) {
+    const size_t room = m_firstNew + static_cast<size_t>(std::max<qsizetype>(expectedRows, 0));
+    if (room > table.m_rows.capacity()) {
+        table.m_rows.reserve(room);
+        // The new rows are written once, one after the other, into fresh memory.
+        adviseHugePages(table.m_rows.data() + m_firstNew, (room - m_firstNew) * sizeof(CropRow));
+    }
+    table.m_order.reserve(room);
+    table.m_levels.reserve(room);
+}
+
+CropTable::BulkAppend::~BulkAppend() {
+    CropTable& t = m_table;
+    if (t.m_rows.size() == m_firstNew)
+        return;
+    // What append() and the assignments did row by row, once for all the new rows.
+    for (size_t slot = 0; slot < kTextFields.size(); ++slot)
+        t.textChanged(slot);
+    t.m_eof = false;
+    t.setCurrent(t.rowCount() - 1, -1);
+    if (m_posted)
+        t.notifyRow(t.m_current);
+}
+
+void CropTable::BulkAppend::append() {
+    CropTable& t = m_table;
+    // The cursor leaves its row once, for the first new row; the later ones are not shown to
+    // anyone before the end.
+    if (t.m_rows.size() == m_firstNew)
+        Q_EMIT t.aboutToMove();
+    t.m_order.push_back(static_cast<int>(t.m_rows.size()));
+    CropRow& r = t.m_rows.emplace_back();
+    r.seq = t.m_nextSeq++;
+    t.m_levels.push_back(0);
+}
+
+CropRow& CropTable::BulkAppend::row() {
+    Q_ASSERT(m_table.m_rows.size() > m_firstNew);
+    return m_table.m_rows.back();
+}
+
+QString CropTable::BulkAppend::sharedText(QStringView text) {
+    const auto known = m_sharedTexts.constFind(text);
+    if (known != m_sharedTexts.constEnd())
+        return *known;
+    QString copy = text.toString();
+    // A catalogue whose texts do not repeat is not worth the table.
+    if (m_sharedTexts.size() < kMaxSharedTexts)
+        m_sharedTexts.insert(QStringView(copy), copy);
+    return copy;
+}
+
+void CropTable::BulkAppend::setFieldText(CropField field, QStringView text) {
+    CropRow& r = row();
+    if (field == CropField::fTime && !text.isEmpty()) {
+        r.fTime = sharedText(text.left(kTimeWidth));
+        return;
+    }
+    if (field == CropField::fLvlName && !text.isEmpty()) {
+        r.fLvlName = sharedText(text.left(kLvlNameWidth));
+        return;
+    }
+    assignFieldText(r, field, text, m_table.m_fs);
+    if (field == CropField::fLvl)
+        m_table.m_levels.back() = r.fLvl.value_or(0);
+}
+
+void CropTable::BulkAppend::setShopPrice(std::optional<double> price) {
+    row().fShPrice = price;
+}
+
+void CropTable::BulkAppend::setRenta(std::optional<double> renta) {
+    row().fRenta = renta;
+}
+
+void CropTable::BulkAppend::setPrice(std::optional<double> price, const Settings& settings) {
+    CropRow& r = row();
+    r.fPrice = price;
+    mdMainfPriceChange(r, settings, m_table.m_fs);
 }
 
 void CropTable::setPriceText(QStringView text, const Settings& settings) {
@@ -346,6 +474,10 @@ void CropTable::setPrice(std::optional<double> price, const Settings& settings) 
 
 void CropTable::setShopPrice(std::optional<double> price) {
     cur().fShPrice = price;
+}
+
+void CropTable::setRenta(std::optional<double> renta) {
+    cur().fRenta = renta;
 }
 
 void CropTable::setPriceAt(int index, std::optional<double> price, const Settings& settings) {
@@ -450,14 +582,14 @@ bool CropTable::locateName(const QString& key) {
     if (m_visible.empty())
         return false;
     const QString folded = key.toCaseFolded();
-    auto matches = [&](const CropRow& r) {
-        return QStringView(r.foldedName).left(folded.size()) == folded;
+    auto matches = [&](int index) {
+        return QStringView(foldedName(index)).left(folded.size()) == folded;
     };
-    if (m_currentPos >= 0 && matches(cur()))
+    if (m_currentPos >= 0 && matches(m_current))
         return true;
     for (int pos = 0; pos < visibleCount(); ++pos) {
         const int index = m_visible[static_cast<size_t>(pos)];
-        if (matches(row(index))) {
+        if (matches(index)) {
             m_eof = false;
             setCurrent(index, pos);
             return true;

@@ -4,6 +4,7 @@
 #include "base/formatsettings.h"
 #include "crops/settings.h"
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <array>
@@ -34,8 +35,6 @@ struct CropRow {
 
     /** Creation order; ties of a sort keep it. */
     qint64 seq = 0;
-    /** fName case-folded, for the case-insensitive locate. */
-    QString foldedName;
     /** The price hook's reading of fTime in hours, and the text and decimal separator it was
      *  read for (a null text: not read yet). */
     double baseHours = 0;
@@ -110,6 +109,8 @@ public:
     void setPrice(std::optional<double> price, const Settings& settings);
     /** Assigns fShPrice of the current row; nothing else reads it. */
     void setShopPrice(std::optional<double> price);
+    /** Assigns fRenta of the current row, as the catalogue gives it. */
+    void setRenta(std::optional<double> renta);
     /** setPrice for the row at list index `index`, without moving the cursor. */
     void setPriceAt(int index, std::optional<double> price, const Settings& settings);
 
@@ -130,6 +131,11 @@ public:
      *  whose first sort orders them in no time. */
     void prepareTextOrder();
 
+    /** fName of the row at list index `index` case-folded, for a case-insensitive comparison;
+     *  worked out when first asked for (most tables are never searched) and kept until the name
+     *  changes. */
+    const QString& foldedName(int index) const;
+
     /** Locates by fName: the current row first, then the visible rows in order; a row matches
      *  when its name, cut to the key's length, equals the key without regard to case. An empty
      *  key matches every row. When nothing matches, the current row stays. */
@@ -148,6 +154,48 @@ public:
         CropTable& m_table;
     };
 
+    /** Appends many rows as append(), field assignments and post() for each would, with the same
+     *  conversions and messages, but with the bookkeeping and the signals once at the end. When
+     *  it ends early (an assignment raised an error), the rows begun stay, the last one with the
+     *  fields assigned up to the error, and that row is current: as a row-by-row load leaves
+     *  them. */
+    class BulkAppend {
+    public:
+        /** `expectedRows` is room made beforehand; more rows are still taken. */
+        BulkAppend(CropTable& table, qsizetype expectedRows);
+        ~BulkAppend();
+        BulkAppend(const BulkAppend&) = delete;
+        BulkAppend& operator=(const BulkAppend&) = delete;
+
+        /** A new row with every field empty; the assignments below go to it. */
+        void append();
+        /** As CropTable::setFieldText, for the newest row. */
+        void setFieldText(CropField field, QStringView text);
+        /** As CropTable::setShopPrice, for the newest row. */
+        void setShopPrice(std::optional<double> price);
+        /** As CropTable::setRenta, for the newest row. */
+        void setRenta(std::optional<double> renta);
+        /** As CropTable::setPrice (the price hook included), for the newest row. */
+        void setPrice(std::optional<double> price, const Settings& settings);
+        /** As CropTable::post: the newest row is stored (views hear of it at the end). */
+        void post() { m_posted = true; }
+
+    private:
+        CropRow& row();
+        /** One text for equal growth times and level titles, which repeat from row to row,
+         *  rather than an allocation for each row. */
+        QString sharedText(QStringView text);
+
+        // Declared first: its end, after the bookkeeping, sends the signals.
+        BatchUpdate m_batch;
+        CropTable& m_table;
+        size_t m_firstNew;
+        /** Whether any new row was stored. */
+        bool m_posted = false;
+        /** The texts shared so far, each keyed by a view of its own characters. */
+        QHash<QStringView, QString> m_sharedTexts;
+    };
+
 Q_SIGNALS:
     /** The set or order of visible rows changed. */
     void reset();
@@ -164,6 +212,13 @@ private:
         return static_cast<size_t>(m_order[static_cast<size_t>(index)]);
     }
     CropRow& cur();
+    /** The conversion of a text to a field (all but fPrice): empty text empties it, integers
+     *  decimal, decimals in the system's separator, texts cut to their width. Returns the slot
+     *  of a text field (0 fName, 1 fTime, 2 fLvlName) or -1. */
+    static int assignFieldText(CropRow& row, CropField field, QStringView text,
+                               const FormatSettings& fs);
+    /** Bookkeeping after a field of the row at index `storage` into m_rows was assigned. */
+    void fieldAssigned(size_t storage, CropField field, int textSlot);
     /** Makes m_rank of a text field (0 fName, 1 fTime, 2 fLvlName) match the texts. */
     void ensureTextRanks(size_t slot);
     void textChanged(size_t slot);
@@ -181,6 +236,10 @@ private:
     std::vector<int> m_order;
     /** fLvl of each row (empty as 0), by index into m_rows: the filter walks it in list order. */
     std::vector<int> m_levels;
+    /** fName case-folded by index into m_rows, filled as foldedName() is asked; an index at or
+     *  beyond m_foldedKnown's size, or false there, is not worked out yet. */
+    mutable std::vector<QString> m_folded;
+    mutable std::vector<bool> m_foldedKnown;
     std::vector<int> m_visible;
     int m_current = -1;
     int m_currentPos = -1;

@@ -2,9 +2,11 @@
 
 #include "base/barfield.h"
 #include "base/convert.h"
+#include "base/lineviews.h"
 #include "base/textfile.h"
 
 #include <QDir>
+#include <algorithm>
 
 namespace tillmark {
 
@@ -13,11 +15,10 @@ namespace {
 constexpr int kAllLevels = 22;
 constexpr qsizetype kRestWidth = 100;
 
-} // namespace
-
-void applyPriceLines(CropTable& table, Settings& settings, const QStringList& lines) {
+void applyPriceLineViews(CropTable& table, Settings& settings,
+                         const std::vector<QStringView>& lines) {
     CropTable::BatchUpdate batch(table);
-    const QString first = lines.isEmpty() ? QString() : lines.front();
+    const QStringView first = lines.empty() ? QStringView() : lines.front();
     int levelLimit = 10;
     if (!first.contains(QLatin1Char('|'))) {
         settings.Poliv = settings.ResID1 = settings.ResID2 = settings.ResID3 = 0;
@@ -35,23 +36,47 @@ void applyPriceLines(CropTable& table, Settings& settings, const QStringList& li
     settings.LvlLimit = kAllLevels;
     table.setLevelLimit(kAllLevels);
     table.first();
+    // Line k + 1 to the k-th visible row, as the cursor would walk them, without moving it for
+    // each; a line that fails leaves the cursor on its row, as such a walk would.
     const FormatSettings& fs = table.formatSettings();
-    for (qsizetype i = 1; i < lines.size() && !table.eof(); ++i) {
-        table.setPriceText(fileNumberToSystem(lines[i], fs), settings);
-        table.post();
-        table.next();
+    const std::vector<int>& rows = table.visibleRows();
+    const size_t priced = lines.empty() ? 0 : std::min(rows.size(), lines.size() - 1);
+    const QLatin1String field = cropFieldName(CropField::fPrice);
+    for (size_t pos = 0; pos < priced; ++pos) {
+        try {
+            const QStringView line = lines[pos + 1];
+            // An empty line empties the price.
+            table.setPriceAt(rows[pos],
+                             line.isEmpty()
+                                 ? std::nullopt
+                                 : std::optional<double>(fileStrToFloatField(line, field, fs)),
+                             settings);
+        } catch (...) {
+            table.moveToVisible(static_cast<int>(pos));
+            throw;
+        }
     }
     settings.LvlLimit = levelLimit;
     table.setLevelLimit(levelLimit);
     table.first();
 }
 
+} // namespace
+
+void applyPriceLines(CropTable& table, Settings& settings, const QStringList& lines) {
+    applyPriceLineViews(table, settings, std::vector<QStringView>(lines.begin(), lines.end()));
+}
+
+void applyPriceText(CropTable& table, Settings& settings, QStringView text) {
+    applyPriceLineViews(table, settings, splitLineViews(text));
+}
+
 LoadOutcome LoadPrices(CropTable& table, Settings& settings, const QString& dir) {
-    const auto lines =
-        readLines(QDir(dir).filePath(QLatin1String(kPricesFileName)), kLineFileLimits);
-    if (!lines)
+    const auto text =
+        readTextFile(QDir(dir).filePath(QLatin1String(kPricesFileName)), kLineFileLimits);
+    if (!text)
         return LoadOutcome::FileMissing;
-    applyPriceLines(table, settings, *lines);
+    applyPriceText(table, settings, *text);
     return LoadOutcome::Done;
 }
 

@@ -23,6 +23,8 @@ LoadOutcome LoadPrices(CropTable& table, Settings& settings, const QString& dir)
 
 /** Applies the lines of a price file (see LoadPrices). */
 void applyPriceLines(CropTable& table, Settings& settings, const QStringList& lines);
+/** applyPriceLines for the lines of a decoded price file, taken as they stand in it. */
+void applyPriceText(CropTable& table, Settings& settings, QStringView text);
 
 /** The lines SavePrices writes: the settings line, then, with the table sorted by fID, the price
  *  of every row of level 22 or less, whatever the level filter shows. */

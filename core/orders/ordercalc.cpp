@@ -177,7 +177,7 @@ OrderCrops::OrderCrops(const CropTable& table) {
     m_crops.reserve(static_cast<size_t>(table.visibleCount()));
     for (const int index : table.visibleRows()) {
         const CropRow& r = table.row(index);
-        m_crops.push_back({r.foldedName, r.fName, r.fTime, r.fPrice, r.fField, r.seq});
+        m_crops.push_back({table.foldedName(index), r.fName, r.fTime, r.fPrice, r.fField, r.seq});
     }
     m_current = table.currentVisiblePosition();
 }

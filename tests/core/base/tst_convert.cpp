@@ -3,8 +3,43 @@
 #include "base/error.h"
 
 #include <QTest>
+#include <charconv>
+#include <cstring>
+#include <functional>
+#include <string>
 
 using namespace tillmark;
+
+namespace {
+
+/** The correctly rounded extended value of a plain ASCII number ("-12.5", "1e3"). */
+long double correctlyRounded(const QString& ascii) {
+    const std::string s = ascii.toStdString();
+    const char* first = s.data();
+    const bool negative = *first == '-';
+    if (negative || *first == '+')
+        ++first;
+    long double v = 0;
+    const auto [ptr, ec] = std::from_chars(first, s.data() + s.size(), v);
+    Q_ASSERT(ec == std::errc() && ptr == s.data() + s.size());
+    return negative ? -v : v;
+}
+
+bool sameBits(long double a, long double b) {
+    // The 80-bit value without the padding bytes: -0 and +0 differ, as they should here.
+    return std::memcmp(&a, &b, 10) == 0;
+}
+
+QString messageOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const Error& e) {
+        return e.message();
+    }
+    return QString();
+}
+
+} // namespace
 
 class TestConvert : public QObject {
     Q_OBJECT
@@ -69,6 +104,82 @@ private Q_SLOTS:
         QCOMPARE(v.has_value(), ok);
         if (ok)
             QCOMPARE(static_cast<double>(*v), value);
+    }
+
+    // Every number shape, the common ones read in one pass and the others by the general
+    // reader: the value is the correctly rounded one, to the last bit of the extended format.
+    void parseFloatIsCorrectlyRounded_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("separator");
+        QTest::addColumn<QString>("ascii"); // empty: no number
+        QTest::newRow("whole") << u"12"_qs << u","_qs << u"12"_qs;
+        QTest::newRow("fraction") << u"12,34"_qs << u","_qs << u"12.34"_qs;
+        QTest::newRow("point system") << u"12.34"_qs << u"."_qs << u"12.34"_qs;
+        QTest::newRow("a tenth, inexact in binary") << u"0,1"_qs << u","_qs << u"0.1"_qs;
+        QTest::newRow("negative zero") << u"-0"_qs << u","_qs << u"-0"_qs;
+        QTest::newRow("plus sign and blanks") << u"  +7,25  "_qs << u","_qs << u"7.25"_qs;
+        QTest::newRow("trailing separator") << u"5,"_qs << u","_qs << u"5"_qs;
+        QTest::newRow("leading separator") << u"-,5"_qs << u","_qs << u"-0.5"_qs;
+        QTest::newRow("leading zeros") << u"000123,4500"_qs << u","_qs << u"123.45"_qs;
+        QTest::newRow("19 digits, all whole")
+            << u"9999999999999999999"_qs << u","_qs << u"9999999999999999999"_qs;
+        QTest::newRow("19 digits, all fraction")
+            << u",1234567890123456789"_qs << u","_qs << u"0.1234567890123456789"_qs;
+        QTest::newRow("20 digits go to the general reader")
+            << u"12345678901234567891"_qs << u","_qs << u"12345678901234567891"_qs;
+        QTest::newRow("25 digits with a fraction")
+            << u"1234567890,123456789012345"_qs << u","_qs << u"1234567890.123456789012345"_qs;
+        QTest::newRow("exponent") << u"1,5E3"_qs << u","_qs << u"1.5e3"_qs;
+        QTest::newRow("exponent with blanks") << u" 2e-2 "_qs << u","_qs << u"2e-2"_qs;
+        QTest::newRow("two separators") << u"1,2,3"_qs << u","_qs << QString();
+        QTest::newRow("the other separator") << u"1.5"_qs << u","_qs << QString();
+        QTest::newRow("a blank inside") << u"1 5"_qs << u","_qs << QString();
+        QTest::newRow("a sign alone") << u"-"_qs << u","_qs << QString();
+        QTest::newRow("a separator and a sign") << u"+,"_qs << u","_qs << QString();
+        QTest::newRow("blanks only") << u"   "_qs << u","_qs << QString();
+        QTest::newRow("an Arabic-Indic digit") << u"\u0663"_qs << u","_qs << QString();
+        QTest::newRow("a letter after 19 digits")
+            << u"1234567890123456789x"_qs << u","_qs << QString();
+        QTest::newRow("two signs") << u"--1"_qs << u","_qs << QString();
+    }
+    void parseFloatIsCorrectlyRounded() {
+        QFETCH(QString, text);
+        QFETCH(QString, separator);
+        QFETCH(QString, ascii);
+        const auto v = tillmark::parseFloat(text, separator.front());
+        QCOMPARE(v.has_value(), !ascii.isEmpty());
+        if (v)
+            QVERIFY2(sameBits(*v, correctlyRounded(ascii)), qPrintable(text));
+    }
+
+    // A file's number read in place is the number, or the message, that the copy with its
+    // commas turned into the system's separator gives.
+    void fileNumbersReadAsTheirSystemCopy_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("comma") << u"12,5"_qs;
+        QTest::newRow("point") << u"12.5"_qs;
+        QTest::newRow("whole") << u"12"_qs;
+        QTest::newRow("comma and point") << u"1,2.5"_qs;
+        QTest::newRow("two commas") << u"1,2,5"_qs;
+        QTest::newRow("comma and exponent") << u"1,5e2"_qs;
+        QTest::newRow("comma and letters") << u"1,5x"_qs;
+        QTest::newRow("comma alone") << u","_qs;
+        QTest::newRow("beyond the double range") << u"1,5e400"_qs;
+        QTest::newRow("blanks") << u" 3,25 "_qs;
+    }
+    void fileNumbersReadAsTheirSystemCopy() {
+        QFETCH(QString, text);
+        const QLatin1String field("fShPrice");
+        for (const FormatSettings& fs : {FormatSettings::russian(), FormatSettings::withPoint()}) {
+            double viaCopy = 0, inPlace = 0;
+            const QString copyError = messageOf(
+                [&] { viaCopy = strToFloatField(fileNumberToSystem(text, fs), field, fs); });
+            const QString inPlaceError =
+                messageOf([&] { inPlace = fileStrToFloatField(text, field, fs); });
+            QCOMPARE(inPlaceError, copyError);
+            if (copyError.isEmpty())
+                QCOMPARE(inPlace, viaCopy);
+        }
     }
 
     void messages() {

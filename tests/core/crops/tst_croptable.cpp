@@ -1,5 +1,6 @@
 // The crop table: catalogue lines, the level filter, the cursor, the sort and the locate.
 #include "base/error.h"
+#include "base/textfile.h"
 #include "crops/catalogue.h"
 #include "crops/croptable.h"
 #include "testsupport.h"
@@ -8,6 +9,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 
 using namespace tillmark;
 
@@ -28,6 +30,75 @@ QStringList names(const CropTable& t, bool visibleOnly = false) {
 void load(CropTable& t, const QStringList& lines) {
     for (const QString& l : lines)
         loadCatalogueLine(t, l);
+}
+
+template <typename T> QString shown(const std::optional<T>& v) {
+    return v ? QString::number(*v, 'g', 17) : u"empty"_qs;
+}
+
+/** Every field of every row, its creation number and level as the filter reads it, and the
+ *  table's cursor: what two loads must agree on. */
+QStringList everything(const CropTable& t) {
+    QStringList out;
+    for (int i = 0; i < t.rowCount(); ++i) {
+        const CropRow& r = t.row(i);
+        out << QStringList{shown(r.fID),           r.fName,
+                           shown(r.fPrice),        shown(r.fShPrice),
+                           shown(r.fRenta),        r.fTime,
+                           shown(r.fField),        shown(r.fUroj),
+                           shown(r.fLvl),          r.fLvlName,
+                           QString::number(r.seq), QString::number(t.mdMainFilterRecord(r))}
+                   .join(u'|');
+    }
+    out << QStringLiteral("current %1 at %2, eof %3, %4 visible")
+               .arg(t.currentIndex())
+               .arg(t.currentVisiblePosition())
+               .arg(t.eof())
+               .arg(t.visibleCount());
+    return out;
+}
+
+QString errorOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const Error& e) {
+        return e.message();
+    }
+    return QString();
+}
+
+/** A catalogue text with every kind of line, each line some thousand times, and a bad line at
+ *  `badLine` (none when negative), with the given line end. */
+QString catalogue(int lines, int badLine, const QString& bad, const QString& end = u"\r\n"_qs) {
+    const QStringList kinds = {
+        u"%1|Огурец %1|12,5|0|008:30|1|4|2|Горошиносчитатель|"_qs,
+        u"%1|Лук|7|1,25|072:00|2|5|%2|Уровень %2|"_qs,
+        u"%1|Клубника"_qs,
+        QString(),
+        u"%1|A|1|0|001:00|1|2|3|Title"_qs,
+        u"%1|Абвгдеёжзийклмнопрстуф|  3,5 |-2|000:00||1||T|extra|"_qs,
+        u"%1||||||||"_qs,
+        u"%1|Салат|0,10|12,34|012:05|3|2|30|"_qs + QString(40, u'Т') + u"|"_qs,
+        u"%1|"_qs + QString(300, u'x') + u"|1|1|001:00|1|1|1|T|"_qs,
+        u"%1|Тыква|5|0|010:00|1|1|1|T|"_qs + QString(300, u'z'),
+    };
+    QString text;
+    for (int i = 0; i < lines; ++i) {
+        const QString line = i == badLine ? bad : kinds[i % kinds.size()];
+        text += (line.contains(u"%2"_qs)   ? line.arg(i + 1).arg(i % 23)
+                 : line.contains(u"%1"_qs) ? line.arg(i + 1)
+                                           : line) +
+                end;
+    }
+    return text;
+}
+
+/** The same text row by row through the table's own operations, as a maintainer would read it
+ *  without the bulk path. */
+void loadRowByRow(CropTable& t, const QString& text) {
+    CropTable::BatchUpdate batch(t);
+    for (const QString& line : splitLines(text))
+        loadCatalogueLine(t, line);
 }
 
 } // namespace
@@ -146,6 +217,93 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(Error, LoadCatalogue(t, dir.path()));
         QCOMPARE(t.rowCount(), 3); // the failing line's row exists, later lines were not read
         QCOMPARE(names(t).mid(0, 2), (QStringList{u"Морковь"_qs, u"Салат"_qs}));
+    }
+
+    // The one-pass load and the row-by-row load give the same rows, fields, cursor and messages,
+    // also when a line in the middle of a long catalogue fails: the rows before it stay, with
+    // the failing line's row as far as it got.
+    void bulkLoadAsRowByRow_data() {
+        QTest::addColumn<bool>("pointSystem");
+        QTest::addColumn<QString>("bad");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("lineEnd");
+        const QString none;
+        for (bool point : {false, true}) {
+            const char* system = point ? "point system" : "comma system";
+            QTest::addRow("%s, every line reads", system) << point << none << none << u"\r\n"_qs;
+            QTest::addRow("%s, lone CR line ends", system) << point << none << none << u"\r"_qs;
+            QTest::addRow("%s, a letter in the area", system)
+                << point << u"3001|Лук|7|1|072:00|x2|5|1|T|"_qs
+                << u"'x2' is not a valid integer value for field 'fField'"_qs << u"\n"_qs;
+            QTest::addRow("%s, two separators in the shop price", system)
+                << point << u"3001|Лук|7,5,1|1|072:00|2|5|1|T|"_qs
+                << (point ? u"'7.5.1' is not a valid floating point value for field 'fShPrice'"_qs
+                          : u"'7,5,1' is not a valid floating point value for field 'fShPrice'"_qs)
+                << u"\r\n"_qs;
+            QTest::addRow("%s, a point and a comma in the profitability", system)
+                << point << u"3001|Лук|7|1.2,5|072:00|2|5|1|T|"_qs
+                << (point ? u"'1.2.5' is not a valid floating point value for field 'fRenta'"_qs
+                          : u"'1.2,5' is not a valid floating point value for field 'fRenta'"_qs)
+                << u"\r\n"_qs;
+            QTest::addRow("%s, a level beyond 32 bits", system)
+                << point << u"3001|Лук|7|1|072:00|2|5|2147483648|T|"_qs
+                << u"'2147483648' is not a valid integer value for field 'fLvl'"_qs << u"\r\n"_qs;
+        }
+    }
+    void bulkLoadAsRowByRow() {
+        QFETCH(bool, pointSystem);
+        QFETCH(QString, bad);
+        QFETCH(QString, error);
+        QFETCH(QString, lineEnd);
+        const QString text = catalogue(5000, bad.isEmpty() ? -1 : 3000, bad, lineEnd);
+        const FormatSettings fs =
+            pointSystem ? FormatSettings::withPoint() : FormatSettings::russian();
+        CropTable bulk(fs), byRow(fs);
+        QSignalSpy resets(&bulk, &CropTable::reset);
+        QSignalSpy moves(&bulk, &CropTable::currentChanged);
+        QCOMPARE(errorOf([&] { loadCatalogueText(bulk, text); }), error);
+        QCOMPARE(errorOf([&] { loadRowByRow(byRow, text); }), error);
+        QCOMPARE(bulk.rowCount(), bad.isEmpty() ? 5000 : 3001);
+        QCOMPARE(everything(bulk), everything(byRow));
+        // Views hear of it once, not once a row.
+        QCOMPARE(resets.count(), 1);
+        QCOMPARE(moves.count(), 1);
+        // And the tables go on alike: filtered, walked, sorted, searched.
+        for (CropTable* t : {&bulk, &byRow}) {
+            t->setLevelLimit(12);
+            t->first();
+            t->next();
+            t->sort(CropField::fLvlName, true);
+            t->locateName(u"саЛ"_qs);
+        }
+        QCOMPARE(everything(bulk), everything(byRow));
+    }
+
+    void aBulkLoadAddsToRowsThereAlready() {
+        const FormatSettings fs = FormatSettings::russian();
+        CropTable bulk(fs), byRow(fs);
+        for (CropTable* t : {&bulk, &byRow}) {
+            load(*t, {u"7|Тыква|5|0|010:00|1|1|1|T|"_qs, u"8|Арбуз|5|0|010:00|1|1|1|T|"_qs});
+            t->setLevelLimit(22);
+            t->sort(CropField::fName, false);
+        }
+        const QString text = catalogue(50, -1, QString());
+        loadCatalogueText(bulk, text);
+        loadRowByRow(byRow, text);
+        QCOMPARE(everything(bulk), everything(byRow));
+        bulk.sort(CropField::fTime, false);
+        byRow.sort(CropField::fTime, false);
+        QCOMPARE(everything(bulk), everything(byRow));
+    }
+
+    void anEmptyCatalogueAddsNothingAndSaysNothing() {
+        CropTable t(FormatSettings::russian());
+        QSignalSpy resets(&t, &CropTable::reset);
+        QSignalSpy moves(&t, &CropTable::currentChanged);
+        loadCatalogueText(t, QString());
+        QCOMPARE(t.rowCount(), 0);
+        QCOMPARE(resets.count(), 0);
+        QCOMPARE(moves.count(), 0);
     }
 
     void levelFilter() {
@@ -279,6 +437,30 @@ private Q_SLOTS:
         QCOMPARE(t.locateName(key), found);
         QCOMPARE(t.current().fName, current);
         QVERIFY(aboutToMove.count() >= 1); // a pending edit is stored before the search
+    }
+
+    // The folded names are worked out when a search needs them: one renamed afterwards is found
+    // by its new name only, and one renamed before the first search as well.
+    void aRenamedCropIsFoundByItsNewName_data() {
+        QTest::addColumn<bool>("searchedBefore");
+        QTest::newRow("renamed after a search") << true;
+        QTest::newRow("renamed before any search") << false;
+    }
+    void aRenamedCropIsFoundByItsNewName() {
+        QFETCH(bool, searchedBefore);
+        CropTable t(FormatSettings::russian());
+        loadCatalogueText(t, u"1|Огурец|1|0|001:00|1|2|1|T|\r\n2|Лук|1|0|001:00|1|2|1|T|\r\n"_qs);
+        t.setLevelLimit(22);
+        t.first();
+        if (searchedBefore)
+            QVERIFY(t.locateName(u"лук"_qs));
+        t.moveToVisible(0);
+        t.setFieldText(CropField::fName, u"Морковь"_qs);
+        t.moveToVisible(1);
+        QVERIFY(!t.locateName(u"огу"_qs));
+        QVERIFY(t.locateName(u"МОРК"_qs));
+        QCOMPARE(t.current().fID.value(), 1);
+        QCOMPARE(t.foldedName(0), u"морковь"_qs);
     }
 
     void batchSendsOneReset() {

@@ -1,4 +1,5 @@
 // The settings-and-prices file: reading, writing, and the shipped files.
+#include "base/convert.h"
 #include "base/error.h"
 #include "base/textfile.h"
 #include "crops/catalogue.h"
@@ -8,6 +9,7 @@
 
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 
 using namespace tillmark;
 
@@ -24,6 +26,53 @@ QStringList prices(const CropTable& t) {
     for (int i = 0; i < t.rowCount(); ++i)
         out << (t.row(i).fPrice ? QString::number(*t.row(i).fPrice) : u"empty"_qs);
     return out;
+}
+
+/** The price lines as the cursor walks them, line by line through the table's own operations:
+ *  the reference for the one-pass application. The settings line is read as LoadPrices reads
+ *  it. */
+void applyByWalking(CropTable& t, Settings& s, const QStringList& lines) {
+    CropTable::BatchUpdate batch(t);
+    applyPriceLines(t, s, lines.mid(0, 1));
+    const int levelLimit = s.LvlLimit;
+    s.LvlLimit = 22;
+    t.setLevelLimit(22);
+    t.first();
+    for (qsizetype i = 1; i < lines.size() && !t.eof(); ++i) {
+        t.setPriceText(fileNumberToSystem(lines[i], t.formatSettings()), s);
+        t.post();
+        t.next();
+    }
+    s.LvlLimit = levelLimit;
+    t.setLevelLimit(levelLimit);
+    t.first();
+}
+
+/** Prices, profitabilities, the cursor and the settings: what two applications must agree on. */
+QStringList everything(const CropTable& t, const Settings& s) {
+    QStringList out;
+    for (int i = 0; i < t.rowCount(); ++i) {
+        const CropRow& r = t.row(i);
+        out << (r.fPrice ? QString::number(*r.fPrice, 'g', 17) : u"empty"_qs) + u" "_qs +
+                   (r.fRenta ? QString::number(*r.fRenta, 'g', 17) : u"empty"_qs);
+    }
+    out << QStringLiteral("current %1 at %2, eof %3, %4 visible, LvlLimit %5, Poliv %6")
+               .arg(t.currentIndex())
+               .arg(t.currentVisiblePosition())
+               .arg(t.eof())
+               .arg(t.visibleCount())
+               .arg(s.LvlLimit)
+               .arg(s.Poliv);
+    return out;
+}
+
+QString errorOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const Error& e) {
+        return e.message();
+    }
+    return QString();
 }
 
 } // namespace
@@ -129,6 +178,74 @@ private Q_SLOTS:
         } catch (const Error& e) {
             QCOMPARE(e.message(),
                      u"'abc' is not a valid floating point value for field 'fPrice'"_qs);
+        }
+    }
+
+    // The prices go onto the rows of level 22 or less in one pass, as the cursor's walk puts
+    // them, also when a line in the middle of a long file stops it: the rows before it keep
+    // their new prices, the failing row is current, and the message is the same.
+    void priceLinesAsTheCursorWalksThem_data() {
+        QTest::addColumn<bool>("pointSystem");
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<int>("badAt");
+        QTest::addColumn<QString>("bad");
+        QTest::addColumn<QString>("error");
+        for (bool point : {false, true}) {
+            const char* system = point ? "point system" : "comma system";
+            QTest::addRow("%s, a line for every row", system)
+                << point << 4000 << -1 << QString() << QString();
+            QTest::addRow("%s, fewer lines than rows", system)
+                << point << 2500 << -1 << QString() << QString();
+            QTest::addRow("%s, more lines than rows", system)
+                << point << 6000 << -1 << QString() << QString();
+            QTest::addRow("%s, an empty line", system)
+                << point << 4000 << 1500 << QString() << QString();
+            QTest::addRow("%s, a point and a comma", system)
+                << point << 4000 << 1500 << u"1.2,5"_qs
+                << (point ? u"'1.2.5' is not a valid floating point value for field 'fPrice'"_qs
+                          : u"'1.2,5' is not a valid floating point value for field 'fPrice'"_qs);
+            QTest::addRow("%s, letters", system)
+                << point << 4000 << 1500 << u"abc"_qs
+                << u"'abc' is not a valid floating point value for field 'fPrice'"_qs;
+            // Row 3001 has no area: its price stays, and the hook's error stops the load.
+            QTest::addRow("%s, the profitability fails", system)
+                << point << 4000 << -1 << QString() << u"Floating point division by zero"_qs;
+        }
+    }
+    void priceLinesAsTheCursorWalksThem() {
+        QFETCH(bool, pointSystem);
+        QFETCH(int, lines);
+        QFETCH(int, badAt);
+        QFETCH(QString, bad);
+        QFETCH(QString, error);
+        const FormatSettings fs =
+            pointSystem ? FormatSettings::withPoint() : FormatSettings::russian();
+        // Levels 1 to 30: a fifth of the rows lie above 22 and take no price line.
+        QString catalogue;
+        const bool hookFails = error.startsWith(u"Floating"_qs);
+        for (int id = 1; id <= 5000; ++id)
+            catalogue += QStringLiteral("%1|C%1|%2,5|1|%3:15|%4|5|%5|T|\r\n")
+                             .arg(id)
+                             .arg(id % 40)
+                             .arg(id % 90, 3, 10, QLatin1Char('0'))
+                             .arg(hookFails && id == 3001 ? 0 : 1 + id % 3)
+                             .arg(1 + id % 30);
+        QStringList file{u"12|10|8|25|0|30|20|0|"_qs};
+        for (int i = 1; i <= lines; ++i)
+            file << (i == badAt ? bad : QStringLiteral("%1,%2").arg(i % 300).arg(i % 100));
+        CropTable inOnePass(fs), walked(fs);
+        Settings onePassSettings, walkedSettings;
+        loadCatalogueText(inOnePass, catalogue);
+        loadCatalogueText(walked, catalogue);
+        const QString text = file.join(u"\r\n"_qs) + u"\r\n"_qs;
+        QCOMPARE(errorOf([&] { applyPriceText(inOnePass, onePassSettings, text); }), error);
+        QCOMPARE(errorOf([&] { applyByWalking(walked, walkedSettings, file); }), error);
+        QCOMPARE(everything(inOnePass, onePassSettings), everything(walked, walkedSettings));
+        if (!error.isEmpty()) {
+            // Stopped at the failing row, with the rows of level 22 or less showing.
+            QCOMPARE(onePassSettings.LvlLimit, 22);
+            QCOMPARE(inOnePass.current().fID.value(),
+                     hookFails ? 3001 : inOnePass.row(inOnePass.visibleRows()[1499]).fID.value());
         }
     }
 

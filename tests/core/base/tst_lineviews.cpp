@@ -1,0 +1,85 @@
+// Lines and "|" fields taken as views in one pass: the same as the copying and step-by-step
+// readers give.
+#include "base/barfield.h"
+#include "base/lineviews.h"
+#include "base/textfile.h"
+
+#include <QTest>
+
+using namespace tillmark;
+
+namespace {
+
+constexpr qsizetype kRestWidth = 255;
+
+QStringList fieldsStepByStep(const QString& line) {
+    QStringList out;
+    QStringView rest = line;
+    for (int i = 0; i < 9; ++i)
+        out << takeBarField(rest, kRestWidth).toString();
+    return out;
+}
+
+QStringList fieldsInOnePass(const QString& line) {
+    QStringList out;
+    for (QStringView field : takeBarFields<9>(line, kRestWidth))
+        out << field.toString();
+    return out;
+}
+
+} // namespace
+
+class TestLineViews : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void linesAsSplitLinesGivesThem_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("CR LF") << u"a\r\nb\r\n"_qs;
+        QTest::newRow("no line end after the last line") << u"a\r\nb"_qs;
+        QTest::newRow("lone LF") << u"a\nb\n"_qs;
+        QTest::newRow("lone CR") << u"a\rb\r"_qs;
+        QTest::newRow("mixed ends") << u"a\rb\nc\r\nd"_qs;
+        QTest::newRow("LF CR is two line ends") << u"a\n\rb"_qs;
+        QTest::newRow("empty lines") << u"\r\n\r\n\n\r"_qs;
+        QTest::newRow("CR at the very end") << u"abc\r"_qs;
+        QTest::newRow("empty text") << QString();
+        QTest::newRow("one line end") << u"\n"_qs;
+        QTest::newRow("no line end at all") << u"abc"_qs;
+        QTest::newRow("many lone CRs before one LF")
+            << QString(u"x\r"_qs).repeated(500) + u"y\n"_qs + u"z"_qs;
+    }
+    void linesAsSplitLinesGivesThem() {
+        QFETCH(QString, text);
+        QStringList views;
+        for (QStringView line : splitLineViews(text))
+            views << line.toString();
+        QCOMPARE(views, splitLines(text));
+    }
+
+    void fieldsAsStepByStep_data() {
+        QTest::addColumn<QString>("line");
+        const QString longField(300, u'x');
+        QTest::newRow("nine fields") << u"1|a|2,5|0|001:00|1|2|3|T|"_qs;
+        QTest::newRow("no final separator") << u"1|a|2,5|0|001:00|1|2|3|T"_qs;
+        QTest::newRow("a missing separator empties the rest") << u"5|Клубника"_qs;
+        QTest::newRow("no separator at all") << u"abc"_qs;
+        QTest::newRow("empty line") << QString();
+        QTest::newRow("empty fields") << u"||||||||||"_qs;
+        QTest::newRow("text after the ninth") << u"1|2|3|4|5|6|7|8|9|10|11|"_qs;
+        QTest::newRow("a field longer than what remains is cut")
+            << u"1|"_qs + longField + u"|3|4|"_qs;
+        QTest::newRow("a separator just inside the 255 characters")
+            << u"1|"_qs + QString(254, u'y') + u"|z|"_qs;
+        QTest::newRow("a separator just outside the 255 characters")
+            << u"1|"_qs + QString(255, u'y') + u"|z|"_qs;
+        QTest::newRow("the window narrows field by field")
+            << u"1|"_qs + QString(200, u'a') + u"|"_qs + QString(60, u'b') + u"|c|d|"_qs;
+    }
+    void fieldsAsStepByStep() {
+        QFETCH(QString, line);
+        QCOMPARE(fieldsInOnePass(line), fieldsStepByStep(line));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLineViews)
+#include "tst_lineviews.moc"
