@@ -86,12 +86,16 @@ const Cp1251Tables& tables() {
 
 namespace {
 
-QString decodeBytes(const char* bytes, qsizetype n) {
+void decodeInto(const char* bytes, qsizetype n, QChar* to) {
     const auto& decode = tables().decode;
-    QString text(n, Qt::Uninitialized);
-    char16_t* out = reinterpret_cast<char16_t*>(text.data());
+    char16_t* out = reinterpret_cast<char16_t*>(to);
     for (qsizetype i = 0; i < n; ++i)
         *out++ = decode[static_cast<unsigned char>(bytes[i])];
+}
+
+QString decodeBytes(const char* bytes, qsizetype n) {
+    QString text(n, Qt::Uninitialized);
+    decodeInto(bytes, n, text.data());
     return text;
 }
 
@@ -171,11 +175,28 @@ public:
     bool feed(const char* data, qsizetype n) {
         if (m_max <= 0)
             return true;
-        for (qsizetype i = 0; i < n; ++i) {
-            if (data[i] == '\r' || data[i] == '\n')
+        // Line ends are found with memchr, which looks at many bytes a step: a long file's
+        // lines are measured without a test of every byte.
+        const char* p = data;
+        const char* const end = data + n;
+        while (p < end) {
+            const auto* lf = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
+            const char* const segmentEnd = lf ? lf : end;
+            for (;;) {
+                const auto* cr =
+                    static_cast<const char*>(std::memchr(p, '\r', size_t(segmentEnd - p)));
+                m_current += (cr ? cr : segmentEnd) - p;
+                if (m_current > m_max)
+                    return false;
+                if (!cr)
+                    break;
                 m_current = 0;
-            else if (++m_current > m_max)
-                return false;
+                p = cr + 1;
+            }
+            if (!lf)
+                break;
+            m_current = 0;
+            p = lf + 1;
         }
         return true;
     }
@@ -214,16 +235,16 @@ std::optional<QString> readTextFileAt(int dirFd, const char* name, const PathOf&
     if (size > limits.maxBytes)
         throw Error(fileTooLargeMessage(pathOf(), size, limits.maxBytes));
 
-    QByteArray bytes;
-    if (size >= kReadChunk)
-        bytes.reserve(static_cast<qsizetype>(size));
+    // Decoded as the bytes come, into text made room for at the size the file had.
+    QString text;
+    qsizetype total = 0;
     LineBound lines(limits.maxLineBytes);
     char chunk[kReadChunk];
     for (;;) {
         // A small file is asked for one byte more than its size: a read that stops short of
         // that at exactly the size has met the end, which saves the read that would return 0.
         const size_t want =
-            size < kReadChunk && bytes.isEmpty() ? static_cast<size_t>(size) + 1 : sizeof chunk;
+            size < kReadChunk && total == 0 ? static_cast<size_t>(size) + 1 : sizeof chunk;
         const ssize_t n = ::read(fd.get(), chunk, want);
         if (n < 0 && errno == EINTR)
             continue;
@@ -234,18 +255,19 @@ std::optional<QString> readTextFileAt(int dirFd, const char* name, const PathOf&
         if (n == 0)
             break;
         // The file may grow while it is read.
-        if (bytes.size() + n > limits.maxBytes)
-            throw Error(fileTooLargeMessage(pathOf(), bytes.size() + n, limits.maxBytes));
+        if (total + n > limits.maxBytes)
+            throw Error(fileTooLargeMessage(pathOf(), total + n, limits.maxBytes));
         if (!lines.feed(chunk, n))
             throw Error(lineTooLongMessage(pathOf(), size, limits.maxLineBytes));
-        // The whole file in one read, as a small one comes: decoded as it lies.
-        if (bytes.isEmpty() && static_cast<size_t>(n) < want && n == size)
-            return decodeBytes(chunk, n);
-        bytes.append(chunk, n);
-        if (static_cast<size_t>(n) < want && bytes.size() == size)
+        if (text.size() < total + n)
+            text.resize(std::max({total + n, static_cast<qsizetype>(size), 2 * text.size()}));
+        decodeInto(chunk, n, text.data() + total);
+        total += n;
+        if (static_cast<size_t>(n) < want && total == size)
             break;
     }
-    return decodeCp1251(bytes);
+    text.truncate(total);
+    return text;
 }
 
 } // namespace

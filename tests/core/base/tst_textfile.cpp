@@ -195,6 +195,33 @@ private Q_SLOTS:
         QCOMPARE(raised, message.isEmpty() ? QString() : message.arg(path));
     }
 
+    void aLineIsMeasuredAcrossTheReadChunks_data() {
+        QTest::addColumn<int>("lineLength");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("at the bound") << 1000 << false;
+        QTest::newRow("one over the bound") << 1001 << true;
+    }
+    void aLineIsMeasuredAcrossTheReadChunks() {
+        // The long line begins shortly before 64 KiB and ends after it; short CR LF lines
+        // before it, a lone CR and a lone LF after it.
+        QFETCH(int, lineLength);
+        QFETCH(bool, refused);
+        QByteArray content;
+        while (content.size() < 65536 - 500)
+            content += "short line\r\n";
+        content += QByteArray(lineLength, 'x') + "\rcr\nlf";
+        QTemporaryDir dir;
+        test::writeFile(dir.filePath(u"f"_qs), content);
+        bool raised = false;
+        try {
+            QCOMPARE(readTextFile(dir.filePath(u"f"_qs), ReadLimits{1 << 20, 1000}).value(),
+                     decodeCp1251(content));
+        } catch (const Error&) {
+            raised = true;
+        }
+        QCOMPARE(raised, refused);
+    }
+
     void anEndlessLineIsRefusedWithoutReadingItWhole() {
         // Sparse: a quarter of a gigabyte of zero bytes without a line end.
         QTemporaryDir dir;
