@@ -123,6 +123,11 @@ public:
     /** Reorders every row, visible and hidden, by one field: texts by the locale's collation
      *  with case significant, numbers numerically, empty first, ties in creation order;
      *  descending is the exact reverse of ascending. The current row stays the same row. */
+    /** Takes over everything `loaded` holds (rows, order, filter, cursor, level limit), as if
+     *  it had been loaded into this table, and tells the views; `loaded` gets this table's
+     *  former contents. Both have the same format settings and neither is inside a batch. */
+    void takeContents(CropTable& loaded);
+
     void sort(CropField field, bool descending);
     /** Works out the collation order of the text fields (fName, fTime, fLvlName) on a worker
      *  thread, over copies of the texts, so that the first sort by a text finds it ready; a sort

@@ -49,9 +49,10 @@ int runProgram(QApplication& app) {
         return instance.runAsSecondCopy(stopSignals);
     const QString programDir = QCoreApplication::applicationDirPath();
     const FormatSettings fs = FormatSettings::fromSystem();
-    // Thousands of reminder files take longer to open than the window takes to appear: they are
-    // read while it is built and the catalogue loads. Reading changes nothing, so a window that
+    // A long catalogue and thousands of reminder files take longer to read than the window takes
+    // to appear: they are read while it is built. Reading changes nothing, so a window that
     // cannot be made (no sound) only drops what was read.
+    auto cropsAhead = std::make_unique<CropTableReading>(programDir, fs);
     auto notesAhead = std::make_unique<NotesReading>(programDir, fs);
     Program program(programDir, fs);
     if (!program.fmMain.creationError().isEmpty()) {
@@ -61,6 +62,7 @@ int runProgram(QApplication& app) {
         MessageBox::error(program.fmMain.creationError());
         return 1;
     }
+    program.fmMain.readCropsAhead(std::move(cropsAhead));
     program.fmMain.readNotesAhead(std::move(notesAhead));
     connectShutdown(program.fmMain, stopSignals);
     instance.showOnRequest(&program.fmMain);

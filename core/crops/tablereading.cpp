@@ -1,0 +1,49 @@
+#include "crops/tablereading.h"
+
+#include "crops/pricefile.h"
+
+namespace tillmark {
+
+CropTableReading::CropTableReading(const QString& programDir, const FormatSettings& fs)
+    : m_table(fs) {
+    // The table is only touched by the worker until it is joined; it has no views meanwhile.
+    m_worker = std::thread([this, programDir] {
+        try {
+            m_catalogue = LoadCatalogue(m_table, programDir);
+        } catch (...) {
+            m_catalogueFailure = std::current_exception();
+        }
+        // The prices are read only where the sequence would go on to them.
+        if (m_catalogueFailure || m_catalogue != LoadOutcome::Done)
+            return;
+        try {
+            m_prices = LoadPrices(m_table, m_settings, programDir);
+        } catch (...) {
+            m_pricesFailure = std::current_exception();
+        }
+    });
+}
+
+CropTableReading::~CropTableReading() {
+    if (m_worker.joinable())
+        m_worker.join();
+}
+
+LoadOutcome CropTableReading::takeCatalogue(CropTable& table) {
+    if (m_worker.joinable())
+        m_worker.join();
+    table.takeContents(m_table);
+    if (m_catalogueFailure)
+        std::rethrow_exception(m_catalogueFailure);
+    return m_catalogue;
+}
+
+LoadOutcome CropTableReading::takePrices(Settings& settings) {
+    Q_ASSERT(!m_worker.joinable());
+    settings = m_settings;
+    if (m_pricesFailure)
+        std::rethrow_exception(m_pricesFailure);
+    return m_prices;
+}
+
+} // namespace tillmark
