@@ -2,6 +2,7 @@
 
 #include "base/error.h"
 #include "base/textfile.h"
+#include "crops/croptable.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -163,6 +164,43 @@ ReadOnlyFolder::~ReadOnlyFolder() {
         ::umount2(QFile::encodeName(m_path).constData(), MNT_DETACH);
     else if (m_done)
         setWritable(m_path, true);
+}
+
+namespace {
+
+template <typename T> QString shown(const std::optional<T>& v) {
+    return v ? QString::number(*v, 'g', 17) : QStringLiteral("empty");
+}
+
+} // namespace
+
+QStringList tableState(const CropTable& t) {
+    QStringList out;
+    for (int i = 0; i < t.rowCount(); ++i) {
+        const CropRow& r = t.row(i);
+        out << QStringList{shown(r.fID),           r.fName,
+                           shown(r.fPrice),        shown(r.fShPrice),
+                           shown(r.fRenta),        r.fTime,
+                           shown(r.fField),        shown(r.fUroj),
+                           shown(r.fLvl),          r.fLvlName,
+                           QString::number(r.seq), QString::number(t.mdMainFilterRecord(r))}
+                   .join(QLatin1Char('|'));
+    }
+    out << QStringLiteral("current %1 at %2, eof %3, %4 visible")
+               .arg(t.currentIndex())
+               .arg(t.currentVisiblePosition())
+               .arg(t.eof())
+               .arg(t.visibleCount());
+    return out;
+}
+
+QString errorOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const Error& e) {
+        return e.message();
+    }
+    return QString();
 }
 
 } // namespace tillmark::test

@@ -6,10 +6,15 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <cmath>
 #include <functional>
 #include <type_traits>
+
+namespace tillmark {
+class CropTable;
+}
 
 namespace tillmark::test {
 
@@ -19,6 +24,13 @@ void writeFile(const QString& path, const QByteArray& bytes);
 QByteArray readFile(const QString& path);
 /** Windows-1251 bytes of a UTF-8 text written in the test's source. */
 QByteArray cp1251(const QString& text);
+
+/** The message of the Error that f raises; empty when it raises none. */
+QString errorOf(const std::function<void()>& f);
+
+/** Every field of every row, its creation number and level as the filter reads it, and the
+ *  table's cursor: what two loads of one table must agree on. */
+QStringList tableState(const CropTable& t);
 
 // The profitability as the arithmetic rules put it, in the float type F for every intermediate
 // (the growth time's variables stored as doubles after each step): long double gives the

@@ -1,6 +1,7 @@
 // Number conversions and the general number format.
 #include "base/convert.h"
 #include "base/error.h"
+#include "testsupport.h"
 
 #include <QTest>
 #include <charconv>
@@ -28,15 +29,6 @@ long double correctlyRounded(const QString& ascii) {
 bool sameBits(long double a, long double b) {
     // The 80-bit value without the padding bytes: -0 and +0 differ, as they should here.
     return std::memcmp(&a, &b, 10) == 0;
-}
-
-QString messageOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const Error& e) {
-        return e.message();
-    }
-    return QString();
 }
 
 } // namespace
@@ -172,10 +164,10 @@ private Q_SLOTS:
         const QLatin1String field("fShPrice");
         for (const FormatSettings& fs : {FormatSettings::russian(), FormatSettings::withPoint()}) {
             double viaCopy = 0, inPlace = 0;
-            const QString copyError = messageOf(
+            const QString copyError = test::errorOf(
                 [&] { viaCopy = strToFloatField(fileNumberToSystem(text, fs), field, fs); });
             const QString inPlaceError =
-                messageOf([&] { inPlace = fileStrToFloatField(text, field, fs); });
+                test::errorOf([&] { inPlace = fileStrToFloatField(text, field, fs); });
             QCOMPARE(inPlaceError, copyError);
             if (copyError.isEmpty())
                 QCOMPARE(inPlace, viaCopy);

@@ -32,41 +32,6 @@ void load(CropTable& t, const QStringList& lines) {
         loadCatalogueLine(t, l);
 }
 
-template <typename T> QString shown(const std::optional<T>& v) {
-    return v ? QString::number(*v, 'g', 17) : u"empty"_qs;
-}
-
-/** Every field of every row, its creation number and level as the filter reads it, and the
- *  table's cursor: what two loads must agree on. */
-QStringList everything(const CropTable& t) {
-    QStringList out;
-    for (int i = 0; i < t.rowCount(); ++i) {
-        const CropRow& r = t.row(i);
-        out << QStringList{shown(r.fID),           r.fName,
-                           shown(r.fPrice),        shown(r.fShPrice),
-                           shown(r.fRenta),        r.fTime,
-                           shown(r.fField),        shown(r.fUroj),
-                           shown(r.fLvl),          r.fLvlName,
-                           QString::number(r.seq), QString::number(t.mdMainFilterRecord(r))}
-                   .join(u'|');
-    }
-    out << QStringLiteral("current %1 at %2, eof %3, %4 visible")
-               .arg(t.currentIndex())
-               .arg(t.currentVisiblePosition())
-               .arg(t.eof())
-               .arg(t.visibleCount());
-    return out;
-}
-
-QString errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const Error& e) {
-        return e.message();
-    }
-    return QString();
-}
-
 /** A catalogue text with every kind of line, each line some thousand times, and a bad line at
  *  `badLine` (none when negative), with the given line end. */
 QString catalogue(int lines, int badLine, const QString& bad, const QString& end = u"\r\n"_qs) {
@@ -261,10 +226,10 @@ private Q_SLOTS:
         CropTable bulk(fs), byRow(fs);
         QSignalSpy resets(&bulk, &CropTable::reset);
         QSignalSpy moves(&bulk, &CropTable::currentChanged);
-        QCOMPARE(errorOf([&] { loadCatalogueText(bulk, text); }), error);
-        QCOMPARE(errorOf([&] { loadRowByRow(byRow, text); }), error);
+        QCOMPARE(test::errorOf([&] { loadCatalogueText(bulk, text); }), error);
+        QCOMPARE(test::errorOf([&] { loadRowByRow(byRow, text); }), error);
         QCOMPARE(bulk.rowCount(), bad.isEmpty() ? 5000 : 3001);
-        QCOMPARE(everything(bulk), everything(byRow));
+        QCOMPARE(test::tableState(bulk), test::tableState(byRow));
         // Views hear of it once, not once a row.
         QCOMPARE(resets.count(), 1);
         QCOMPARE(moves.count(), 1);
@@ -276,7 +241,7 @@ private Q_SLOTS:
             t->sort(CropField::fLvlName, true);
             t->locateName(u"саЛ"_qs);
         }
-        QCOMPARE(everything(bulk), everything(byRow));
+        QCOMPARE(test::tableState(bulk), test::tableState(byRow));
     }
 
     void aBulkLoadAddsToRowsThereAlready() {
@@ -290,10 +255,10 @@ private Q_SLOTS:
         const QString text = catalogue(50, -1, QString());
         loadCatalogueText(bulk, text);
         loadRowByRow(byRow, text);
-        QCOMPARE(everything(bulk), everything(byRow));
+        QCOMPARE(test::tableState(bulk), test::tableState(byRow));
         bulk.sort(CropField::fTime, false);
         byRow.sort(CropField::fTime, false);
-        QCOMPARE(everything(bulk), everything(byRow));
+        QCOMPARE(test::tableState(bulk), test::tableState(byRow));
     }
 
     void anEmptyCatalogueAddsNothingAndSaysNothing() {

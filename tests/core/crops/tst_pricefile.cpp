@@ -66,15 +66,6 @@ QStringList everything(const CropTable& t, const Settings& s) {
     return out;
 }
 
-QString errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const Error& e) {
-        return e.message();
-    }
-    return QString();
-}
-
 } // namespace
 
 class TestPriceFile : public QObject {
@@ -238,8 +229,8 @@ private Q_SLOTS:
         loadCatalogueText(inOnePass, catalogue);
         loadCatalogueText(walked, catalogue);
         const QString text = file.join(u"\r\n"_qs) + u"\r\n"_qs;
-        QCOMPARE(errorOf([&] { applyPriceText(inOnePass, onePassSettings, text); }), error);
-        QCOMPARE(errorOf([&] { applyByWalking(walked, walkedSettings, file); }), error);
+        QCOMPARE(test::errorOf([&] { applyPriceText(inOnePass, onePassSettings, text); }), error);
+        QCOMPARE(test::errorOf([&] { applyByWalking(walked, walkedSettings, file); }), error);
         QCOMPARE(everything(inOnePass, onePassSettings), everything(walked, walkedSettings));
         if (!error.isEmpty()) {
             // Stopped at the failing row, with the rows of level 22 or less showing.

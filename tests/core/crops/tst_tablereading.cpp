@@ -14,25 +14,9 @@ using namespace tillmark;
 
 namespace {
 
-QString optionalText(const std::optional<double>& v) {
-    return v ? QString::number(*v, 'g', 17) : u"-"_qs;
-}
-QString optionalText(const std::optional<int>& v) {
-    return v ? QString::number(*v) : u"-"_qs;
-}
-
-// Every field of every row, the filter, the cursor and the settings.
+// Every row, the filter, the cursor and the settings.
 QStringList stateOf(CropTable& t, const Settings& s) {
-    QStringList out;
-    for (int i = 0; i < t.rowCount(); ++i) {
-        const CropRow& r = t.row(i);
-        out << QStringList{optionalText(r.fID),    r.fName,
-                           optionalText(r.fPrice), optionalText(r.fShPrice),
-                           optionalText(r.fRenta), r.fTime,
-                           optionalText(r.fField), optionalText(r.fUroj),
-                           optionalText(r.fLvl),   r.fLvlName}
-                   .join(u'|');
-    }
+    QStringList out = test::tableState(t);
     QStringList visible;
     for (int v : t.visibleRows())
         visible << QString::number(v);
@@ -146,7 +130,7 @@ private Q_SLOTS:
         QCOMPARE(got.state, expected.state);
         QVERIFY(!resets.isEmpty()); // the views hear of the rows
         // The fixture shows what it means to: rows were loaded where a file was there.
-        QCOMPARE(expected.state.size() > 4, catalogue != "<none>");
+        QCOMPARE(expected.state.size() > 5, catalogue != "<none>");
     }
 };
 
