@@ -61,6 +61,8 @@ QToolButton* flatButton(QWidget* parent, const QString& icon, const QString& hin
 /** One reading of a long order on a worker thread: its inputs are copies, so that the field and
  *  the crop table stay free meanwhile. */
 struct OrderReading {
+    /** The field's characters; rawText is made of them on the worker. */
+    TextPieces pieces;
     QString rawText;
     /** For a long paste: what it brings, from which the reading works out rawText itself. */
     std::optional<OrderTextEdit::PasteSource> paste;
@@ -79,8 +81,8 @@ struct OrderReading {
     qsizetype characterCount = 0;
 
     void run() {
-        if (paste)
-            rawText = OrderTextEdit::finalRawText(*paste);
+        rawText = paste ? OrderTextEdit::finalRawText(*paste) : rawTextOf(pieces);
+        pieces.clear();
         blockCount = static_cast<int>(rawText.count(QChar::ParagraphSeparator)) + 1;
         characterCount = rawText.size() + 1;
         const QStringList lines = shownOrderLines(rawText, geometry, &cancel);
@@ -360,12 +362,15 @@ void OrderPage::readOrder() {
 void OrderPage::startBackgroundReading() {
     if (m_meSell->isLoading())
         return; // a paste begun meanwhile reads the text it brings
-    startBackgroundReading(m_meSell->document()->toRawText(), orderTextGeometry(*m_meSell));
+    // The field's characters as its mirror keeps them: copying them out of the document would
+    // hold the window for as long as a million lines take.
+    startBackgroundReading(m_meSell->textPieces(), orderTextGeometry(*m_meSell));
 }
 
-void OrderPage::startBackgroundReading(const QString& rawText, const OrderTextGeometry& geometry) {
+void OrderPage::startBackgroundReading(const TextPieces& pieces,
+                                       const OrderTextGeometry& geometry) {
     auto reading = makeReading(geometry);
-    reading->rawText = rawText;
+    reading->pieces = pieces;
     runReading(std::move(reading));
 }
 
@@ -447,8 +452,7 @@ void OrderPage::updateBusyLook() {
 
 void OrderPage::btPasteClick() {
     guarded(this, [&] {
-        m_meSell->stopLoading();
-        m_meSell->clear();
+        m_meSell->clearText();
         const QString text = QGuiApplication::clipboard()->text();
         if (!text.isEmpty())
             m_meSell->insertLongPlainText(text);
@@ -457,8 +461,7 @@ void OrderPage::btPasteClick() {
 
 void OrderPage::btClearClick() {
     guarded(this, [&] {
-        m_meSell->stopLoading();
-        m_meSell->clear();
+        m_meSell->clearText();
     });
 }
 
