@@ -166,7 +166,8 @@ int main(int argc, char** argv) {
             // Into the empty field.
             page.btClearClick();
             settle(page);
-            record("paste", watch(page, [&] { page.btPasteClick(); }, true));
+            record("paste", watch(
+                                page, [&] { page.btPasteClick(); }, true));
             rows = page.gridRowCount();
             settle(page);
 
@@ -192,7 +193,8 @@ int main(int argc, char** argv) {
             settle(page);
 
             // The page's own paste over the order.
-            record("pageCopy", watch(page, [&] { page.btPasteClick(); }, true));
+            record("pageCopy", watch(
+                                   page, [&] { page.btPasteClick(); }, true));
             settle(page);
 
             // Select all and Delete.
@@ -207,7 +209,8 @@ int main(int argc, char** argv) {
 
             // "очистить" on the order.
             fill(page);
-            record("clear", watch(page, [&] { page.btClearClick(); }, false));
+            record("clear", watch(
+                                page, [&] { page.btClearClick(); }, false));
             settle(page);
         }
         std::printf("%9d %4d |", n + 1, runs);

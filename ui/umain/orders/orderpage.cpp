@@ -32,6 +32,8 @@ namespace {
 
 // How long the keys must rest before a long order is read again.
 constexpr int kTypingPauseMs = 150;
+// Result rows from which the result shown before is freed on a worker.
+constexpr size_t kFreeAwayRows = 10000;
 
 QLabel* animation(QWidget* parent, QMovie* movie, const QRect& geometry) {
     auto* l = new QLabel(parent);
@@ -460,9 +462,7 @@ void OrderPage::btPasteClick() {
 }
 
 void OrderPage::btClearClick() {
-    guarded(this, [&] {
-        m_meSell->clearText();
-    });
+    guarded(this, [&] { m_meSell->clearText(); });
 }
 
 void OrderPage::meSellEnter() {
@@ -506,8 +506,12 @@ void OrderPage::showResult(OrderResult&& result) {
         m_lbProc->adjustSize();
     }
     const QString failure = result.failure;
-    // The rows go to the grid without a copy: a long order has a million of them.
-    m_model->setResult(std::move(result));
+    // The rows go to the grid without a copy: a long order has a million of them, and freeing
+    // the ones shown before takes longer than a frame, so a worker frees them.
+    std::optional<OrderResult> previous = m_model->setResult(std::move(result));
+    if (previous && previous->rows.size() > kFreeAwayRows)
+        m_workers.start(
+            [old = std::make_shared<OrderResult>(std::move(*previous))]() mutable { old.reset(); });
     Q_EMIT calculated();
     if (!failure.isEmpty())
         throw Error(failure);

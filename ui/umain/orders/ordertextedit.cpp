@@ -96,7 +96,8 @@ QTextDocument* OrderTextEdit::freshDocument() const {
     const QTextDocument* old = document();
     auto* doc = new QTextDocument(const_cast<OrderTextEdit*>(this));
     auto* layout = new QPlainTextDocumentLayout(doc);
-    if (const auto* oldLayout = qobject_cast<const QPlainTextDocumentLayout*>(old->documentLayout()))
+    if (const auto* oldLayout =
+            qobject_cast<const QPlainTextDocumentLayout*>(old->documentLayout()))
         layout->setCursorWidth(oldLayout->cursorWidth());
     doc->setDocumentLayout(layout);
     doc->setDefaultFont(old->defaultFont());
@@ -183,11 +184,10 @@ void OrderTextEdit::redoDeletion() {
 
 void OrderTextEdit::keyPressEvent(QKeyEvent* event) {
     if (!isReadOnly()) {
-        const bool deletes = event == QKeySequence::Delete ||
-                             event == QKeySequence::DeleteStartOfWord ||
-                             event == QKeySequence::DeleteEndOfWord ||
-                             (event->key() == Qt::Key_Backspace &&
-                              !(event->modifiers() & ~Qt::ShiftModifier));
+        const bool deletes =
+            event == QKeySequence::Delete || event == QKeySequence::DeleteStartOfWord ||
+            event == QKeySequence::DeleteEndOfWord ||
+            (event->key() == Qt::Key_Backspace && !(event->modifiers() & ~Qt::ShiftModifier));
         if (deletes && isLongDocument() && wholeTextSelected(textCursor())) {
             deleteWholeText();
             event->accept();
@@ -221,8 +221,8 @@ void OrderTextEdit::contextMenuEvent(QContextMenuEvent* event) {
             continue;
         disconnect(a, &QAction::triggered, nullptr, nullptr);
         a->setEnabled(true);
-        connect(a, &QAction::triggered, this, undo ? &OrderTextEdit::undoDeletion
-                                                   : &OrderTextEdit::redoDeletion);
+        connect(a, &QAction::triggered, this,
+                undo ? &OrderTextEdit::undoDeletion : &OrderTextEdit::redoDeletion);
     }
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(event->globalPos());
