@@ -10,6 +10,7 @@
 // its event loop) from the event until the field and the page are done with it and a while after,
 // and for the pastes and the key the time to the shown result. Each size is run several times;
 // the medians are printed. Not a Google Benchmark: one paste or one key is the event.
+#include "common/allocator.h"
 #include "crops/catalogue.h"
 #include "crops/croptable.h"
 #include "umain/orders/orderpage.h"
@@ -121,6 +122,7 @@ void fill(OrderPage& page) {
 } // namespace
 
 int main(int argc, char** argv) {
+    keepLargeBlocksMapped(); // as the program does
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     Settings settings;

@@ -395,7 +395,14 @@ void OrderPage::runReading(std::shared_ptr<OrderReading> reading) {
         reading->run();
         // The page waits for its workers before it goes, so it is there to post to.
         QMetaObject::invokeMethod(
-            this, [this, reading] { deliver(reading); }, Qt::QueuedConnection);
+            this,
+            [this, reading]() mutable {
+                deliver(reading);
+                // A worker frees what the reading holds: its text came from a worker's heap,
+                // and freeing it here would have this thread tidy that heap for a while.
+                m_workers.start([r = std::move(reading)]() mutable { r.reset(); });
+            },
+            Qt::QueuedConnection);
     });
 }
 

@@ -64,6 +64,7 @@ OrderTextEdit::OrderTextEdit(QWidget* parent) : QPlainTextEdit(parent) {
     m_stepTimer.setInterval(0);
     connect(&m_stepTimer, &QTimer::timeout, this, &OrderTextEdit::insertStep);
     m_disposal.setMaxThreadCount(1);
+    m_disposal.setThreadPriority(QThread::IdlePriority);
     // A document of the field's own from the start: the one QPlainTextEdit makes belongs to
     // its control, which deletes it on the spot when another takes its place.
     auto* doc = new QTextDocument(this);
@@ -75,6 +76,7 @@ OrderTextEdit::OrderTextEdit(QWidget* parent) : QPlainTextEdit(parent) {
 OrderTextEdit::~OrderTextEdit() {
     m_stepTimer.stop();
     m_insertAt = QTextCursor();
+    letGoOfPending();
 }
 
 TextPieces OrderTextEdit::textPieces() const {
@@ -130,7 +132,18 @@ void OrderTextEdit::letGo(QTextDocument* doc) {
     // document any more, and with no thread of its own it can be deleted on any.
     doc->setParent(nullptr);
     doc->moveToThread(nullptr);
-    m_disposal.start([doc] { delete doc; });
+    // While a paste goes in (a paste button empties the field first), its steps and its reading
+    // have the processor to themselves: the document goes once the field is at rest.
+    m_toLetGo.append(doc);
+    QTimer::singleShot(0, this, [this] {
+        if (!m_loading)
+            letGoOfPending();
+    });
+}
+
+void OrderTextEdit::letGoOfPending() {
+    for (QTextDocument* doc : std::exchange(m_toLetGo, {}))
+        m_disposal.start([doc] { delete doc; });
 }
 
 void OrderTextEdit::letGoOfUndoneDocuments() {
@@ -321,6 +334,7 @@ void OrderTextEdit::stopLoading() {
     m_pendingPos = 0;
     setReadOnly(m_wasReadOnly);
     document()->setUndoRedoEnabled(true);
+    letGoOfPending();
     Q_EMIT loadingChanged(false);
 }
 

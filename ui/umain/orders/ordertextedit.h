@@ -84,6 +84,8 @@ private:
     /** Deletes a document that the field no longer shows, on another thread. */
     void letGo(QTextDocument* doc);
     void letGoOfUndoneDocuments();
+    /** Deletes the documents let go of while a paste went in. */
+    void letGoOfPending();
     /** Deletes the whole long text, undoably. */
     void deleteWholeText();
     bool canUndoDeletion() const;
@@ -110,6 +112,7 @@ private:
     /** The emptied document after the deletion was undone, while that can be redone. */
     QPointer<QTextDocument> m_afterDeletion;
     QMetaObject::Connection m_redoEnds;
+    QList<QTextDocument*> m_toLetGo;
     /** Deletes documents let go of; waits for them when the field goes. */
     QThreadPool m_disposal;
 };
