@@ -5,11 +5,12 @@
 //   replace    select all and Ctrl+V with the same text;
 //   pageCopy   "Вставить из буфера" over the order (the page empties the field first);
 //   delete     select all and Delete;
+//   undo       Ctrl+Z after that, which brings the order back;
 //   clear      "очистить" on the order.
 // For each: the longest time the window could not answer (the longest gap between the turns of
 // its event loop) from the event until the field and the page are done with it and a while after,
-// and for the pastes and the key the time to the shown result. Each size is run several times;
-// the medians are printed. Not a Google Benchmark: one paste or one key is the event.
+// and for the pastes, the key and the undo the time to the shown result. Each size is run several
+// times; the medians are printed. Not a Google Benchmark: one paste or one key is the event.
 #include "common/allocator.h"
 #include "crops/catalogue.h"
 #include "crops/croptable.h"
@@ -143,12 +144,13 @@ int main(int argc, char** argv) {
             sizes.push_back(std::atoi(argv[i]));
     }
 
-    const char* paths[] = {"paste", "key", "replace", "pageCopy", "delete", "clear"};
+    const char* paths[] = {"paste", "key", "replace", "pageCopy", "delete", "undo", "clear"};
     std::printf("longest stall (ms) per path, median; result: to the shown result (ms)\n");
     std::printf("%9s %4s |", "lines", "runs");
     for (const char* p : paths)
         std::printf(" %8s", p);
-    std::printf(" | %12s %12s %12s\n", "paste result", "key result", "repl. result");
+    std::printf(" | %12s %12s %12s %12s\n", "paste result", "key result", "repl. result",
+                "undo result");
     for (int n : sizes) {
         QString text;
         for (int i = 0; i < n; ++i)
@@ -214,14 +216,29 @@ int main(int argc, char** argv) {
             record("clear", watch(
                                 page, [&] { page.btClearClick(); }, false));
             settle(page);
+
+            // Select all and Delete again, then Ctrl+Z: the deleted order comes back and is
+            // read again. Last, as the field keeps the deleted document for the undo.
+            fill(page);
+            page.meSell()->selectAll();
+            key(page.meSell(), Qt::Key_Delete, Qt::NoModifier);
+            settle(page);
+            record("undo",
+                   watch(
+                       page, [&] { key(page.meSell(), Qt::Key_Z, Qt::ControlModifier); }, true));
+            settle(page);
+
+            page.btClearClick();
+            settle(page);
         }
         std::printf("%9d %4d |", n + 1, runs);
         for (const char* p : paths)
             std::printf(" %8lld", static_cast<long long>(median(stall[p])));
-        std::printf(" | %12lld %12lld %12lld   (grid rows %d)\n",
+        std::printf(" | %12lld %12lld %12lld %12lld   (grid rows %d)\n",
                     static_cast<long long>(median(result["paste"])),
                     static_cast<long long>(median(result["key"])),
-                    static_cast<long long>(median(result["replace"])), rows);
+                    static_cast<long long>(median(result["replace"])),
+                    static_cast<long long>(median(result["undo"])), rows);
         std::fflush(stdout);
     }
     return 0;

@@ -1,5 +1,6 @@
 #include "umain/orders/ordertextedit.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -14,12 +15,23 @@ namespace tillmark {
 
 namespace {
 
+// How long the field rests before the documents it let go of are freed.
+constexpr int kLetGoRestMs = 500;
 // Each step aims at this many milliseconds of work, well inside a frame, so that input and
 // painting go on between.
 constexpr qint64 kStepNanoseconds = 5'000'000;
 constexpr qsizetype kFirstStepLines = 500;
 constexpr qsizetype kMinStepLines = 100;
 constexpr qsizetype kMaxStepLines = 20000;
+
+/** Where the next line ends from `from` on: a line feed, or the block separator of a raw text
+ *  put back by undo; -1 when none. */
+qsizetype lineEnd(const QString& text, qsizetype from) {
+    for (qsizetype i = from; i < text.size(); ++i)
+        if (text[i] == QLatin1Char('\n') || text[i] == QChar::ParagraphSeparator)
+            return i;
+    return -1;
+}
 
 /** Whether the text has more than `limit` line feeds; stops counting there. */
 bool moreLinesThan(const QString& text, qsizetype limit) {
@@ -64,7 +76,14 @@ OrderTextEdit::OrderTextEdit(QWidget* parent) : QPlainTextEdit(parent) {
     m_stepTimer.setInterval(0);
     connect(&m_stepTimer, &QTimer::timeout, this, &OrderTextEdit::insertStep);
     m_disposal.setMaxThreadCount(1);
-    m_disposal.setThreadPriority(QThread::IdlePriority);
+    m_letGoSoon.setSingleShot(true);
+    m_letGoSoon.setInterval(kLetGoRestMs);
+    connect(&m_letGoSoon, &QTimer::timeout, this, [this] {
+        if (m_loading)
+            m_letGoSoon.start();
+        else
+            letGoOfPending();
+    });
     // A document of the field's own from the start: the one QPlainTextEdit makes belongs to
     // its control, which deletes it on the spot when another takes its place.
     auto* doc = new QTextDocument(this);
@@ -116,8 +135,17 @@ QTextDocument* OrderTextEdit::freshDocument() const {
 
 QTextDocument* OrderTextEdit::swapDocument(QTextDocument* doc) {
     QTextDocument* old = document();
+    const int removed = old->characterCount();
     // The field's control owns no document of ours, so it leaves the old one alone.
     setDocument(doc);
+#if QT_CONFIG(accessibility)
+    if (QAccessible::isActive()) {
+        // A screen reader hears of it as of the document's own change: the old characters went
+        // and the new ones came.
+        QAccessibleTextUpdateEvent update(this, 0, QString(removed, u' '), rawTextOf(textPieces()));
+        QAccessible::updateAccessibility(&update);
+    }
+#endif
     return old;
 }
 
@@ -132,13 +160,11 @@ void OrderTextEdit::letGo(QTextDocument* doc) {
     // document any more, and with no thread of its own it can be deleted on any.
     doc->setParent(nullptr);
     doc->moveToThread(nullptr);
-    // While a paste goes in (a paste button empties the field first), its steps and its reading
-    // have the processor to themselves: the document goes once the field is at rest.
+    // Its blocks were allocated here, so freeing them contends with this thread's own allocations:
+    // the document goes once the field has rested a while, not while a paste (which a paste
+    // button begins by emptying the field) goes in and is read.
     m_toLetGo.append(doc);
-    QTimer::singleShot(0, this, [this] {
-        if (!m_loading)
-            letGoOfPending();
-    });
+    m_letGoSoon.start();
 }
 
 void OrderTextEdit::letGoOfPending() {
@@ -179,10 +205,22 @@ bool OrderTextEdit::canRedoDeletion() const {
 void OrderTextEdit::undoDeletion() {
     QTextDocument* before = m_beforeDeletion;
     m_beforeDeletion.clear();
-    m_afterDeletion = swapDocument(before);
-    moveCursor(QTextCursor::End);
+    QTextDocument* restored = before;
+    if (before->blockCount() <= kSwapBackBlocks) {
+        m_afterDeletion = swapDocument(before);
+        moveCursor(QTextCursor::End);
+    } else {
+        // Put back as it stands, a document of so many blocks would be laid out anew at once;
+        // its text goes back in in steps instead, as a long paste does (and, as after one, what
+        // was typed before it is not undone step by step).
+        const QString text = rawTextOf(TextMirror::of(before)->pieces());
+        letGo(before);
+        m_afterDeletion = swapDocument(freshDocument());
+        restored = document();
+        startSteps(text, true);
+    }
     // An edit in the restored text ends what could be redone.
-    m_redoEnds = connect(before, &QTextDocument::undoCommandAdded, this, [this] {
+    m_redoEnds = connect(restored, &QTextDocument::undoCommandAdded, this, [this] {
         disconnect(m_redoEnds);
         letGo(m_afterDeletion);
     });
@@ -261,7 +299,7 @@ void OrderTextEdit::insertLongPlainText(const QString& text) {
     insertPlainText(text);
 }
 
-void OrderTextEdit::startSteps(const QString& text) {
+void OrderTextEdit::startSteps(const QString& text, bool keepUndone) {
     stopLoading();
     m_loading = true;
     m_wasReadOnly = isReadOnly();
@@ -272,7 +310,8 @@ void OrderTextEdit::startSteps(const QString& text) {
         const QSignalBlocker hold(this);
         // The undo stack would keep a command per step: a long paste is not undone, and what
         // came before it is not undone past it either.
-        letGoOfUndoneDocuments();
+        if (!keepUndone)
+            letGoOfUndoneDocuments();
         if (isLongDocument() && wholeTextSelected(textCursor()))
             letGo(swapDocument(freshDocument()));
         document()->setUndoRedoEnabled(false);
@@ -295,7 +334,7 @@ void OrderTextEdit::insertStep() {
     // A step ends after a line feed, so that a CR LF pair is never split into two line breaks.
     qsizetype end = m_pendingPos;
     for (qsizetype n = 0; n < m_stepLines && end < m_pending.size(); ++n) {
-        const qsizetype lf = m_pending.indexOf(QLatin1Char('\n'), end);
+        const qsizetype lf = lineEnd(m_pending, end);
         end = lf < 0 ? m_pending.size() : lf + 1;
     }
     {
@@ -334,7 +373,8 @@ void OrderTextEdit::stopLoading() {
     m_pendingPos = 0;
     setReadOnly(m_wasReadOnly);
     document()->setUndoRedoEnabled(true);
-    letGoOfPending();
+    if (!m_toLetGo.isEmpty())
+        m_letGoSoon.start();
     Q_EMIT loadingChanged(false);
 }
 

@@ -24,7 +24,9 @@ namespace tillmark {
  *  taking a million lines out of a document one by one, or even clear(), holds the window for
  *  long. Deleting the whole text stays undoable: the old document is kept, and undo (Ctrl+Z or
  *  the context menu) once the fresh document has nothing left to undo brings it back, with the
- *  cursor at its end as Qt's own undo leaves it; redo empties it again. */
+ *  cursor at its end as Qt's own undo leaves it; redo empties it again. A document of more than
+ *  kSwapBackBlocks blocks comes back as a long paste of its text (laid out anew at once it would
+ *  hold the window), after which what was typed before the deletion is no longer undone. */
 class OrderTextEdit : public QPlainTextEdit {
     Q_OBJECT
 public:
@@ -33,6 +35,9 @@ public:
     /** Text blocks or characters from which an emptied text's document is replaced. */
     static constexpr int kLongDocumentBlocks = 2000;
     static constexpr int kLongDocumentCharacters = 200000;
+    /** Blocks up to which a deleted document is put back whole by undo; a longer one's text goes
+     *  back in in steps. */
+    static constexpr int kSwapBackBlocks = 20000;
 
     explicit OrderTextEdit(QWidget* parent = nullptr);
     ~OrderTextEdit() override;
@@ -94,7 +99,7 @@ private:
     void redoDeletion();
 
     /** Begins a long paste of `text`; the line breaks have been counted by the caller. */
-    void startSteps(const QString& text);
+    void startSteps(const QString& text, bool keepUndone = false);
     void insertStep();
     void finishLoading();
 
@@ -113,6 +118,7 @@ private:
     QPointer<QTextDocument> m_afterDeletion;
     QMetaObject::Connection m_redoEnds;
     QList<QTextDocument*> m_toLetGo;
+    QTimer m_letGoSoon;
     /** Deletes documents let go of; waits for them when the field goes. */
     QThreadPool m_disposal;
 };

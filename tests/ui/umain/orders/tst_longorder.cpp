@@ -414,16 +414,23 @@ private Q_SLOTS:
     void undoAndRedoOfAWholeDeletedOrder_data() {
         QTest::addColumn<int>("lines");
         QTest::newRow("a short order: Qt's own undo") << 3;
-        QTest::newRow("a long order: the field's fresh document") << kLines;
+        QTest::newRow("a long order: its document put back") << 5000;
+        QTest::newRow("a longer order: its text put back in steps") << kLines;
     }
     void undoAndRedoOfAWholeDeletedOrder() {
         // The long order behaves as the short one does under Qt's own undo.
         QFETCH(int, lines);
+        static_assert(5000 > OrderTextEdit::kLongDocumentBlocks &&
+                      5000 <= OrderTextEdit::kSwapBackBlocks &&
+                      kLines > OrderTextEdit::kSwapBackBlocks);
         OrderTextEdit* field = m_page->meSell();
         const QString text = repeated(u"1x Морковь"_s, lines) + u"Сумма: 3 сТ."_s;
         field->setPlainText(text);
         waitUntilIdle();
-        auto undo = [&] { QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier); };
+        auto undo = [&] {
+            QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+            waitUntilIdle(); // a text put back in steps
+        };
         auto redo = [&] {
             QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
         };
@@ -478,6 +485,7 @@ private Q_SLOTS:
         QVERIFY(undo->isEnabled());
         undo->trigger();
         menu->close();
+        waitUntilIdle();
         QCOMPARE(field->toPlainText(), text);
     }
 
