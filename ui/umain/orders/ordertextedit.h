@@ -52,8 +52,8 @@ public:
 
     /** Whether a long paste is still going in. */
     bool isLoading() const { return m_loading; }
-    /** What a long paste brings: the field's raw text before it (the selection it replaces
-     *  removed), where it goes in, and the pasted text. */
+    /** What a long paste brings: the field's characters before it (the selection it replaces
+     *  removed; rawTextOf() gives their raw text), where it goes in, and the pasted text. */
     struct PasteSource {
         TextPieces before;
         qsizetype at = 0;
