@@ -1,10 +1,12 @@
 // Program entry: the command line, the application, then the windows and the event loop.
+#include "common/allocator.h"
 #include "umain/commandline.h"
 #include "umain/program.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
+    tillmark::keepLargeBlocksMapped();
     // --version and --help need no display, so they are answered before the application exists.
     if (const std::optional<int> exitCode = tillmark::answerCommandLine(argc, argv))
         return *exitCode;

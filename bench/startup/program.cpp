@@ -2,6 +2,7 @@
 // the same entry as ui/main.cpp with a probe on the application.
 #include "umain/program.h"
 
+#include "common/allocator.h"
 #include "startup/firstpaint.h"
 
 #include <QApplication>
@@ -9,6 +10,7 @@
 using namespace tillmark;
 
 int main(int argc, char** argv) {
+    keepLargeBlocksMapped();
     QApplication app(argc, argv);
     bench::FirstPaintExit probe([] {
         for (QWidget* w : QApplication::topLevelWidgets())

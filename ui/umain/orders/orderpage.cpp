@@ -32,6 +32,8 @@ namespace {
 
 // How long the keys must rest before a long order is read again.
 constexpr int kTypingPauseMs = 150;
+// Result rows from which the result shown before is freed on a worker.
+constexpr size_t kFreeAwayRows = 10000;
 
 QLabel* animation(QWidget* parent, QMovie* movie, const QRect& geometry) {
     auto* l = new QLabel(parent);
@@ -61,6 +63,8 @@ QToolButton* flatButton(QWidget* parent, const QString& icon, const QString& hin
 /** One reading of a long order on a worker thread: its inputs are copies, so that the field and
  *  the crop table stay free meanwhile. */
 struct OrderReading {
+    /** The field's characters; rawText is made of them on the worker. */
+    TextPieces pieces;
     QString rawText;
     /** For a long paste: what it brings, from which the reading works out rawText itself. */
     std::optional<OrderTextEdit::PasteSource> paste;
@@ -79,8 +83,8 @@ struct OrderReading {
     qsizetype characterCount = 0;
 
     void run() {
-        if (paste)
-            rawText = OrderTextEdit::finalRawText(*paste);
+        rawText = paste ? OrderTextEdit::finalRawText(*paste) : rawTextOf(pieces);
+        pieces.clear();
         blockCount = static_cast<int>(rawText.count(QChar::ParagraphSeparator)) + 1;
         characterCount = rawText.size() + 1;
         const QStringList lines = shownOrderLines(rawText, geometry, &cancel);
@@ -360,12 +364,15 @@ void OrderPage::readOrder() {
 void OrderPage::startBackgroundReading() {
     if (m_meSell->isLoading())
         return; // a paste begun meanwhile reads the text it brings
-    startBackgroundReading(m_meSell->document()->toRawText(), orderTextGeometry(*m_meSell));
+    // The field's characters as its mirror keeps them: copying them out of the document would
+    // hold the window for as long as a million lines take.
+    startBackgroundReading(m_meSell->textPieces(), orderTextGeometry(*m_meSell));
 }
 
-void OrderPage::startBackgroundReading(const QString& rawText, const OrderTextGeometry& geometry) {
+void OrderPage::startBackgroundReading(const TextPieces& pieces,
+                                       const OrderTextGeometry& geometry) {
     auto reading = makeReading(geometry);
-    reading->rawText = rawText;
+    reading->pieces = pieces;
     runReading(std::move(reading));
 }
 
@@ -388,7 +395,14 @@ void OrderPage::runReading(std::shared_ptr<OrderReading> reading) {
         reading->run();
         // The page waits for its workers before it goes, so it is there to post to.
         QMetaObject::invokeMethod(
-            this, [this, reading] { deliver(reading); }, Qt::QueuedConnection);
+            this,
+            [this, reading]() mutable {
+                deliver(reading);
+                // A worker frees what the reading holds: its text came from a worker's heap,
+                // and freeing it here would have this thread tidy that heap for a while.
+                m_workers.start([r = std::move(reading)]() mutable { r.reset(); });
+            },
+            Qt::QueuedConnection);
     });
 }
 
@@ -447,8 +461,7 @@ void OrderPage::updateBusyLook() {
 
 void OrderPage::btPasteClick() {
     guarded(this, [&] {
-        m_meSell->stopLoading();
-        m_meSell->clear();
+        m_meSell->clearText();
         const QString text = QGuiApplication::clipboard()->text();
         if (!text.isEmpty())
             m_meSell->insertLongPlainText(text);
@@ -456,10 +469,7 @@ void OrderPage::btPasteClick() {
 }
 
 void OrderPage::btClearClick() {
-    guarded(this, [&] {
-        m_meSell->stopLoading();
-        m_meSell->clear();
-    });
+    guarded(this, [&] { m_meSell->clearText(); });
 }
 
 void OrderPage::meSellEnter() {
@@ -503,8 +513,12 @@ void OrderPage::showResult(OrderResult&& result) {
         m_lbProc->adjustSize();
     }
     const QString failure = result.failure;
-    // The rows go to the grid without a copy: a long order has a million of them.
-    m_model->setResult(std::move(result));
+    // The rows go to the grid without a copy: a long order has a million of them, and freeing
+    // the ones shown before takes longer than a frame, so a worker frees them.
+    std::optional<OrderResult> previous = m_model->setResult(std::move(result));
+    if (previous && previous->rows.size() > kFreeAwayRows)
+        m_workers.start(
+            [old = std::make_shared<OrderResult>(std::move(*previous))]() mutable { old.reset(); });
     Q_EMIT calculated();
     if (!failure.isEmpty())
         throw Error(failure);

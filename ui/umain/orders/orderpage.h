@@ -133,7 +133,7 @@ private:
     bool pasteReadingStands();
     bool pasteMatches(const PastePrediction& p) const;
     void startBackgroundReading();
-    void startBackgroundReading(const QString& rawText, const OrderTextGeometry& geometry);
+    void startBackgroundReading(const TextPieces& pieces, const OrderTextGeometry& geometry);
     std::shared_ptr<OrderReading> makeReading(const OrderTextGeometry& geometry);
     void runReading(std::shared_ptr<OrderReading> reading);
     void deliver(const std::shared_ptr<OrderReading>& reading);

@@ -1,5 +1,7 @@
 #include "umain/orders/orderresultmodel.h"
 
+#include <utility>
+
 namespace tillmark {
 
 OrderResultModel::OrderResultModel(const FormatSettings& fs, QObject* parent)
@@ -10,10 +12,11 @@ void OrderResultModel::setHeader() {
     Q_EMIT headerDataChanged(Qt::Horizontal, 0, 3);
 }
 
-void OrderResultModel::setResult(OrderResult result) {
+std::optional<OrderResult> OrderResultModel::setResult(OrderResult result) {
     beginResetModel();
-    m_result = std::move(result);
+    std::optional<OrderResult> previous = std::exchange(m_result, std::move(result));
     endResetModel();
+    return previous;
 }
 
 int OrderResultModel::rowCount(const QModelIndex& parent) const {
