@@ -189,10 +189,14 @@ bool SingleInstance::askRunningCopyToShow(int timeoutMs) const {
         return false;
     sockaddr_un address;
     const socklen_t length = socketAddress(m_key, address);
-    // A local connection is made or refused at once (a running copy too busy to take it in
-    // counts as one that does not answer).
-    if (::connect(socket.fd, reinterpret_cast<const sockaddr*>(&address), length) != 0)
-        return false;
+    // A local connection is made or refused at once. Refused, the copy that holds the lock may
+    // only just have taken it and not yet listen: it is asked again until the time is up.
+    while (::connect(socket.fd, reinterpret_cast<const sockaddr*>(&address), length) != 0) {
+        if ((errno != ECONNREFUSED && errno != EAGAIN && errno != EINTR) || deadline.hasExpired())
+            return false;
+        if (errno != EINTR)
+            ::usleep(20000);
+    }
     if (::send(socket.fd, kRequest, sizeof kRequest - 1, MSG_NOSIGNAL) !=
         static_cast<ssize_t>(sizeof kRequest - 1))
         return false;
