@@ -2,6 +2,7 @@
 
 #include "base/error.h"
 #include "base/systemerror.h"
+#include "base/uniquefd.h"
 
 #include <QDir>
 #include <QFile>
@@ -145,22 +146,6 @@ namespace {
 
 constexpr qsizetype kReadChunk = 64 * 1024;
 
-// Closes a descriptor with its owner.
-class Fd {
-public:
-    explicit Fd(int fd) : m_fd(fd) {}
-    ~Fd() {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
-
 void setReason(QString* errorText, const QString& reason) {
     if (errorText)
         *errorText = reason;
@@ -217,7 +202,7 @@ std::optional<QString> readTextFileAt(int dirFd, const char* name, const PathOf&
                                       const ReadLimits& limits, QString* errorText) {
     // Non-blocking, so that opening a FIFO returns at once; it is then refused as no regular
     // file.
-    const Fd fd(::openat(dirFd, name, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    const UniqueFd fd(::openat(dirFd, name, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (fd.get() < 0) {
         setReason(errorText, systemReason(errno));
         return std::nullopt;

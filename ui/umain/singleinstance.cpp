@@ -1,5 +1,6 @@
 #include "umain/singleinstance.h"
 
+#include "base/uniquefd.h"
 #include "common/messagebox.h"
 #include "umain/shutdownsignals.h"
 
@@ -42,18 +43,6 @@ socklen_t socketAddress(const QString& key, sockaddr_un& address) {
     std::memcpy(address.sun_path + 1, name.constData(), length);
     return static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + length);
 }
-
-// Closes a descriptor with its owner.
-struct Socket {
-    int fd;
-    explicit Socket(int f) : fd(f) {}
-    ~Socket() {
-        if (fd >= 0)
-            ::close(fd);
-    }
-    Socket(const Socket&) = delete;
-    Socket& operator=(const Socket&) = delete;
-};
 
 // Waits for `events` on fd until the deadline; false when it ran out or failed.
 bool waitFor(int fd, short events, const QDeadlineTimer& deadline) {
@@ -184,28 +173,28 @@ void SingleInstance::onConnection() {
 
 bool SingleInstance::askRunningCopyToShow(int timeoutMs) const {
     const QDeadlineTimer deadline(timeoutMs);
-    const Socket socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
-    if (socket.fd < 0)
+    const UniqueFd socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    if (socket.get() < 0)
         return false;
     sockaddr_un address;
     const socklen_t length = socketAddress(m_key, address);
     // A local connection is made or refused at once. Refused, the copy that holds the lock may
     // only just have taken it and not yet listen: it is asked again until the time is up.
-    while (::connect(socket.fd, reinterpret_cast<const sockaddr*>(&address), length) != 0) {
+    while (::connect(socket.get(), reinterpret_cast<const sockaddr*>(&address), length) != 0) {
         if ((errno != ECONNREFUSED && errno != EAGAIN && errno != EINTR) || deadline.hasExpired())
             return false;
         if (errno != EINTR)
             ::usleep(20000);
     }
-    if (::send(socket.fd, kRequest, sizeof kRequest - 1, MSG_NOSIGNAL) !=
+    if (::send(socket.get(), kRequest, sizeof kRequest - 1, MSG_NOSIGNAL) !=
         static_cast<ssize_t>(sizeof kRequest - 1))
         return false;
     QByteArray line;
     while (!line.contains('\n')) {
-        if (!waitFor(socket.fd, POLLIN, deadline))
+        if (!waitFor(socket.get(), POLLIN, deadline))
             return false;
         char chunk[16];
-        const ssize_t n = ::recv(socket.fd, chunk, sizeof chunk, 0);
+        const ssize_t n = ::recv(socket.get(), chunk, sizeof chunk, 0);
         if (n < 0 && (errno == EAGAIN || errno == EINTR))
             continue;
         if (n <= 0)
