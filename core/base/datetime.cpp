@@ -2,6 +2,7 @@
 
 #include "base/error.h"
 
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -98,6 +99,34 @@ struct Scanner {
     }
 };
 
+/** What the reader needs of a pair of formats: the date's separators and field order, the
+ *  time's separators. */
+struct FormatPlan {
+    QString dateFormat;
+    QString timeFormat;
+    QStringList dateSeps;
+    QString order;
+    QStringList timeSeps;
+};
+
+// Worked out once a thread meets the formats, not for every reading: a load reads thousands of
+// date-times with one or two pairs of them (the system's, then the Russian ones).
+const FormatPlan& planFor(const FormatSettings& fs) {
+    thread_local std::array<FormatPlan, 2> plans;
+    thread_local size_t replace = 0;
+    for (const FormatPlan& plan : plans) {
+        if (!plan.dateFormat.isNull() && plan.dateFormat == fs.shortDateFormat &&
+            plan.timeFormat == fs.longTimeFormat)
+            return plan;
+    }
+    FormatPlan& plan = plans[replace];
+    replace = (replace + 1) % plans.size();
+    plan =
+        FormatPlan{fs.shortDateFormat, fs.longTimeFormat, separatorsOf(fs.shortDateFormat, u"dMy"),
+                   fieldOrder(fs.shortDateFormat), separatorsOf(fs.longTimeFormat, u"Hhms")};
+    return plan;
+}
+
 DateTimeValue valueOf(const QDate& date, const QTime& time) {
     const qint64 days = kEpoch.daysTo(date);
     const qint64 ms = time.msecsSinceStartOfDay();
@@ -149,7 +178,8 @@ std::optional<DateTimeValue> parseDateTime(const QString& text, const FormatSett
     sc.skipBlanks();
 
     // Date: up to three numbers with the format's separators between them.
-    const QStringList dateSeps = separatorsOf(fs.shortDateFormat, u"dMy");
+    const FormatPlan& plan = planFor(fs);
+    const QStringList& dateSeps = plan.dateSeps;
     std::vector<int> parts;
     while (parts.size() < 3) {
         const auto n = sc.number();
@@ -163,7 +193,7 @@ std::optional<DateTimeValue> parseDateTime(const QString& text, const FormatSett
     }
     if (parts.size() < 2 || !(sc.atEnd() || sc.s[sc.i] == QLatin1Char(' ')))
         return std::nullopt;
-    const QString order = fieldOrder(fs.shortDateFormat);
+    const QString& order = plan.order;
     int day = 0, month = 0, year = 0;
     if (parts.size() == 3) {
         for (int k = 0; k < 3; ++k) {
@@ -186,7 +216,7 @@ std::optional<DateTimeValue> parseDateTime(const QString& text, const FormatSett
         return std::nullopt;
 
     // Time: hours, then minutes and seconds, each after the format's separator or a colon.
-    const QStringList timeSeps = separatorsOf(fs.longTimeFormat, u"Hhms");
+    const QStringList& timeSeps = plan.timeSeps;
     int hour = 0, minute = 0, second = 0, msec = 0;
     sc.skipBlanks();
     if (!sc.atEnd()) {
