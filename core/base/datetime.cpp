@@ -47,6 +47,26 @@ QStringList separatorsOf(const QString& format, QStringView fields) {
     return seps;
 }
 
+/** One separator of a format as the reader uses it. */
+struct Separator {
+    QString format; // as the format writes it, blanks included
+    QString marks;  // the format without its blanks
+    bool blanks = false;
+
+    static Separator of(const QString& format) {
+        return {format, QString(format).remove(QLatin1Char(' ')),
+                format.contains(QLatin1Char(' '))};
+    }
+};
+
+std::vector<Separator> separatorsIn(const QStringList& texts) {
+    std::vector<Separator> out;
+    out.reserve(static_cast<size_t>(texts.size()));
+    for (const QString& text : texts)
+        out.push_back(Separator::of(text));
+    return out;
+}
+
 struct Scanner {
     const QString& s;
     qsizetype i = 0;
@@ -73,17 +93,17 @@ struct Scanner {
      *  they stand (in a time a colon too), blanks around them where the format has blanks. A
      *  separator the format does not give may be any one mark. False, with nothing passed
      *  over, when no such separator comes before a digit. */
-    bool separator(const QString& format, bool time) {
+    bool separator(const Separator& sep, bool time) {
         const qsizetype start = i;
-        const bool blanks = format.contains(QLatin1Char(' '));
-        const QString marks = QString(format).remove(QLatin1Char(' '));
+        const bool blanks = sep.blanks;
+        const QString& marks = sep.marks;
         if (blanks)
             skipBlanks();
         if (!marks.isEmpty() && QStringView(s).mid(i).startsWith(marks))
             i += marks.size();
         else if (time && !atEnd() && s[i] == QLatin1Char(':'))
             ++i;
-        else if (format.isEmpty() && !atEnd() && !isDigit(s[i]) && s[i] != QLatin1Char(' '))
+        else if (sep.format.isEmpty() && !atEnd() && !isDigit(s[i]) && s[i] != QLatin1Char(' '))
             ++i;
         else if (!marks.isEmpty() || !blanks) {
             i = start;
@@ -104,9 +124,20 @@ struct Scanner {
 struct FormatPlan {
     QString dateFormat;
     QString timeFormat;
-    QStringList dateSeps;
+    std::vector<Separator> dateSeps;
     QString order;
-    QStringList timeSeps;
+    std::vector<Separator> timeSeps;
+
+    /** The date's separator after field k; none where the format gives none. */
+    const Separator& dateSeparator(size_t k) const {
+        static const Separator none;
+        return k < dateSeps.size() ? dateSeps[k] : none;
+    }
+    /** The time's separator after field k; a colon where the format gives none. */
+    const Separator& timeSeparator(size_t k) const {
+        static const Separator colon = Separator::of(QStringLiteral(":"));
+        return k < timeSeps.size() ? timeSeps[k] : colon;
+    }
 };
 
 // Worked out once a thread meets the formats, not for every reading: a load reads thousands of
@@ -121,9 +152,10 @@ const FormatPlan& planFor(const FormatSettings& fs) {
     }
     FormatPlan& plan = plans[replace];
     replace = (replace + 1) % plans.size();
-    plan =
-        FormatPlan{fs.shortDateFormat, fs.longTimeFormat, separatorsOf(fs.shortDateFormat, u"dMy"),
-                   fieldOrder(fs.shortDateFormat), separatorsOf(fs.longTimeFormat, u"Hhms")};
+    plan = FormatPlan{fs.shortDateFormat, fs.longTimeFormat,
+                      separatorsIn(separatorsOf(fs.shortDateFormat, u"dMy")),
+                      fieldOrder(fs.shortDateFormat),
+                      separatorsIn(separatorsOf(fs.longTimeFormat, u"Hhms"))};
     return plan;
 }
 
@@ -179,7 +211,6 @@ std::optional<DateTimeValue> parseDateTime(const QString& text, const FormatSett
 
     // Date: up to three numbers with the format's separators between them.
     const FormatPlan& plan = planFor(fs);
-    const QStringList& dateSeps = plan.dateSeps;
     std::vector<int> parts;
     while (parts.size() < 3) {
         const auto n = sc.number();
@@ -188,7 +219,7 @@ std::optional<DateTimeValue> parseDateTime(const QString& text, const FormatSett
         parts.push_back(*n);
         if (sc.atDigit())
             return std::nullopt;
-        if (parts.size() < 3 && !sc.separator(dateSeps.value(qsizetype(parts.size()) - 1), false))
+        if (parts.size() < 3 && !sc.separator(plan.dateSeparator(parts.size() - 1), false))
             break;
     }
     if (parts.size() < 2 || !(sc.atEnd() || sc.s[sc.i] == QLatin1Char(' ')))
@@ -216,7 +247,6 @@ std::optional<DateTimeValue> parseDateTime(const QString& text, const FormatSett
         return std::nullopt;
 
     // Time: hours, then minutes and seconds, each after the format's separator or a colon.
-    const QStringList& timeSeps = plan.timeSeps;
     int hour = 0, minute = 0, second = 0, msec = 0;
     sc.skipBlanks();
     if (!sc.atEnd()) {
@@ -224,12 +254,12 @@ std::optional<DateTimeValue> parseDateTime(const QString& text, const FormatSett
         if (!h)
             return std::nullopt;
         hour = *h;
-        if (sc.separator(timeSeps.value(0, QStringLiteral(":")), true)) {
+        if (sc.separator(plan.timeSeparator(0), true)) {
             const auto m = sc.number(2);
             if (!m)
                 return std::nullopt;
             minute = *m;
-            if (sc.separator(timeSeps.value(1, QStringLiteral(":")), true)) {
+            if (sc.separator(plan.timeSeparator(1), true)) {
                 const auto s = sc.number(2);
                 if (!s)
                     return std::nullopt;
