@@ -5,6 +5,7 @@
 
 #include "base/formatsettings.h"
 #include "testsupport.h"
+#include "umain/program.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -18,6 +19,7 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <memory>
 #include <utility>
 
 namespace tillmark::test {
@@ -95,6 +97,19 @@ template <typename Window, typename Done> bool showAndWait(Window& w, Done done)
     w.show();
     w.activateWindow();
     return QTest::qWaitFor(done, 5000);
+}
+
+/** A fresh program directory with a catalogue and a settings line, and the program started on
+ *  it until its start-up load has run (at most 5 s). */
+inline bool startProgram(std::unique_ptr<ProgramDir>& dir, std::unique_ptr<Program>& program,
+                         const QStringList& catalogue = eightCrops(),
+                         const QString& settingsLine = QStringLiteral("5|0|0|0|0|0|0|0|")) {
+    dir = std::make_unique<ProgramDir>();
+    dir->writeLines(QStringLiteral("Data.kvt"), catalogue);
+    dir->writeLines(QStringLiteral("Prices.old"), {settingsLine});
+    program = std::make_unique<Program>(dir->path(), FormatSettings::russian());
+    TfmMain& main = program->fmMain;
+    return showAndWait(main, [&] { return main.startupState() == TfmMain::StartupState::Running; });
 }
 
 /** Every locale Qt knows with its format settings, one for each distinct pair of date and time

@@ -63,15 +63,11 @@ public:
           m_onShow(std::move(onShow)) {
         connect(&m_notifier, &QSocketNotifier::activated, this, &Request::onReadable);
     }
-    ~Request() override {
-        m_notifier.setEnabled(false);
-        ::close(m_fd);
-    }
 
 private:
     void onReadable() {
         char chunk[64];
-        const ssize_t n = ::recv(m_fd, chunk, sizeof chunk, MSG_DONTWAIT);
+        const ssize_t n = ::recv(m_fd.get(), chunk, sizeof chunk, MSG_DONTWAIT);
         if (n < 0 && (errno == EAGAIN || errno == EINTR))
             return;
         if (n > 0)
@@ -79,7 +75,7 @@ private:
         const bool complete = m_line.contains('\n');
         if (complete && m_line == kRequest) {
             // A short answer fits the socket's buffer: it never blocks.
-            ::send(m_fd, kAnswer, sizeof kAnswer - 1, MSG_DONTWAIT | MSG_NOSIGNAL);
+            ::send(m_fd.get(), kAnswer, sizeof kAnswer - 1, MSG_DONTWAIT | MSG_NOSIGNAL);
             m_onShow();
         }
         if (n <= 0 || complete || m_line.size() > 64) {
@@ -88,7 +84,8 @@ private:
         }
     }
 
-    int m_fd;
+    // Declared first, so closed last: the notifier goes before its descriptor.
+    UniqueFd m_fd;
     QSocketNotifier m_notifier;
     std::function<void()> m_onShow;
     QByteArray m_line;

@@ -178,14 +178,8 @@ class TestAccessibility : public QObject {
     std::unique_ptr<Program> m_program;
 
     void start() {
-        m_dir = std::make_unique<ProgramDir>();
-        m_dir->writeLines(QStringLiteral("Data.kvt"), eightCrops());
         // Research slot 2 holds a crop: its picture and percent are shown.
-        m_dir->writeLines(QStringLiteral("Prices.old"), {QStringLiteral("5|0|0|12|0|0|20|0|")});
-        m_program = std::make_unique<Program>(m_dir->path(), FormatSettings::russian());
-        QVERIFY(showAndWait(m_program->fmMain, [&] {
-            return m_program->fmMain.startupState() == TfmMain::StartupState::Running;
-        }));
+        QVERIFY(startProgram(m_dir, m_program, eightCrops(), QStringLiteral("5|0|0|12|0|0|20|0|")));
     }
 
 private Q_SLOTS:

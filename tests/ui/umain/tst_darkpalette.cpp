@@ -60,12 +60,7 @@ class TestDarkPalette : public QObject {
     QLabel* label(const char* name) { return main().findChild<QLabel*>(QLatin1String(name)); }
 
     void start() {
-        m_dir = std::make_unique<ProgramDir>();
-        m_dir->writeLines(QStringLiteral("Data.kvt"), eightCrops());
-        m_dir->writeLines(QStringLiteral("Prices.old"), {QStringLiteral("5|0|0|0|0|0|0|0|")});
-        m_program = std::make_unique<Program>(m_dir->path(), FormatSettings::russian());
-        QVERIFY(showAndWait(
-            main(), [&] { return main().startupState() == TfmMain::StartupState::Running; }));
+        QVERIFY(startProgram(m_dir, m_program));
         main().PageControl1()->setCurrentIndex(TfmMain::SchedulePage);
         main().schedulePage()->btTimeClick();
     }

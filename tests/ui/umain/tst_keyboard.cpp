@@ -110,11 +110,7 @@ class TestKeyboard : public QObject {
     }
 
     void start() {
-        m_dir = std::make_unique<ProgramDir>();
-        m_dir->writeLines(QStringLiteral("Data.kvt"), eightCrops());
-        m_dir->writeLines(QStringLiteral("Prices.old"), {QStringLiteral("5|0|0|0|0|0|0|0|")});
-        m_program = std::make_unique<Program>(m_dir->path(), FormatSettings::russian());
-        QVERIFY(showAndWait(main(), [&] { return main().startupState() == State::Running; }));
+        QVERIFY(startProgram(m_dir, m_program));
         backToTheMainWindow();
     }
     /** What a window manager does when a dialog closes: the main window is active again. */

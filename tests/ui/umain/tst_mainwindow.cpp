@@ -49,11 +49,7 @@ class TestMainWindow : public QObject {
 
     /** Starts the program on the fixture catalogue with the given settings line (no prices). */
     void start(const QString& settingsLine = QStringLiteral("5|0|0|0|0|0|0|0|")) {
-        m_dir = std::make_unique<ProgramDir>();
-        m_dir->writeLines(QStringLiteral("Data.kvt"), kCatalogue);
-        m_dir->writeLines(QStringLiteral("Prices.old"), {settingsLine});
-        m_program = std::make_unique<Program>(m_dir->path(), FormatSettings::russian());
-        QVERIFY(showAndWait(main(), [&] { return main().startupState() == State::Running; }));
+        QVERIFY(startProgram(m_dir, m_program, kCatalogue, settingsLine));
         QCOMPARE(MessageBox::takeShown(), QStringList());
     }
 

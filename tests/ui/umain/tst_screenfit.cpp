@@ -32,14 +32,7 @@ class TestScreenFit : public QObject {
 
 private Q_SLOTS:
     void initTestCase() { MessageBox::setAutoAnswer(true); }
-    void init() {
-        m_dir = std::make_unique<ProgramDir>();
-        m_dir->writeLines(QStringLiteral("Data.kvt"), eightCrops());
-        m_dir->writeLines(QStringLiteral("Prices.old"), {QStringLiteral("5|0|0|0|0|0|0|0|")});
-        m_program = std::make_unique<Program>(m_dir->path(), FormatSettings::russian());
-        QVERIFY(showAndWait(
-            main(), [&] { return main().startupState() == TfmMain::StartupState::Running; }));
-    }
+    void init() { QVERIFY(startProgram(m_dir, m_program)); }
     void cleanup() {
         m_program.reset();
         m_dir.reset();

@@ -60,11 +60,7 @@ class TestPref : public QObject {
     TfmPref& pref() { return m_program->fmPref(); }
 
     void start(const QString& settingsLine = kStored) {
-        m_dir = std::make_unique<ProgramDir>();
-        m_dir->writeLines(QStringLiteral("Data.kvt"), kCatalogue);
-        m_dir->writeLines(QStringLiteral("Prices.old"), {settingsLine});
-        m_program = std::make_unique<Program>(m_dir->path(), FormatSettings::russian());
-        QVERIFY(showAndWait(main(), [&] { return main().startupState() == State::Running; }));
+        QVERIFY(startProgram(m_dir, m_program, kCatalogue, settingsLine));
         QCOMPARE(MessageBox::takeShown(), QStringList());
     }
     bool runDialog(const std::function<void(TfmPref&)>& act) {
