@@ -28,25 +28,6 @@ QString fieldOrder(const QString& format) {
     return order.size() == 3 ? order : QStringLiteral("dMy");
 }
 
-// The texts between the fields of a format, in order: "." and "." for "dd.MM.yyyy".
-QStringList separatorsOf(const QString& format, QStringView fields) {
-    QStringList seps;
-    QString current;
-    bool afterField = false;
-    for (qsizetype i = 0; i < format.size(); ++i) {
-        const QChar c = format[i];
-        if (fields.contains(c)) {
-            if (afterField && !current.isEmpty())
-                seps << current;
-            current.clear();
-            afterField = true;
-        } else if (afterField) {
-            current += c;
-        }
-    }
-    return seps;
-}
-
 /** One separator of a format as the reader uses it. */
 struct Separator {
     QString format; // as the format writes it, blanks included
@@ -59,12 +40,23 @@ struct Separator {
     }
 };
 
-std::vector<Separator> separatorsIn(const QStringList& texts) {
-    std::vector<Separator> out;
-    out.reserve(static_cast<size_t>(texts.size()));
-    for (const QString& text : texts)
-        out.push_back(Separator::of(text));
-    return out;
+// The texts between the fields of a format, in order: "." and "." for "dd.MM.yyyy".
+std::vector<Separator> separatorsOf(const QString& format, QStringView fields) {
+    std::vector<Separator> seps;
+    QString current;
+    bool afterField = false;
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        const QChar c = format[i];
+        if (fields.contains(c)) {
+            if (afterField && !current.isEmpty())
+                seps.push_back(Separator::of(current));
+            current.clear();
+            afterField = true;
+        } else if (afterField) {
+            current += c;
+        }
+    }
+    return seps;
 }
 
 struct Scanner {
@@ -152,10 +144,9 @@ const FormatPlan& planFor(const FormatSettings& fs) {
     }
     FormatPlan& plan = plans[replace];
     replace = (replace + 1) % plans.size();
-    plan = FormatPlan{fs.shortDateFormat, fs.longTimeFormat,
-                      separatorsIn(separatorsOf(fs.shortDateFormat, u"dMy")),
-                      fieldOrder(fs.shortDateFormat),
-                      separatorsIn(separatorsOf(fs.longTimeFormat, u"Hhms"))};
+    plan =
+        FormatPlan{fs.shortDateFormat, fs.longTimeFormat, separatorsOf(fs.shortDateFormat, u"dMy"),
+                   fieldOrder(fs.shortDateFormat), separatorsOf(fs.longTimeFormat, u"Hhms")};
     return plan;
 }
 

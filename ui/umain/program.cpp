@@ -56,8 +56,8 @@ int runProgram(QApplication& app) {
     auto notesAhead = std::make_unique<NotesReading>(programDir, fs);
     Program program(programDir, fs);
     if (!program.fmMain.creationError().isEmpty()) {
-        // No window can work without its sound; nothing has been read or written yet, so a
-        // stop signal ends the program at once.
+        // No window can work without its sound; nothing has been written (what was read ahead
+        // is dropped), so a stop signal ends the program at once.
         endOnStopSignal(stopSignals, &app);
         MessageBox::error(program.fmMain.creationError());
         return 1;
