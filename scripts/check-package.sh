@@ -19,5 +19,8 @@ grep -q ' \.debug_info ' <<<"$sections" && fail "the executable carries debug sy
 grep -q ' \.symtab ' <<<"$sections" && fail "the executable is not stripped"
 link=$(readelf --string-dump=.gnu_debuglink "$dir/tillmark" | sed -n 's/^ *\[ *0\] *//p')
 [ "$link" = "$(basename "$debug")" ] || fail "the debug link names '$link', not $(basename "$debug")"
-readelf -S --wide "$debug" 2>/dev/null | grep -q ' \.debug_info ' || fail "$debug holds no debug symbols"
+# Read into a variable, not piped: `grep -q` leaves at its first match, and under pipefail the
+# SIGPIPE that readelf then meets would read as a failed check.
+debug_sections=$(readelf -S --wide "$debug" 2>/dev/null)
+grep -q ' \.debug_info ' <<<"$debug_sections" || fail "$debug holds no debug symbols"
 echo "$archive"
