@@ -1,4 +1,5 @@
-// Program entry: the command line, the application, then the windows and the event loop.
+// Program entry: the command line, the lock and the reading ahead, the application, then the
+// windows and the event loop.
 #include "common/allocator.h"
 #include "umain/commandline.h"
 #include "umain/program.h"
@@ -10,6 +11,8 @@ int main(int argc, char** argv) {
     // --version and --help need no display, so they are answered before the application exists.
     if (const std::optional<int> exitCode = tillmark::answerCommandLine(argc, argv))
         return *exitCode;
+    // Before the application: the program's files are read while Qt connects to the display.
+    tillmark::ProgramStart start;
     QApplication app(argc, argv);
-    return tillmark::runProgram(app);
+    return tillmark::runProgram(app, start);
 }

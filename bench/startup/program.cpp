@@ -11,6 +11,7 @@ using namespace tillmark;
 
 int main(int argc, char** argv) {
     keepLargeBlocksMapped();
+    ProgramStart start;
     QApplication app(argc, argv);
     bench::FirstPaintExit probe([] {
         for (QWidget* w : QApplication::topLevelWidgets())
@@ -20,5 +21,5 @@ int main(int argc, char** argv) {
         return false;
     });
     app.installEventFilter(&probe);
-    return runProgram(app);
+    return runProgram(app, start);
 }

@@ -8,9 +8,46 @@
 #include "umain/singleinstance.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QIcon>
+#include <clocale>
 
 namespace tillmark {
+
+QString executableDir() {
+    const QString exe = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
+    return exe.isEmpty() ? QString() : QFileInfo(exe).absolutePath();
+}
+
+ProgramStart::ProgramStart() {
+    begin(executableDir());
+}
+
+ProgramStart::~ProgramStart() = default;
+
+bool ProgramStart::isFirst() const {
+    return m_instance != nullptr && m_instance->isFirst();
+}
+
+void ProgramStart::begin(const QString& programDir) {
+    if (programDir.isEmpty())
+        return;
+    m_programDir = programDir;
+    // One copy per program directory, settled before any file of it is read.
+    m_instance = std::make_unique<SingleInstance>(programDir);
+    if (!m_instance->isFirst())
+        return;
+    // The application sets the C library's locale from the environment as it starts. Set here
+    // first, the same setting is made again then, so nothing the readers might consult changes
+    // under them.
+    std::setlocale(LC_ALL, "");
+    m_fs = FormatSettings::fromSystem();
+    // A long catalogue and thousands of reminder files take longer to read than the window takes
+    // to appear.
+    m_crops = std::make_unique<CropTableReading>(programDir, m_fs);
+    m_notes = std::make_unique<NotesReading>(programDir, m_fs);
+}
 
 Program::Program(const QString& programDir, const FormatSettings& fs)
     : fmMain(programDir, fs), m_fs(fs) {
@@ -32,7 +69,7 @@ TfmNoteEdit& Program::fmNoteEdit() {
     return *m_fmNoteEdit;
 }
 
-int runProgram(QApplication& app) {
+int runProgram(QApplication& app, ProgramStart& start) {
     installQtTranslation(app);
     // The program's name captions its message boxes; window captions carry no suffix.
     QApplication::setApplicationName(QStringLiteral("Tillmark"));
@@ -43,17 +80,18 @@ int runProgram(QApplication& app) {
     icon.addFile(QStringLiteral(":/icons/tillmark-256.png"), QSize(256, 256));
     QApplication::setWindowIcon(icon);
     ShutdownSignals stopSignals;
-    // One copy per program directory, settled before any file of it is read.
-    SingleInstance instance(QCoreApplication::applicationDirPath());
-    if (!instance.isFirst())
-        return instance.runAsSecondCopy(stopSignals);
-    const QString programDir = QCoreApplication::applicationDirPath();
-    const FormatSettings fs = FormatSettings::fromSystem();
-    // A long catalogue and thousands of reminder files take longer to read than the window takes
-    // to appear: they are read while it is built. Reading changes nothing, so a window that
-    // cannot be made (no sound) only drops what was read.
-    auto cropsAhead = std::make_unique<CropTableReading>(programDir, fs);
-    auto notesAhead = std::make_unique<NotesReading>(programDir, fs);
+    if (start.m_instance == nullptr)
+        start.begin(QCoreApplication::applicationDirPath());
+    // Owned here, so that the socket's notifier goes before the application.
+    const std::unique_ptr<SingleInstance> instance = std::move(start.m_instance);
+    if (!instance->isFirst())
+        return instance->runAsSecondCopy(stopSignals);
+    instance->answerRequests();
+    const QString programDir = start.m_programDir;
+    const FormatSettings fs = start.m_fs;
+    // Read while the window is built; a window that cannot be made (no sound) drops them.
+    std::unique_ptr<CropTableReading> cropsAhead = std::move(start.m_crops);
+    std::unique_ptr<NotesReading> notesAhead = std::move(start.m_notes);
     Program program(programDir, fs);
     if (!program.fmMain.creationError().isEmpty()) {
         // No window can work without its sound; nothing has been written (what was read ahead
@@ -65,7 +103,7 @@ int runProgram(QApplication& app) {
     program.fmMain.readCropsAhead(std::move(cropsAhead));
     program.fmMain.readNotesAhead(std::move(notesAhead));
     connectShutdown(program.fmMain, stopSignals);
-    instance.showOnRequest(&program.fmMain);
+    instance->showOnRequest(&program.fmMain);
     program.fmMain.show();
     // Without a window manager a shown window is not activated by itself, and the start-up load
     // waits for the first activation.

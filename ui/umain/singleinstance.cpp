@@ -4,6 +4,7 @@
 #include "common/messagebox.h"
 #include "umain/shutdownsignals.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -122,6 +123,8 @@ SingleInstance::SingleInstance(const QString& programDir, QObject* parent)
     if (!m_first)
         return;
     listen();
+    if (QCoreApplication::instance() != nullptr)
+        answerRequests();
 }
 
 SingleInstance::~SingleInstance() {
@@ -144,7 +147,12 @@ void SingleInstance::listen() {
         return;
     }
     m_listenFd = fd;
-    m_listening = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+}
+
+void SingleInstance::answerRequests() {
+    if (m_listenFd < 0 || m_listening != nullptr)
+        return;
+    m_listening = new QSocketNotifier(m_listenFd, QSocketNotifier::Read, this);
     connect(m_listening, &QSocketNotifier::activated, this, &SingleInstance::onConnection);
 }
 

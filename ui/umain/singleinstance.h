@@ -33,6 +33,12 @@ public:
     /** Whether this copy holds the lock (and listens for the next ones). */
     bool isFirst() const { return m_first; }
 
+    /** For the first copy: starts answering the next ones, which needs the application (its
+     *  event loop). Made before the application exists, the copy holds its name from the
+     *  start, but a second start waits in the socket's queue until this is called; made after,
+     *  it answers at once and this does nothing. */
+    void answerRequests();
+
     /** For a second copy: asks the running one to bring its window to the front. True when it
      *  answered within timeoutMs. */
     bool askRunningCopyToShow(int timeoutMs = 3000) const;
