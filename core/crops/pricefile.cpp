@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <algorithm>
+#include <iterator>
 
 namespace tillmark {
 
@@ -15,10 +16,43 @@ namespace {
 constexpr int kAllLevels = 22;
 constexpr qsizetype kRestWidth = 100;
 
-void applyPriceLineViews(CropTable& table, Settings& settings,
-                         const std::vector<QStringView>& lines) {
+template <typename Lines> PriceLines convertLines(const Lines& lines, const FormatSettings& fs) {
+    PriceLines converted;
+    if (lines.empty())
+        return converted;
+    converted.settingsLine = QStringView(lines.front()).toString();
+    converted.prices.reserve(lines.size() - 1);
+    const QLatin1String field = cropFieldName(CropField::fPrice);
+    for (auto line = std::next(lines.begin()); line != lines.end(); ++line) {
+        // An empty line empties the price.
+        if (line->isEmpty()) {
+            converted.prices.emplace_back();
+            continue;
+        }
+        try {
+            converted.prices.emplace_back(fileStrToFloatField(*line, field, fs));
+        } catch (...) {
+            // The lines after it are never applied.
+            converted.badPrice = std::current_exception();
+            break;
+        }
+    }
+    return converted;
+}
+
+} // namespace
+
+std::optional<PriceLines> readPriceLines(const QString& dir, const FormatSettings& fs) {
+    const auto text =
+        readTextFile(QDir(dir).filePath(QLatin1String(kPricesFileName)), kLineFileLimits);
+    if (!text)
+        return std::nullopt;
+    return convertLines(splitLineViews(*text), fs);
+}
+
+void applyConvertedPrices(CropTable& table, Settings& settings, const PriceLines& lines) {
     CropTable::BatchUpdate batch(table);
-    const QStringView first = lines.empty() ? QStringView() : lines.front();
+    const QStringView first = lines.settingsLine;
     int levelLimit = 10;
     if (!first.contains(QLatin1Char('|'))) {
         settings.Poliv = settings.ResID1 = settings.ResID2 = settings.ResID3 = 0;
@@ -38,19 +72,14 @@ void applyPriceLineViews(CropTable& table, Settings& settings,
     table.first();
     // Line k + 1 to the k-th visible row, as the cursor would walk them, without moving it for
     // each; a line that fails leaves the cursor on its row, as such a walk would.
-    const FormatSettings& fs = table.formatSettings();
     const std::vector<int>& rows = table.visibleRows();
-    const size_t priced = lines.empty() ? 0 : std::min(rows.size(), lines.size() - 1);
-    const QLatin1String field = cropFieldName(CropField::fPrice);
+    const size_t lineCount = lines.prices.size() + (lines.badPrice ? 1 : 0);
+    const size_t priced = std::min(rows.size(), lineCount);
     for (size_t pos = 0; pos < priced; ++pos) {
         try {
-            const QStringView line = lines[pos + 1];
-            // An empty line empties the price.
-            table.setPriceAt(rows[pos],
-                             line.isEmpty()
-                                 ? std::nullopt
-                                 : std::optional<double>(fileStrToFloatField(line, field, fs)),
-                             settings);
+            if (pos == lines.prices.size())
+                std::rethrow_exception(lines.badPrice);
+            table.setPriceAt(rows[pos], lines.prices[pos], settings);
         } catch (...) {
             table.moveToVisible(static_cast<int>(pos));
             throw;
@@ -61,22 +90,20 @@ void applyPriceLineViews(CropTable& table, Settings& settings,
     table.first();
 }
 
-} // namespace
-
 void applyPriceLines(CropTable& table, Settings& settings, const QStringList& lines) {
-    applyPriceLineViews(table, settings, std::vector<QStringView>(lines.begin(), lines.end()));
+    applyConvertedPrices(table, settings, convertLines(lines, table.formatSettings()));
 }
 
 void applyPriceText(CropTable& table, Settings& settings, QStringView text) {
-    applyPriceLineViews(table, settings, splitLineViews(text));
+    applyConvertedPrices(table, settings,
+                         convertLines(splitLineViews(text), table.formatSettings()));
 }
 
 LoadOutcome LoadPrices(CropTable& table, Settings& settings, const QString& dir) {
-    const auto text =
-        readTextFile(QDir(dir).filePath(QLatin1String(kPricesFileName)), kLineFileLimits);
-    if (!text)
+    const std::optional<PriceLines> lines = readPriceLines(dir, table.formatSettings());
+    if (!lines)
         return LoadOutcome::FileMissing;
-    applyPriceText(table, settings, *text);
+    applyConvertedPrices(table, settings, *lines);
     return LoadOutcome::Done;
 }
 

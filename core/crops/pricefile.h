@@ -7,6 +7,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <exception>
+#include <optional>
+#include <vector>
 
 namespace tillmark {
 
@@ -20,6 +23,22 @@ inline constexpr auto kPricesMissingMessage =
  *  when it cannot be opened; raises Error on a value that does not convert or an error of the
  *  profitability. */
 LoadOutcome LoadPrices(CropTable& table, Settings& settings, const QString& dir);
+
+/** The lines of a price file converted, before the table they go to is at hand: the settings
+ *  line as it stands, then each price (nothing for an empty line) up to the first line that
+ *  does not convert, whose error is raised when the row it would go to is reached. */
+struct PriceLines {
+    QString settingsLine;
+    std::vector<std::optional<double>> prices;
+    /** The error of the line after the last in `prices`, when that one did not convert. */
+    std::exception_ptr badPrice;
+};
+
+/** Reads `dir`/Prices.old and converts its lines; nothing when it cannot be opened. Raises Error
+ *  when the file is too large or has a line too long. */
+std::optional<PriceLines> readPriceLines(const QString& dir, const FormatSettings& fs);
+/** Applies converted lines to a table of the same format settings (see LoadPrices). */
+void applyConvertedPrices(CropTable& table, Settings& settings, const PriceLines& lines);
 
 /** Applies the lines of a price file (see LoadPrices). */
 void applyPriceLines(CropTable& table, Settings& settings, const QStringList& lines);

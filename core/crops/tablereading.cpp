@@ -7,17 +7,32 @@ namespace tillmark {
 CropTableReading::CropTableReading(const QString& programDir, const FormatSettings& fs)
     : m_table(fs) {
     // The table is only touched by the worker until it is joined; it has no views meanwhile.
-    m_worker = std::thread([this, programDir] {
+    m_worker = std::thread([this, programDir, fs] {
+        // The price file is read and its numbers converted beside the catalogue's load, which
+        // they do not depend on; they are applied only where the sequence goes on to them.
+        std::optional<PriceLines> prices;
+        std::exception_ptr pricesUnread;
+        std::thread pricesReader([&] {
+            try {
+                prices = readPriceLines(programDir, fs);
+            } catch (...) {
+                pricesUnread = std::current_exception();
+            }
+        });
         try {
             m_catalogue = LoadCatalogue(m_table, programDir);
         } catch (...) {
             m_catalogueFailure = std::current_exception();
         }
-        // The prices are read only where the sequence would go on to them.
+        pricesReader.join();
         if (m_catalogueFailure || m_catalogue != LoadOutcome::Done)
             return;
         try {
-            m_prices = LoadPrices(m_table, m_settings, programDir);
+            if (pricesUnread)
+                std::rethrow_exception(pricesUnread);
+            m_prices = prices ? LoadOutcome::Done : LoadOutcome::FileMissing;
+            if (prices)
+                applyConvertedPrices(m_table, m_settings, *prices);
         } catch (...) {
             m_pricesFailure = std::current_exception();
         }

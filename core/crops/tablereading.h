@@ -14,8 +14,9 @@ namespace tillmark {
 
 /** LoadCatalogue and then LoadPrices of a program directory, run at once on a worker into a
  *  table and settings of its own, for the start-up load to take over at its steps: a long
- *  catalogue takes longer to read than the window takes to be built. The load writes nothing;
- *  what it raises is raised again when its step takes it. */
+ *  catalogue takes longer to read than the window takes to be built. The price file is read
+ *  beside the catalogue, on a second thread. The load writes nothing; what it raises is raised
+ *  again when its step takes it. */
 class CropTableReading {
 public:
     /** Starts the worker. */

@@ -195,6 +195,9 @@ private Q_SLOTS:
                 << point << 4000 << 1500 << u"1.2,5"_qs
                 << (point ? u"'1.2.5' is not a valid floating point value for field 'fPrice'"_qs
                           : u"'1.2,5' is not a valid floating point value for field 'fPrice'"_qs);
+            // Never reached: the lines after the last row are not read as prices.
+            QTest::addRow("%s, letters after the last row", system)
+                << point << 6000 << 5500 << u"abc"_qs << QString();
             QTest::addRow("%s, letters", system)
                 << point << 4000 << 1500 << u"abc"_qs
                 << u"'abc' is not a valid floating point value for field 'fPrice'"_qs;

@@ -100,6 +100,13 @@ private Q_SLOTS:
         QTest::newRow("a price that is no number") << rows << badPrice;
         QTest::newRow("a settings line that is no number")
             << rows << QByteArray("12|x|8|25|0|30|20|0|\r\n1\r\n");
+        // The price file is read beside the catalogue: what its reading raised belongs to the
+        // price step, and a failed catalogue step leaves it unsaid.
+        const QByteArray endlessLine = priceLines + QByteArray(70 * 1024, '7') + "\r\n";
+        QTest::newRow("a price line too long") << rows << endlessLine;
+        QTest::newRow("a bad row and a price line too long") << badRow << endlessLine;
+        QTest::newRow("no catalogue and a price that is no number")
+            << QByteArray("<none>") << badPrice;
     }
     void theStepsTakeOverWhatLoadingInTurnGives() {
         QFETCH(QByteArray, catalogue);
