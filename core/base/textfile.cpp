@@ -278,16 +278,23 @@ QString TextFolder::filePath(const QString& name) const {
 
 QStringList TextFolder::namesEndingIn(QLatin1String suffix) const {
     QStringList names;
+    forEachNameEndingIn(suffix, [&](QString name) { names.append(std::move(name)); });
+    std::sort(names.begin(), names.end(), listedBefore);
+    return names;
+}
+
+void TextFolder::forEachNameEndingIn(QLatin1String suffix,
+                                     const std::function<void(QString)>& take) const {
     if (m_fd < 0)
-        return names;
+        return;
     // The listing gets a descriptor of its own: closedir() closes it, the folder's stays open.
     const int listFd = ::openat(m_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (listFd < 0)
-        return names;
+        return;
     DIR* dir = ::fdopendir(listFd);
     if (!dir) {
         ::close(listFd);
-        return names;
+        return;
     }
     const auto endsWithSuffix = [&](const char* name, size_t length) {
         const auto n = static_cast<size_t>(suffix.size());
@@ -305,13 +312,9 @@ QStringList TextFolder::namesEndingIn(QLatin1String suffix) const {
             folder = ::fstatat(m_fd, entry->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
         }
         if (!folder)
-            names.append(
-                QFile::decodeName(QByteArray(entry->d_name, static_cast<qsizetype>(length))));
+            take(QFile::decodeName(QByteArray(entry->d_name, static_cast<qsizetype>(length))));
     }
     ::closedir(dir);
-    std::sort(names.begin(), names.end(),
-              [](const QString& a, const QString& b) { return a.compare(b) < 0; });
-    return names;
 }
 
 std::optional<QString> TextFolder::readTextFile(const QString& name, const ReadLimits& limits,

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 namespace tillmark {
@@ -50,8 +51,12 @@ public:
     /** The path of the file `name` in the folder, as messages name it. */
     QString filePath(const QString& name) const;
     /** The names that end in `suffix` (letter case ignored) of everything in the folder but
-     *  folders and links to folders, sorted by their UTF-16 code units. */
+     *  folders and links to folders, sorted by their UTF-16 code units (listedBefore). */
     QStringList namesEndingIn(QLatin1String suffix) const;
+    /** The same names unsorted, each given to `take` as the folder lists it. */
+    void forEachNameEndingIn(QLatin1String suffix, const std::function<void(QString)>& take) const;
+    /** The order of namesEndingIn. */
+    static bool listedBefore(const QString& a, const QString& b) { return a.compare(b) < 0; }
     /** readTextFile and readLines of the file `name` in the folder. */
     std::optional<QString> readTextFile(const QString& name, const ReadLimits& limits = {},
                                         QString* errorText = nullptr) const;

@@ -13,10 +13,12 @@
 #include <array>
 #include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <exception>
 #include <functional>
 #include <iterator>
 #include <mutex>
+#include <numeric>
 #include <optional>
 #include <thread>
 #include <unordered_map>
@@ -41,27 +43,37 @@ QStringList reminderFiles(const TextFolder& notes) {
     return notes.namesEndingIn(QLatin1String(kReminderFileSuffix));
 }
 
-/** One reminder file as read: its lines and due moment, or what reading it raised. */
+/** One reminder file as read: its due moment, the note as the table keeps it and the id its
+ *  name gives, or what reading it raised. A name that gives no id matters only for a reminder
+ *  not yet due, so its error is kept apart. */
 struct ReminderFileRead {
     QString name;
-    QStringList lines;
+    QString note;
     DateTimeValue due = 0;
+    int id = 0;
     std::exception_ptr failure;
+    std::exception_ptr badName;
 };
 
 ReminderFileRead readReminderFile(const TextFolder& notes, const QString& name,
                                   const FormatSettings& fs, LocalDays& days) {
-    ReminderFileRead file{name, {}, 0, {}};
+    ReminderFileRead file{name, {}, 0, 0, {}, {}};
     try {
         QString reason;
-        auto lines = notes.readLines(name, kReminderFileLimits, &reason);
+        const auto lines = notes.readLines(name, kReminderFileLimits, &reason);
         if (!lines)
             throw Error(QStringLiteral("Не удалось открыть файл \"%1\": %2.")
                             .arg(QDir::toNativeSeparators(notes.filePath(name)), reason));
-        file.lines = std::move(*lines);
-        file.due = readStoredDateTime(file.lines.value(0), fs, &days);
+        file.due = readStoredDateTime(lines->value(0), fs, &days);
+        file.note = ReminderTable::cutNote(lines->value(1));
     } catch (...) {
         file.failure = std::current_exception();
+        return file;
+    }
+    try {
+        file.id = strToInt(name.section(QLatin1Char('.'), 0, 0));
+    } catch (...) {
+        file.badName = std::current_exception();
     }
     return file;
 }
@@ -153,8 +165,10 @@ void NotesLoader::load(Reminders& reminders, const QString& programDir, NotesLoa
             const DateTimeValue due = file->due;
             if (now >= due)
                 continue; // came due while the program was not running: dropped
-            const int id = strToInt(file->name.section(QLatin1Char('.'), 0, 0));
-            const QString text = ReminderTable::cutNote(file->lines.value(1));
+            if (file->badName)
+                std::rethrow_exception(file->badName);
+            const int id = file->id;
+            const QString& text = file->note;
             // A save that was cut short may leave one reminder under two names (00002.zmt beside
             // 2.zmt): the same id, due moment and text are one reminder, whose second file goes
             // at the next save.
@@ -208,95 +222,137 @@ void LoadNotes(Reminders& reminders, const QString& programDir, NotesLoad& out) 
 }
 
 struct NotesReading::Worker {
-    // Opening a file is the kernel's work, which two processors do side by side: two readers
-    // take every other file. They report in steps, since a wake-up per file would cost more
-    // than reading it.
+    // Opening a file is the kernel's work, which two processors do side by side. The readers
+    // start on the first names while the folder is still being listed (thousands of names take
+    // milliseconds to list and sort), in the folder's own order; the load takes the files in
+    // name order. Names go out and files come back in batches, since a wake-up per file would
+    // cost more than reading it.
     static constexpr size_t kReaders = 2;
-    static constexpr size_t kReportEvery = 128;
+    static constexpr size_t kBatch = 64;
 
-    std::atomic<bool> stop{false};
+    struct Entry {
+        ReminderFileRead file;
+        bool read = false; // under the mutex
+    };
+
+    Worker(const QString& folder, const FormatSettings& formats) : notes(folder), fs(formats) {}
+
+    const TextFolder notes;
+    const FormatSettings fs;
     std::mutex mutex;
-    std::condition_variable progressed;
-    // Under the mutex: the names once listed, each reader's count of files read.
+    std::condition_variable listedMore; // the readers wait on it
+    std::condition_variable progressed; // the load waits on it
+    // Under the mutex. A deque, so that a reader keeps its entries' addresses while the listing
+    // adds more; `handedOut` entries have gone to readers; once the listing is complete and
+    // sorted, `order` gives the entries in name order.
+    std::deque<Entry> entries;
+    size_t handedOut = 0;
     bool listed = false;
-    std::array<size_t, kReaders> readCount{};
-    // Slot i is written by reader i % kReaders before its count passes it.
-    std::vector<ReminderFileRead> files;
+    bool sorted = false;
+    bool stop = false;
+    std::vector<size_t> order;
+    std::thread lister;
     std::array<std::thread, kReaders> readers;
 
-    // The load's side: the files before `ready` may be taken without the mutex.
+    // The load's side: the files of `order` before `ready` may be taken without the mutex (the
+    // listing has ended, and readers write only entries not yet read).
     size_t next = 0;
     size_t ready = 0;
 
-    void read(size_t reader, const TextFolder& notes, const FormatSettings& fs) {
-        LocalDays days;
-        size_t count = 0;
-        for (size_t i = reader; i < files.size(); i += kReaders) {
-            if (stop.load(std::memory_order_relaxed))
-                break;
-            ReminderFileRead& slot = files[i];
-            slot = readReminderFile(notes, slot.name, fs, days);
-            if (++count % kReportEvery == 0)
-                report(reader, count);
-        }
-        // A stopped reader reports all of its files, which nobody takes any more.
-        report(reader, (files.size() - reader + kReaders - 1) / kReaders);
-    }
-
-    void report(size_t reader, size_t count) {
+    void list() {
+        std::vector<QString> names;
+        std::vector<QString> batch;
+        const auto handOver = [&] {
+            {
+                const std::lock_guard lock(mutex);
+                for (QString& name : batch)
+                    entries.push_back(Entry{ReminderFileRead{std::move(name), {}, 0, 0, {}, {}}});
+            }
+            batch.clear();
+            listedMore.notify_all();
+        };
+        notes.forEachNameEndingIn(QLatin1String(kReminderFileSuffix), [&](QString name) {
+            names.push_back(name);
+            batch.push_back(std::move(name));
+            if (batch.size() == kBatch)
+                handOver();
+        });
+        handOver();
         {
             const std::lock_guard lock(mutex);
-            readCount[reader] = count;
+            listed = true;
+        }
+        listedMore.notify_all();
+        std::vector<size_t> byName(names.size());
+        std::iota(byName.begin(), byName.end(), size_t{0});
+        std::sort(byName.begin(), byName.end(),
+                  [&](size_t a, size_t b) { return TextFolder::listedBefore(names[a], names[b]); });
+        {
+            const std::lock_guard lock(mutex);
+            order = std::move(byName);
+            sorted = true;
         }
         progressed.notify_one();
     }
 
-    // The files before the first one still being read.
-    size_t readyPrefix() const {
-        size_t prefix = files.size();
-        for (size_t k = 0; k < kReaders; ++k)
-            prefix = std::min(prefix, k + kReaders * readCount[k]);
-        return prefix;
+    void read() {
+        LocalDays days;
+        std::vector<Entry*> mine;
+        for (;;) {
+            {
+                std::unique_lock lock(mutex);
+                for (Entry* e : mine)
+                    e->read = true;
+                if (!mine.empty())
+                    progressed.notify_one();
+                mine.clear();
+                listedMore.wait(lock, [&] { return stop || handedOut < entries.size() || listed; });
+                if (stop || handedOut == entries.size())
+                    return;
+                const size_t end = std::min(entries.size(), handedOut + kBatch);
+                for (; handedOut < end; ++handedOut)
+                    mine.push_back(&entries[handedOut]);
+            }
+            for (Entry* e : mine)
+                e->file = readReminderFile(notes, e->file.name, fs, days);
+        }
     }
 
     std::optional<ReminderFileRead> take() {
         if (next == ready) {
             std::unique_lock lock(mutex);
-            progressed.wait(
-                lock, [&] { return listed && (readyPrefix() > next || next == files.size()); });
-            ready = readyPrefix();
+            const auto advance = [&] {
+                if (!sorted)
+                    return false;
+                while (ready < order.size() && entries[order[ready]].read)
+                    ++ready;
+                return ready > next || next == order.size();
+            };
+            progressed.wait(lock, advance);
         }
-        if (next < files.size())
-            return std::move(files[next++]);
+        if (next < order.size())
+            return std::move(entries[order[next++]].file);
         return std::nullopt;
     }
 };
 
 NotesReading::NotesReading(const QString& programDir, const FormatSettings& fs)
-    : m_worker(std::make_unique<Worker>()) {
+    : m_worker(std::make_unique<Worker>(notesFolder(programDir), fs)) {
     Worker* w = m_worker.get();
-    w->readers[0] = std::thread([w, folder = notesFolder(programDir), fs] {
-        const TextFolder notes(folder);
-        {
-            const QStringList names = reminderFiles(notes);
-            const std::lock_guard lock(w->mutex);
-            w->files.reserve(static_cast<size_t>(names.size()));
-            for (const QString& name : names)
-                w->files.push_back(ReminderFileRead{name, {}, 0, {}});
-            w->listed = true;
-        }
-        w->progressed.notify_one();
-        for (size_t k = 1; k < Worker::kReaders; ++k)
-            w->readers[k] = std::thread([w, &notes, &fs, k] { w->read(k, notes, fs); });
-        w->read(0, notes, fs);
-        for (size_t k = 1; k < Worker::kReaders; ++k)
-            w->readers[k].join();
-    });
+    w->lister = std::thread([w] { w->list(); });
+    for (std::thread& reader : w->readers)
+        reader = std::thread([w] { w->read(); });
 }
 
 NotesReading::~NotesReading() {
-    m_worker->stop.store(true);
-    m_worker->readers[0].join();
+    {
+        const std::lock_guard lock(m_worker->mutex);
+        m_worker->stop = true;
+    }
+    m_worker->listedMore.notify_all();
+    m_worker->lister.join();
+    for (std::thread& reader : m_worker->readers)
+        reader.join();
 }
 
 void LoadNotes(Reminders& reminders, const QString& programDir, NotesLoad& out,

@@ -97,10 +97,14 @@ void TimerList::reschedule() {
         m_wake.stop();
         return;
     }
+    // An earlier wake-up than needed only re-checks and re-arms, so it may stay. One that is
+    // armed was at most a step away when armed (a shorter step stops it), so it comes no later
+    // than a step from now: the first deadline alone decides, without asking the clock.
+    const qint64 first = m_pending.begin()->first.deadlineNs;
+    if (m_wake.isActive() && m_wakeAtNs <= first)
+        return;
     const qint64 now = m_clock.nowNs();
-    const qint64 wakeAt =
-        std::min(m_pending.begin()->first.deadlineNs, now + qint64{m_stepMs} * kNsPerMs);
-    // An earlier wake-up than needed only re-checks and re-arms, so it may stay.
+    const qint64 wakeAt = std::min(first, now + qint64{m_stepMs} * kNsPerMs);
     if (m_wake.isActive() && m_wakeAtNs <= wakeAt)
         return;
     const qint64 waitNs = std::max<qint64>(0, wakeAt - now);
