@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QStringView>
+#include <optional>
 #include <vector>
 
 namespace tillmark {
@@ -33,5 +34,22 @@ inline std::vector<QStringView> splitLineViews(QStringView text) {
     }
     return lines;
 }
+
+/** Lines already at hand (views or strings), walked as Cp1251Lines walks the lines of bytes, so
+ *  that one loader reads both. */
+template <typename Container> class HeldLines {
+public:
+    explicit HeldLines(Container lines) : m_lines(std::move(lines)) {}
+    qsizetype count() const { return static_cast<qsizetype>(m_lines.size()); }
+    std::optional<QStringView> next() {
+        if (m_next == count())
+            return std::nullopt;
+        return QStringView(m_lines[m_next++]);
+    }
+
+private:
+    Container m_lines;
+    qsizetype m_next = 0;
+};
 
 } // namespace tillmark

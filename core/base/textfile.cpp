@@ -197,9 +197,27 @@ namespace {
 
 // Reads the file `name` relative to the folder descriptor `dirFd` (AT_FDCWD: `name` is a path of
 // its own); `pathOf()` names the file in messages, and is only asked for one.
-template <typename PathOf>
-std::optional<QString> readTextFileAt(int dirFd, const char* name, const PathOf& pathOf,
-                                      const ReadLimits& limits, QString* errorText) {
+// What a reading fills: the text decoded as the bytes come, or the bytes as they are.
+struct DecodedText {
+    QString data;
+    qsizetype size() const { return data.size(); }
+    void resize(qsizetype n) { data.resize(n); }
+    void put(const char* bytes, qsizetype n, qsizetype at) {
+        decodeInto(bytes, n, data.data() + at);
+    }
+};
+struct RawBytes {
+    QByteArray data;
+    qsizetype size() const { return data.size(); }
+    void resize(qsizetype n) { data.resize(n); }
+    void put(const char* bytes, qsizetype n, qsizetype at) {
+        std::memcpy(data.data() + at, bytes, static_cast<size_t>(n));
+    }
+};
+
+template <typename Sink, typename PathOf>
+std::optional<decltype(Sink::data)> readFileAt(int dirFd, const char* name, const PathOf& pathOf,
+                                               const ReadLimits& limits, QString* errorText) {
     // Non-blocking, so that opening a FIFO returns at once; it is then refused as no regular
     // file.
     const UniqueFd fd(::openat(dirFd, name, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
@@ -220,8 +238,8 @@ std::optional<QString> readTextFileAt(int dirFd, const char* name, const PathOf&
     if (size > limits.maxBytes)
         throw Error(fileTooLargeMessage(pathOf(), size, limits.maxBytes));
 
-    // Decoded as the bytes come, into text made room for at the size the file had.
-    QString text;
+    // Taken as the bytes come, into room made for the size the file had.
+    Sink text;
     qsizetype total = 0;
     LineBound lines(limits.maxLineBytes);
     char chunk[kReadChunk];
@@ -246,21 +264,64 @@ std::optional<QString> readTextFileAt(int dirFd, const char* name, const PathOf&
             throw Error(lineTooLongMessage(pathOf(), size, limits.maxLineBytes));
         if (text.size() < total + n)
             text.resize(std::max({total + n, static_cast<qsizetype>(size), 2 * text.size()}));
-        decodeInto(chunk, n, text.data() + total);
+        text.put(chunk, n, total);
         total += n;
         if (static_cast<size_t>(n) < want && total == size)
             break;
     }
-    text.truncate(total);
-    return text;
+    text.resize(total);
+    return std::move(text.data);
 }
 
 } // namespace
 
 std::optional<QString> readTextFile(const QString& path, const ReadLimits& limits,
                                     QString* errorText) {
-    return readTextFileAt(
+    return readFileAt<DecodedText>(
         AT_FDCWD, QFile::encodeName(path).constData(), [&] { return path; }, limits, errorText);
+}
+
+std::optional<QByteArray> readFileBytes(const QString& path, const ReadLimits& limits,
+                                        QString* errorText) {
+    return readFileAt<RawBytes>(
+        AT_FDCWD, QFile::encodeName(path).constData(), [&] { return path; }, limits, errorText);
+}
+
+Cp1251Lines::Cp1251Lines(QByteArrayView bytes) : m_bytes(bytes) {}
+
+qsizetype Cp1251Lines::count() const {
+    qsizetype lines = 0;
+    for (qsizetype at = 0; at < m_bytes.size(); ++lines)
+        at = lineAt(at).second;
+    return lines;
+}
+
+std::pair<qsizetype, qsizetype> Cp1251Lines::lineAt(qsizetype start) const {
+    // The bytes of the line ends are the characters of the line ends, so the bytes split as the
+    // text would. memchr looks at many bytes a step.
+    const char* const data = m_bytes.data();
+    const auto rest = static_cast<size_t>(m_bytes.size() - start);
+    const auto* lf = static_cast<const char*>(std::memchr(data + start, '\n', rest));
+    const size_t toLf = lf ? static_cast<size_t>(lf - (data + start)) : rest;
+    const auto* cr = static_cast<const char*>(std::memchr(data + start, '\r', toLf));
+    const qsizetype end = start + static_cast<qsizetype>(cr ? cr - (data + start) : toLf);
+    qsizetype next = end + 1;
+    if (cr && next < m_bytes.size() && data[next] == '\n')
+        ++next;
+    return {end, next};
+}
+
+std::optional<QStringView> Cp1251Lines::next() {
+    if (m_at >= m_bytes.size())
+        return std::nullopt;
+    const auto [end, next] = lineAt(m_at);
+    const qsizetype length = end - m_at;
+    // Only ever grown, so the buffer is allocated a few times for the whole file.
+    if (m_line.size() < length)
+        m_line.resize(std::max(length, 2 * m_line.size()));
+    decodeInto(m_bytes.data() + m_at, length, m_line.data());
+    m_at = next;
+    return QStringView(m_line.constData(), length);
 }
 
 TextFolder::TextFolder(const QString& path)
@@ -323,7 +384,7 @@ std::optional<QString> TextFolder::readTextFile(const QString& name, const ReadL
         setReason(errorText, systemReason(ENOENT));
         return std::nullopt;
     }
-    return readTextFileAt(
+    return readFileAt<DecodedText>(
         m_fd, QFile::encodeName(name).constData(), [&] { return filePath(name); }, limits,
         errorText);
 }

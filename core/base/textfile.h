@@ -2,10 +2,12 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace tillmark {
 
@@ -37,6 +39,31 @@ std::optional<QString> readTextFile(const QString& path, const ReadLimits& limit
 /** The file's lines (see splitLines and readTextFile). */
 std::optional<QStringList> readLines(const QString& path, const ReadLimits& limits = {},
                                      QString* errorText = nullptr);
+
+/** readTextFile without the decoding: the file's Windows-1251 bytes, with the same checks,
+ *  limits and errors. */
+std::optional<QByteArray> readFileBytes(const QString& path, const ReadLimits& limits = {},
+                                        QString* errorText = nullptr);
+
+/** The lines of Windows-1251 bytes, split as splitLines() splits their text, each decoded when
+ *  asked for into a buffer that the next line reuses: a long file is never held as text. The
+ *  bytes must outlive this. */
+class Cp1251Lines {
+public:
+    explicit Cp1251Lines(QByteArrayView bytes);
+    /** How many lines there are in all. */
+    qsizetype count() const;
+    /** The next line, valid until the next call; nothing after the last. */
+    std::optional<QStringView> next();
+
+private:
+    // The end of the line that starts at `start`, and where the next one starts.
+    std::pair<qsizetype, qsizetype> lineAt(qsizetype start) const;
+
+    QByteArrayView m_bytes;
+    qsizetype m_at = 0;
+    QString m_line;
+};
 
 /** A folder held open while many of its files are read: each is then opened by its name
  *  alone, without the whole path being looked up again. */

@@ -57,20 +57,30 @@ void loadCatalogueLine(CropTable& table, const QString& line) {
     assignCatalogueLine(table, line, table.formatSettings());
 }
 
-void loadCatalogueText(CropTable& table, QStringView text) {
-    const std::vector<QStringView> lines = splitLineViews(text);
-    CropTable::BulkAppend bulk(table, static_cast<qsizetype>(lines.size()));
+namespace {
+
+template <typename Lines> void loadCatalogueLines(CropTable& table, Lines& lines) {
+    CropTable::BulkAppend bulk(table, lines.count());
     const FormatSettings& fs = table.formatSettings();
-    for (const QStringView line : lines)
-        assignCatalogueLine(bulk, line, fs);
+    while (const std::optional<QStringView> line = lines.next())
+        assignCatalogueLine(bulk, *line, fs);
+}
+
+} // namespace
+
+void loadCatalogueText(CropTable& table, QStringView text) {
+    HeldLines lines(splitLineViews(text));
+    loadCatalogueLines(table, lines);
 }
 
 LoadOutcome LoadCatalogue(CropTable& table, const QString& dir) {
-    const auto text =
-        readTextFile(QDir(dir).filePath(QLatin1String(kCatalogueFileName)), kLineFileLimits);
-    if (!text)
+    // A long catalogue is decoded a line at a time: its text whole would be twice its bytes.
+    const auto bytes =
+        readFileBytes(QDir(dir).filePath(QLatin1String(kCatalogueFileName)), kLineFileLimits);
+    if (!bytes)
         return LoadOutcome::FileMissing;
-    loadCatalogueText(table, *text);
+    Cp1251Lines lines(*bytes);
+    loadCatalogueLines(table, lines);
     return LoadOutcome::Done;
 }
 

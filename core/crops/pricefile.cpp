@@ -16,14 +16,16 @@ namespace {
 constexpr int kAllLevels = 22;
 constexpr qsizetype kRestWidth = 100;
 
-template <typename Lines> PriceLines convertLines(const Lines& lines, const FormatSettings& fs) {
+template <typename Lines> PriceLines convertLines(Lines& lines, const FormatSettings& fs) {
     PriceLines converted;
-    if (lines.empty())
+    const qsizetype count = lines.count();
+    const std::optional<QStringView> first = lines.next();
+    if (!first)
         return converted;
-    converted.settingsLine = QStringView(lines.front()).toString();
-    converted.prices.reserve(lines.size() - 1);
+    converted.settingsLine = first->toString();
+    converted.prices.reserve(static_cast<size_t>(count - 1));
     const QLatin1String field = cropFieldName(CropField::fPrice);
-    for (auto line = std::next(lines.begin()); line != lines.end(); ++line) {
+    while (const std::optional<QStringView> line = lines.next()) {
         // An empty line empties the price.
         if (line->isEmpty()) {
             converted.prices.emplace_back();
@@ -43,11 +45,12 @@ template <typename Lines> PriceLines convertLines(const Lines& lines, const Form
 } // namespace
 
 std::optional<PriceLines> readPriceLines(const QString& dir, const FormatSettings& fs) {
-    const auto text =
-        readTextFile(QDir(dir).filePath(QLatin1String(kPricesFileName)), kLineFileLimits);
-    if (!text)
+    const auto bytes =
+        readFileBytes(QDir(dir).filePath(QLatin1String(kPricesFileName)), kLineFileLimits);
+    if (!bytes)
         return std::nullopt;
-    return convertLines(splitLineViews(*text), fs);
+    Cp1251Lines lines(*bytes);
+    return convertLines(lines, fs);
 }
 
 void applyConvertedPrices(CropTable& table, Settings& settings, const PriceLines& lines) {
@@ -91,12 +94,13 @@ void applyConvertedPrices(CropTable& table, Settings& settings, const PriceLines
 }
 
 void applyPriceLines(CropTable& table, Settings& settings, const QStringList& lines) {
-    applyConvertedPrices(table, settings, convertLines(lines, table.formatSettings()));
+    HeldLines held(lines);
+    applyConvertedPrices(table, settings, convertLines(held, table.formatSettings()));
 }
 
 void applyPriceText(CropTable& table, Settings& settings, QStringView text) {
-    applyConvertedPrices(table, settings,
-                         convertLines(splitLineViews(text), table.formatSettings()));
+    HeldLines lines(splitLineViews(text));
+    applyConvertedPrices(table, settings, convertLines(lines, table.formatSettings()));
 }
 
 LoadOutcome LoadPrices(CropTable& table, Settings& settings, const QString& dir) {

@@ -47,6 +47,8 @@ private Q_SLOTS:
         QTest::newRow("no line end at all") << u"abc"_qs;
         QTest::newRow("many lone CRs before one LF")
             << QString(u"x\r"_qs).repeated(500) + u"y\n"_qs + u"z"_qs;
+        QTest::newRow("Cyrillic, and a short line after a long one")
+            << u"Клубника|Ягоды\r\n"_qs + QString(2000, u'ё') + u"\r\nab\r\n\u0098"_qs;
     }
     void linesAsSplitLinesGivesThem() {
         QFETCH(QString, text);
@@ -54,6 +56,14 @@ private Q_SLOTS:
         for (QStringView line : splitLineViews(text))
             views << line.toString();
         QCOMPARE(views, splitLines(text));
+        // Split as bytes and decoded line by line into one reused buffer: the same lines.
+        const QByteArray bytes = encodeCp1251(text);
+        Cp1251Lines lines(bytes);
+        QCOMPARE(lines.count(), views.size());
+        QStringList decoded;
+        while (const std::optional<QStringView> line = lines.next())
+            decoded << line->toString();
+        QCOMPARE(decoded, views);
     }
 
     void fieldsAsStepByStep_data() {
