@@ -24,15 +24,6 @@ constexpr qsizetype kFirstStepLines = 500;
 constexpr qsizetype kMinStepLines = 100;
 constexpr qsizetype kMaxStepLines = 20000;
 
-/** Where the next line ends from `from` on: a line feed, or the block separator of a raw text
- *  put back by undo; -1 when none. */
-qsizetype lineEnd(const QString& text, qsizetype from) {
-    for (qsizetype i = from; i < text.size(); ++i)
-        if (text[i] == QLatin1Char('\n') || text[i] == QChar::ParagraphSeparator)
-            return i;
-    return -1;
-}
-
 /** Whether the text has more than `limit` line feeds; stops counting there. */
 bool moreLinesThan(const QString& text, qsizetype limit) {
     qsizetype from = 0;
@@ -64,7 +55,7 @@ QString asRawBlocks(QString text) {
 } // namespace
 
 QString OrderTextEdit::finalRawText(const PasteSource& source) {
-    QString inserted = asRawBlocks(source.text);
+    QString inserted = asRawBlocks(source.text.joined());
     const QString before = rawTextOf(source.before);
     if (before.isEmpty())
         return inserted;
@@ -213,11 +204,13 @@ void OrderTextEdit::undoDeletion() {
         // Put back as it stands, a document of so many blocks would be laid out anew at once;
         // its text goes back in in steps instead, as a long paste does (and, as after one, what
         // was typed before it is not undone step by step).
-        const QString text = rawTextOf(TextMirror::of(before)->pieces());
+        // Its pieces as they stand, not joined here: a million lines are tens of megabytes.
+        const TextPieces pieces = TextMirror::of(before)->pieces();
+        const qsizetype rawSize = TextMirror::of(before)->size() - 1; // no final separator
         letGo(before);
         m_afterDeletion = swapDocument(freshDocument());
         restored = document();
-        startSteps(text, true);
+        startSteps(PieceText(pieces, rawSize), true);
     }
     // An edit in the restored text ends what could be redone.
     m_redoEnds = connect(restored, &QTextDocument::undoCommandAdded, this, [this] {
@@ -283,7 +276,7 @@ void OrderTextEdit::insertFromMimeData(const QMimeData* source) {
     if (source && source->hasText() && !isReadOnly()) {
         const QString text = source->text();
         if (moreLinesThan(text, kLongTextLines)) {
-            startSteps(text);
+            startSteps(PieceText(text));
             return;
         }
     }
@@ -292,14 +285,14 @@ void OrderTextEdit::insertFromMimeData(const QMimeData* source) {
 
 void OrderTextEdit::insertLongPlainText(const QString& text) {
     if (moreLinesThan(text, kLongTextLines)) {
-        startSteps(text);
+        startSteps(PieceText(text));
         return;
     }
     stopLoading();
     insertPlainText(text);
 }
 
-void OrderTextEdit::startSteps(const QString& text, bool keepUndone) {
+void OrderTextEdit::startSteps(const PieceText& text, bool keepUndone) {
     stopLoading();
     m_loading = true;
     m_wasReadOnly = isReadOnly();
@@ -334,7 +327,7 @@ void OrderTextEdit::insertStep() {
     // A step ends after a line feed, so that a CR LF pair is never split into two line breaks.
     qsizetype end = m_pendingPos;
     for (qsizetype n = 0; n < m_stepLines && end < m_pending.size(); ++n) {
-        const qsizetype lf = lineEnd(m_pending, end);
+        const qsizetype lf = m_pending.lineEnd(end);
         end = lf < 0 ? m_pending.size() : lf + 1;
     }
     {
@@ -368,7 +361,7 @@ void OrderTextEdit::stopLoading() {
         return;
     m_loading = false;
     m_stepTimer.stop();
-    m_pending.clear();
+    m_pending = PieceText();
     m_source = PasteSource{};
     m_pendingPos = 0;
     setReadOnly(m_wasReadOnly);

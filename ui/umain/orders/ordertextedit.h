@@ -57,7 +57,7 @@ public:
     struct PasteSource {
         TextPieces before;
         qsizetype at = 0;
-        QString text;
+        PieceText text;
     };
     /** While a long paste goes in: what it brings, so that the text can be read before the field
      *  has taken it all. */
@@ -99,13 +99,13 @@ private:
     void redoDeletion();
 
     /** Begins a long paste of `text`; the line breaks have been counted by the caller. */
-    void startSteps(const QString& text, bool keepUndone = false);
+    void startSteps(const PieceText& text, bool keepUndone = false);
     void insertStep();
     void finishLoading();
 
     bool m_loading = false;
     bool m_wasReadOnly = false;
-    QString m_pending;
+    PieceText m_pending;
     PasteSource m_source;
     bool m_completed = false;
     qsizetype m_pendingPos = 0;

@@ -45,6 +45,59 @@ QString rawTextOf(const TextPieces& pieces) {
     return text;
 }
 
+PieceText::PieceText(const QString& text) : PieceText(TextPieces{text}, text.size()) {}
+
+PieceText::PieceText(TextPieces pieces, qsizetype size) : m_pieces(std::move(pieces)) {
+    qsizetype at = 0;
+    m_starts.reserve(m_pieces.size());
+    for (const QString& p : std::as_const(m_pieces)) {
+        m_starts.append(at);
+        at += p.size();
+    }
+    m_size = std::clamp<qsizetype>(size, 0, at);
+}
+
+qsizetype PieceText::pieceAt(qsizetype pos) const {
+    const auto after = std::upper_bound(m_starts.cbegin(), m_starts.cend(), pos);
+    return static_cast<qsizetype>(after - m_starts.cbegin()) - 1;
+}
+
+qsizetype PieceText::lineEnd(qsizetype from) const {
+    if (from < 0 || from >= m_size)
+        return -1;
+    for (qsizetype k = pieceAt(from); k < m_pieces.size() && m_starts[k] < m_size; ++k) {
+        const QString& piece = m_pieces[k];
+        const qsizetype start = m_starts[k];
+        const qsizetype end = std::min(piece.size(), m_size - start);
+        for (qsizetype i = std::max<qsizetype>(from - start, 0); i < end; ++i)
+            if (piece[i] == QLatin1Char('\n') || piece[i] == QChar::ParagraphSeparator)
+                return start + i;
+    }
+    return -1;
+}
+
+QString PieceText::sliced(qsizetype from, qsizetype n) const {
+    n = std::min(n, m_size - from);
+    if (n <= 0)
+        return QString();
+    qsizetype k = pieceAt(from);
+    const qsizetype offset = from - m_starts[k];
+    if (offset + n <= m_pieces[k].size())
+        return m_pieces[k].sliced(offset, n);
+    QString text;
+    text.reserve(n);
+    text += QStringView(m_pieces[k]).sliced(offset);
+    while (text.size() < n) {
+        const QString& piece = m_pieces[++k];
+        text += QStringView(piece).first(std::min(piece.size(), n - text.size()));
+    }
+    return text;
+}
+
+QString PieceText::joined() const {
+    return sliced(0, m_size);
+}
+
 TextMirror* TextMirror::of(QTextDocument* doc) {
     if (auto* m = doc->findChild<TextMirror*>(QString(), Qt::FindDirectChildrenOnly))
         return m;

@@ -19,6 +19,33 @@ using TextPieces = QList<QString>;
  *  document: safe on any thread. */
 QString rawTextOf(const TextPieces& pieces);
 
+/** A text held as the shared pieces it came in and read by position: a pasted text is one
+ *  piece, the text of a document put back by undo the pieces of its mirror, so that nothing
+ *  need be joined on the window's thread. Safe to copy to any thread. */
+class PieceText {
+public:
+    PieceText() = default;
+    explicit PieceText(const QString& text);
+    /** The first `size` characters of the pieces joined. */
+    PieceText(TextPieces pieces, qsizetype size);
+
+    qsizetype size() const { return m_size; }
+    /** Where the next line feed or block separator is from `from` on; -1 when none. */
+    qsizetype lineEnd(qsizetype from) const;
+    /** The `n` characters from `from` on. */
+    QString sliced(qsizetype from, qsizetype n) const;
+    /** The whole text. */
+    QString joined() const;
+
+private:
+    // The piece that holds the character at `pos` (< size()).
+    qsizetype pieceAt(qsizetype pos) const;
+
+    TextPieces m_pieces;
+    QList<qsizetype> m_starts; // where each piece begins
+    qsizetype m_size = 0;
+};
+
 /** Kept as a child of its document; follows the document's contentsChange. A change costs the
  *  characters it adds and one piece's copy, whatever the document's length. */
 class TextMirror : public QObject {

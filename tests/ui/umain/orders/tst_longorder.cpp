@@ -411,6 +411,49 @@ private Q_SLOTS:
         QCOMPARE(lines, fresh.orderLines());
     }
 
+    void aTextInPiecesReadsAsItsPiecesJoined_data() {
+        QTest::addColumn<QStringList>("pieces");
+        QTest::addColumn<int>("dropped"); // characters at the end that are not part of the text
+        const QString sep(QChar::ParagraphSeparator);
+        QTest::newRow("one piece") << QStringList{u"1x a\n2x b\n3x c"_s} << 0;
+        QTest::newRow("a cut inside a line, a final separator dropped")
+            << QStringList{u"1x Мор"_s, u"ковь"_s + sep + u"2x b"_s + sep} << 1;
+        QTest::newRow("cuts at line ends, empty pieces")
+            << QStringList{u"a\n"_s, QString(), u"\n"_s, u"b"_s + sep, u"c"_s} << 0;
+        QTest::newRow("a line over three pieces, the end dropped in the last")
+            << QStringList{u"x"_s, u"yy"_s, u"zzz\nq"_s + sep} << 2;
+        QTest::newRow("no line end at all") << QStringList{u"ab"_s, u"cd"_s} << 0;
+    }
+    void aTextInPiecesReadsAsItsPiecesJoined() {
+        QFETCH(QStringList, pieces);
+        QFETCH(int, dropped);
+        const QString whole = pieces.join(QString()).chopped(dropped);
+        const PieceText text(pieces, whole.size());
+        QCOMPARE(text.size(), whole.size());
+        QCOMPARE(text.joined(), whole);
+        // Line by line, as the steps walk it, and every slice.
+        QStringList lines, expected;
+        for (qsizetype at = 0; at < text.size();) {
+            const qsizetype end = text.lineEnd(at);
+            const qsizetype next = end < 0 ? text.size() : end + 1;
+            lines << text.sliced(at, next - at);
+            at = next;
+        }
+        for (qsizetype at = 0; at < whole.size();) {
+            qsizetype end = at;
+            while (end < whole.size() && whole[end] != u'\n' &&
+                   whole[end] != QChar::ParagraphSeparator)
+                ++end;
+            const qsizetype next = std::min(end + 1, whole.size());
+            expected << whole.sliced(at, next - at);
+            at = next;
+        }
+        QCOMPARE(lines, expected);
+        for (qsizetype from = 0; from <= whole.size(); ++from)
+            for (qsizetype n = 0; from + n <= whole.size(); ++n)
+                QCOMPARE(text.sliced(from, n), whole.sliced(from, n));
+    }
+
     void undoAndRedoOfAWholeDeletedOrder_data() {
         QTest::addColumn<int>("lines");
         QTest::newRow("a short order: Qt's own undo") << 3;
