@@ -26,10 +26,6 @@ ProgramStart::ProgramStart() {
 
 ProgramStart::~ProgramStart() = default;
 
-bool ProgramStart::isFirst() const {
-    return m_instance != nullptr && m_instance->isFirst();
-}
-
 void ProgramStart::begin(const QString& programDir) {
     if (programDir.isEmpty())
         return;

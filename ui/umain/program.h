@@ -34,13 +34,6 @@ public:
     ProgramStart(const ProgramStart&) = delete;
     ProgramStart& operator=(const ProgramStart&) = delete;
 
-    /** The program directory found, or empty when the steps were left to runProgram. */
-    const QString& programDir() const { return m_programDir; }
-    /** Whether this copy holds the directory's lock (false when the steps were left). */
-    bool isFirst() const;
-    /** Whether the catalogue and the reminder files are being read ahead. */
-    bool readsAhead() const { return m_crops != nullptr && m_notes != nullptr; }
-
 private:
     friend int runProgram(QApplication& app, ProgramStart& start);
     void begin(const QString& programDir);
