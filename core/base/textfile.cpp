@@ -94,16 +94,12 @@ void decodeInto(const char* bytes, qsizetype n, QChar* to) {
         *out++ = decode[static_cast<unsigned char>(bytes[i])];
 }
 
-QString decodeBytes(const char* bytes, qsizetype n) {
-    QString text(n, Qt::Uninitialized);
-    decodeInto(bytes, n, text.data());
-    return text;
-}
-
 } // namespace
 
 QString decodeCp1251(const QByteArray& bytes) {
-    return decodeBytes(bytes.constData(), bytes.size());
+    QString text(bytes.size(), Qt::Uninitialized);
+    decodeInto(bytes.constData(), bytes.size(), text.data());
+    return text;
 }
 
 QByteArray encodeCp1251(const QString& text) {
@@ -195,8 +191,6 @@ private:
 
 namespace {
 
-// Reads the file `name` relative to the folder descriptor `dirFd` (AT_FDCWD: `name` is a path of
-// its own); `pathOf()` names the file in messages, and is only asked for one.
 // What a reading fills: the text decoded as the bytes come, or the bytes as they are.
 struct DecodedText {
     QString data;
@@ -215,6 +209,8 @@ struct RawBytes {
     }
 };
 
+// Reads the file `name` relative to the folder descriptor `dirFd` (AT_FDCWD: `name` is a path of
+// its own); `pathOf()` names the file in messages, and is only asked for one.
 template <typename Sink, typename PathOf>
 std::optional<decltype(Sink::data)> readFileAt(int dirFd, const char* name, const PathOf& pathOf,
                                                const ReadLimits& limits, QString* errorText) {
@@ -328,11 +324,6 @@ TextFolder::TextFolder(const QString& path)
     : m_path(path),
       m_fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
 
-TextFolder::~TextFolder() {
-    if (m_fd >= 0)
-        ::close(m_fd);
-}
-
 QString TextFolder::filePath(const QString& name) const {
     return QDir(m_path).filePath(name);
 }
@@ -346,10 +337,10 @@ QStringList TextFolder::namesEndingIn(QLatin1String suffix) const {
 
 void TextFolder::forEachNameEndingIn(QLatin1String suffix,
                                      const std::function<void(QString)>& take) const {
-    if (m_fd < 0)
+    if (m_fd.get() < 0)
         return;
     // The listing gets a descriptor of its own: closedir() closes it, the folder's stays open.
-    const int listFd = ::openat(m_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int listFd = ::openat(m_fd.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (listFd < 0)
         return;
     DIR* dir = ::fdopendir(listFd);
@@ -370,7 +361,7 @@ void TextFolder::forEachNameEndingIn(QLatin1String suffix,
         bool folder = entry->d_type == DT_DIR;
         if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
             struct stat st {};
-            folder = ::fstatat(m_fd, entry->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
+            folder = ::fstatat(m_fd.get(), entry->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
         }
         if (!folder)
             take(QFile::decodeName(QByteArray(entry->d_name, static_cast<qsizetype>(length))));
@@ -380,12 +371,12 @@ void TextFolder::forEachNameEndingIn(QLatin1String suffix,
 
 std::optional<QString> TextFolder::readTextFile(const QString& name, const ReadLimits& limits,
                                                 QString* errorText) const {
-    if (m_fd < 0) {
+    if (m_fd.get() < 0) {
         setReason(errorText, systemReason(ENOENT));
         return std::nullopt;
     }
     return readFileAt<DecodedText>(
-        m_fd, QFile::encodeName(name).constData(), [&] { return filePath(name); }, limits,
+        m_fd.get(), QFile::encodeName(name).constData(), [&] { return filePath(name); }, limits,
         errorText);
 }
 

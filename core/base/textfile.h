@@ -1,6 +1,8 @@
 // Windows-1251 text files with CR LF line ends, read and written whole.
 #pragma once
 
+#include "base/uniquefd.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -71,7 +73,6 @@ class TextFolder {
 public:
     /** A folder that cannot be opened (it may not exist) lists nothing and reads nothing. */
     explicit TextFolder(const QString& path);
-    ~TextFolder();
     TextFolder(const TextFolder&) = delete;
     TextFolder& operator=(const TextFolder&) = delete;
 
@@ -92,7 +93,7 @@ public:
 
 private:
     QString m_path;
-    int m_fd;
+    UniqueFd m_fd;
 };
 
 /** Replaces the file whole through a temporary file beside it, which becomes the file only

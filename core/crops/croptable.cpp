@@ -354,8 +354,8 @@ int CropTable::assignFieldText(CropRow& r, CropField field, QStringView text,
 void CropTable::fieldAssigned(size_t storage, CropField field, int textSlot) {
     if (field == CropField::fLvl)
         m_levels[storage] = m_rows[storage].fLvl.value_or(0);
-    if (field == CropField::fName && storage < m_foldedKnown.size())
-        m_foldedKnown[storage] = false;
+    if (field == CropField::fName && storage < m_folded.size())
+        m_folded[storage].reset();
     if (textSlot >= 0)
         textChanged(static_cast<size_t>(textSlot));
 }
@@ -367,15 +367,12 @@ void CropTable::setFieldText(CropField field, QStringView text) {
 
 const QString& CropTable::foldedName(int index) const {
     const size_t storage = storageOf(index);
-    if (m_foldedKnown.size() < m_rows.size()) {
-        m_foldedKnown.resize(m_rows.size(), false);
+    if (m_folded.size() < m_rows.size())
         m_folded.resize(m_rows.size());
-    }
-    if (!m_foldedKnown[storage]) {
-        m_folded[storage] = m_rows[storage].fName.toCaseFolded();
-        m_foldedKnown[storage] = true;
-    }
-    return m_folded[storage];
+    std::optional<QString>& folded = m_folded[storage];
+    if (!folded)
+        folded = m_rows[storage].fName.toCaseFolded();
+    return *folded;
 }
 
 CropTable::BulkAppend::BulkAppend(CropTable& table, qsizetype expectedRows)
@@ -614,7 +611,6 @@ void CropTable::takeContents(CropTable& loaded) {
     swap(m_order, loaded.m_order);
     swap(m_levels, loaded.m_levels);
     swap(m_folded, loaded.m_folded);
-    swap(m_foldedKnown, loaded.m_foldedKnown);
     swap(m_visible, loaded.m_visible);
     swap(m_current, loaded.m_current);
     swap(m_currentPos, loaded.m_currentPos);

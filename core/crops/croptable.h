@@ -120,14 +120,14 @@ public:
      *  stored before the rows are read, as a locate would. */
     void announceMove() { Q_EMIT aboutToMove(); }
 
-    /** Reorders every row, visible and hidden, by one field: texts by the locale's collation
-     *  with case significant, numbers numerically, empty first, ties in creation order;
-     *  descending is the exact reverse of ascending. The current row stays the same row. */
     /** Takes over everything `loaded` holds (rows, order, filter, cursor, level limit), as if
      *  it had been loaded into this table, and tells the views; `loaded` gets this table's
      *  former contents. Both have the same format settings and neither is inside a batch. */
     void takeContents(CropTable& loaded);
 
+    /** Reorders every row, visible and hidden, by one field: texts by the locale's collation
+     *  with case significant, numbers numerically, empty first, ties in creation order;
+     *  descending is the exact reverse of ascending. The current row stays the same row. */
     void sort(CropField field, bool descending);
     /** Works out the collation order of the text fields (fName, fTime, fLvlName) on a worker
      *  thread, over copies of the texts, so that the first sort by a text finds it ready; a sort
@@ -241,10 +241,9 @@ private:
     std::vector<int> m_order;
     /** fLvl of each row (empty as 0), by index into m_rows: the filter walks it in list order. */
     std::vector<int> m_levels;
-    /** fName case-folded by index into m_rows, filled as foldedName() is asked; an index at or
-     *  beyond m_foldedKnown's size, or false there, is not worked out yet. */
-    mutable std::vector<QString> m_folded;
-    mutable std::vector<bool> m_foldedKnown;
+    /** fName case-folded by index into m_rows, filled as foldedName() is asked; nothing (or an
+     *  index beyond the end) where it is not worked out yet. */
+    mutable std::vector<std::optional<QString>> m_folded;
     std::vector<int> m_visible;
     int m_current = -1;
     int m_currentPos = -1;

@@ -7,7 +7,6 @@
 
 #include <QDir>
 #include <algorithm>
-#include <iterator>
 
 namespace tillmark {
 

@@ -11,12 +11,10 @@
 #include <QSet>
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <exception>
 #include <functional>
-#include <iterator>
 #include <mutex>
 #include <numeric>
 #include <optional>

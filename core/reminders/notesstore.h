@@ -49,15 +49,15 @@ void LoadNotes(Reminders& reminders, const QString& programDir, NotesLoad& out);
 void LoadNotes(Reminders& reminders, const QString& programDir, NotesLoad& out,
                NotesReading& ahead);
 
-/** The reminder files under a program directory read and parsed on a worker thread, so that a
- *  load that comes later finds them read: thousands of small files take longer to open than the
- *  rest of the start-up. The reading writes nothing and raises nothing; what reading a file
- *  would raise is raised by the load, at that file. */
+/** The reminder files under a program directory listed, read and parsed on worker threads (two
+ *  readers follow the listing), so that a load that comes later finds them read: thousands of
+ *  small files take longer to open than the rest of the start-up. The reading writes nothing
+ *  and raises nothing; what reading a file would raise is raised by the load, at that file. */
 class NotesReading {
 public:
-    /** Starts the worker. */
+    /** Starts the workers. */
     NotesReading(const QString& programDir, const FormatSettings& fs);
-    /** Stops the worker when it has not finished. */
+    /** Stops the workers when they have not finished. */
     ~NotesReading();
     NotesReading(const NotesReading&) = delete;
     NotesReading& operator=(const NotesReading&) = delete;

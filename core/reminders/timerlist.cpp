@@ -105,8 +105,6 @@ void TimerList::reschedule() {
         return;
     const qint64 now = m_clock.nowNs();
     const qint64 wakeAt = std::min(first, now + qint64{m_stepMs} * kNsPerMs);
-    if (m_wake.isActive() && m_wakeAtNs <= wakeAt)
-        return;
     const qint64 waitNs = std::max<qint64>(0, wakeAt - now);
     // Rounded up, so that the wake-up never comes before the deadline.
     const int ms = static_cast<int>((waitNs + kNsPerMs - 1) / kNsPerMs);

@@ -203,14 +203,14 @@ void OrderTextEdit::undoDeletion() {
     } else {
         // Put back as it stands, a document of so many blocks would be laid out anew at once;
         // its text goes back in in steps instead, as a long paste does (and, as after one, what
-        // was typed before it is not undone step by step).
-        // Its pieces as they stand, not joined here: a million lines are tens of megabytes.
-        const TextPieces pieces = TextMirror::of(before)->pieces();
-        const qsizetype rawSize = TextMirror::of(before)->size() - 1; // no final separator
+        // was typed before it is not undone step by step). The steps read its mirror's pieces
+        // as they stand: joined here, a million lines are tens of megabytes to copy.
+        const TextMirror* mirror = TextMirror::of(before);
+        PieceText text(mirror->pieces(), mirror->size() - 1); // no final separator
         letGo(before);
         m_afterDeletion = swapDocument(freshDocument());
         restored = document();
-        startSteps(PieceText(pieces, rawSize), true);
+        startSteps(text, true);
     }
     // An edit in the restored text ends what could be redone.
     m_redoEnds = connect(restored, &QTextDocument::undoCommandAdded, this, [this] {
