@@ -1,5 +1,7 @@
 #include "common/croppictures.h"
 
+#include "common/pngpictures.h"
+
 #include <QString>
 
 namespace tillmark {
@@ -11,7 +13,7 @@ QPixmap CropPictures::picture(int index) const {
         return QPixmap();
     if (!m_loaded[index]) {
         m_pictures[index] =
-            QPixmap(QStringLiteral(":/crops/%1.png").arg(index + 1, 2, 10, QLatin1Char('0')));
+            pngPixmap(QStringLiteral(":/crops/%1.png").arg(index + 1, 2, 10, QLatin1Char('0')));
         m_loaded[index] = true;
     }
     return m_pictures[index];

@@ -2,6 +2,7 @@
 
 #include "common/desktopnotifier.h"
 #include "common/messagebox.h"
+#include "common/pngpictures.h"
 #include "common/qttranslation.h"
 #include "reminders/notesstore.h"
 #include "umain/shutdownsignals.h"
@@ -12,6 +13,7 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <clocale>
+#include <fontconfig/fontconfig.h>
 
 namespace tillmark {
 
@@ -43,6 +45,11 @@ void ProgramStart::begin(const QString& programDir) {
     // to appear.
     m_crops = std::make_unique<CropTableReading>(programDir, m_fs);
     m_notes = std::make_unique<NotesReading>(programDir, m_fs);
+    // The first text the window measures makes Qt load the font configuration (its XML files and
+    // font caches), a few milliseconds on the window's thread. Loaded here, it is ready by then;
+    // the library loads it once and safely from any thread (a thread that comes second keeps the
+    // first one's).
+    m_fontConfig = std::jthread([] { FcInit(); });
 }
 
 Program::Program(const QString& programDir, const FormatSettings& fs)
@@ -70,10 +77,9 @@ int runProgram(QApplication& app, ProgramStart& start) {
     // The program's name captions its message boxes; window captions carry no suffix.
     QApplication::setApplicationName(QStringLiteral("Tillmark"));
     QApplication::setDesktopFileName(QString::fromUtf16(DesktopNotifier::kDesktopId));
-    // With their sizes given, the pictures are read when first drawn, not to find their sizes.
     QIcon icon;
-    icon.addFile(QStringLiteral(":/icons/tillmark-48.png"), QSize(48, 48));
-    icon.addFile(QStringLiteral(":/icons/tillmark-256.png"), QSize(256, 256));
+    icon.addPixmap(pngPixmap(QStringLiteral(":/icons/tillmark-48.png")));
+    icon.addPixmap(pngPixmap(QStringLiteral(":/icons/tillmark-256.png")));
     QApplication::setWindowIcon(icon);
     ShutdownSignals stopSignals;
     if (start.m_instance == nullptr)

@@ -8,6 +8,7 @@
 #include "upref/tfmpref.h"
 
 #include <memory>
+#include <thread>
 
 class QApplication;
 
@@ -43,6 +44,7 @@ private:
     std::unique_ptr<SingleInstance> m_instance;
     std::unique_ptr<CropTableReading> m_crops;
     std::unique_ptr<NotesReading> m_notes;
+    std::jthread m_fontConfig;
 };
 
 class Program {

@@ -7,6 +7,7 @@
 #include "common/messagebox.h"
 #include "common/palettecolours.h"
 #include "common/placement.h"
+#include "common/pngpictures.h"
 #include "common/uifonts.h"
 #include "crops/catalogue.h"
 #include "crops/cropnames.h"
@@ -327,9 +328,7 @@ void TfmMain::buildToolBar(QWidget* bar) {
     m_btPref = new QToolButton(bar);
     m_btPref->setObjectName(QStringLiteral("btPref"));
     m_btPref->setText(QStringLiteral("&Настройки"));
-    QIcon prefIcon;
-    prefIcon.addFile(QStringLiteral(":/buttons/pref.png"), QSize(26, 26));
-    m_btPref->setIcon(prefIcon);
+    m_btPref->setIcon(pngIcon(QStringLiteral(":/buttons/pref.png")));
     m_btPref->setIconSize(QSize(26, 26));
     m_btPref->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_btPref->setAutoRaise(true);

@@ -1,6 +1,7 @@
 #include "unoteedit/tfmnoteedit.h"
 
 #include "common/placement.h"
+#include "common/pngpictures.h"
 #include "common/uifonts.h"
 
 #include <QDateEdit>
@@ -72,7 +73,7 @@ TfmNoteEdit::TfmNoteEdit(const FormatSettings& fs, QWidget* parent) : QDialog(pa
     m_label1->adjustSize(); // sized without the "&" that the buddy turns into an underline
 
     const QFont buttonFont = msSansSerif(16, true);
-    m_ok = new QPushButton(QIcon(QStringLiteral(":/buttons/ok.png")), QStringLiteral("&OK"), this);
+    m_ok = new QPushButton(pngIcon(QStringLiteral(":/buttons/ok.png")), QStringLiteral("&OK"), this);
     m_ok->setObjectName(QStringLiteral("BitBtn2"));
     m_ok->setAccessibleName(QStringLiteral("ОК")); // the caption's word, spoken in Russian
     m_ok->setFont(buttonFont);
@@ -81,7 +82,7 @@ TfmNoteEdit::TfmNoteEdit(const FormatSettings& fs, QWidget* parent) : QDialog(pa
     m_ok->setDefault(true);
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
 
-    m_cancel = new QPushButton(QIcon(QStringLiteral(":/buttons/cancel.png")),
+    m_cancel = new QPushButton(pngIcon(QStringLiteral(":/buttons/cancel.png")),
                                QStringLiteral("&Отмена"), this);
     m_cancel->setObjectName(QStringLiteral("BitBtn1"));
     m_cancel->setFont(buttonFont);

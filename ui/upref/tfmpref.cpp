@@ -2,6 +2,7 @@
 
 #include "common/croppictures.h"
 #include "common/placement.h"
+#include "common/pngpictures.h"
 #include "common/uifonts.h"
 #include "crops/cropnames.h"
 #include "upref/rangespinedit.h"
@@ -95,7 +96,7 @@ TfmPref::TfmPref(const CropPictures& ilMain, QWidget* parent) : QDialog(parent) 
     }
 
     const QFont buttonFont = msSansSerif(16, true);
-    m_ok = new QPushButton(QIcon(QStringLiteral(":/buttons/ok.png")), QStringLiteral("&Ok"), this);
+    m_ok = new QPushButton(pngIcon(QStringLiteral(":/buttons/ok.png")), QStringLiteral("&Ok"), this);
     m_ok->setObjectName(QStringLiteral("BitBtn2"));
     m_ok->setAccessibleName(QStringLiteral("ОК")); // the caption's word, spoken in Russian
     m_ok->setFont(buttonFont);
@@ -103,7 +104,7 @@ TfmPref::TfmPref(const CropPictures& ilMain, QWidget* parent) : QDialog(parent) 
     m_ok->setDefault(true);
     m_ok->setAutoDefault(true);
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
-    m_cancel = new QPushButton(QIcon(QStringLiteral(":/buttons/cancel.png")),
+    m_cancel = new QPushButton(pngIcon(QStringLiteral(":/buttons/cancel.png")),
                                QStringLiteral("О&тмена"), this);
     m_cancel->setObjectName(QStringLiteral("BitBtn1"));
     m_cancel->setFont(buttonFont);

@@ -1,8 +1,9 @@
 #include "umain/notepad/notepadpage.h"
 
-#include "common/errorguard.h"
 #include "common/desktopnotifier.h"
+#include "common/errorguard.h"
 #include "common/messagebox.h"
+#include "common/pngpictures.h"
 #include "reminders/reminders.h"
 #include "umain/notepad/remindermodel.h"
 #include "unoteedit/tfmnoteedit.h"
@@ -45,9 +46,9 @@ QFont courier() {
 
 QIcon buttonIcon(const QString& name) {
     QIcon icon;
-    const QSize size(kIconSize, kIconSize);
-    icon.addFile(QStringLiteral(":/notepad/%1.png").arg(name), size, QIcon::Normal);
-    icon.addFile(QStringLiteral(":/notepad/%1-disabled.png").arg(name), size, QIcon::Disabled);
+    icon.addPixmap(pngPixmap(QStringLiteral(":/notepad/%1.png").arg(name)), QIcon::Normal);
+    icon.addPixmap(pngPixmap(QStringLiteral(":/notepad/%1-disabled.png").arg(name)),
+                   QIcon::Disabled);
     return icon;
 }
 

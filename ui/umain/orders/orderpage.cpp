@@ -6,6 +6,7 @@
 #include "common/focusmove.h"
 #include "common/palettecolours.h"
 #include "common/placement.h"
+#include "common/pngpictures.h"
 #include "common/uifonts.h"
 #include "crops/croptable.h"
 #include "umain/orders/currencyedit.h"
@@ -50,7 +51,7 @@ QToolButton* flatButton(QWidget* parent, const QString& icon, const QString& hin
     auto* b = new QToolButton(parent);
     b->setAutoRaise(true);
     b->setFocusPolicy(Qt::TabFocus);
-    b->setIcon(QIcon(icon));
+    b->setIcon(pngIcon(icon));
     b->setIconSize(QSize(32, 32));
     b->setToolTip(hint);
     b->setAccessibleName(hint);
@@ -131,7 +132,7 @@ OrderPage::OrderPage(CropTable& table, const FormatSettings& fs, QWidget* parent
     m_label4->setBuddy(m_meSell);
     m_label4->adjustSize(); // sized without the "&" that the buddy turns into an underline
 
-    m_bitBtn1 = new QPushButton(QIcon(QStringLiteral(":/orders/calc.png")),
+    m_bitBtn1 = new QPushButton(pngIcon(QStringLiteral(":/orders/calc.png")),
                                 QStringLiteral("&Расчет"), this);
     m_bitBtn1->setIconSize(QSize(16, 16));
     m_bitBtn1->setGeometry(314, 80, 75, 25);

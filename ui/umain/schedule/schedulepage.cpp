@@ -4,6 +4,7 @@
 #include "common/errorguard.h"
 #include "common/palettecolours.h"
 #include "common/placement.h"
+#include "common/pngpictures.h"
 #include "common/uifonts.h"
 #include "crops/croptable.h"
 #include "reminders/reminders.h"
@@ -146,7 +147,7 @@ SchedulePage::SchedulePage(CropTable& table, const Settings& settings, const Loc
     m_dtDate->setDisplayFormat(m_fs.shortDateFormat);
     m_dtDate->setCalendarPopup(true);
     m_dtDate->setFont(windowFont());
-    m_btTime = new QPushButton(QIcon(QStringLiteral(":/orders/calc.png")),
+    m_btTime = new QPushButton(pngIcon(QStringLiteral(":/orders/calc.png")),
                                QStringLiteral("&Расчет"), m_chart);
     m_btTime->setObjectName(QStringLiteral("btTime"));
     m_btTime->setIconSize(QSize(16, 16));
