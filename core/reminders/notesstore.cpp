@@ -10,7 +10,6 @@
 #include <QFileInfo>
 #include <QSet>
 #include <algorithm>
-#include <array>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -220,12 +219,13 @@ void LoadNotes(Reminders& reminders, const QString& programDir, NotesLoad& out) 
 }
 
 struct NotesReading::Worker {
-    // Opening a file is the kernel's work, which two processors do side by side. The readers
-    // start on the first names while the folder is still being listed (thousands of names take
-    // milliseconds to list and sort), in the folder's own order; the load takes the files in
-    // name order. Names go out and files come back in batches, since a wake-up per file would
-    // cost more than reading it.
-    static constexpr size_t kReaders = 2;
+    // Opening a file is the kernel's work, which processors do side by side: four readers where
+    // there are processors for them (more gained nothing in measurements; on two processors four
+    // cost no more than two). The readers start on the first names while the folder is still
+    // being listed (thousands of names take milliseconds to list and sort), in the folder's own
+    // order; the load takes the files in name order. Names go out and files come back in
+    // batches, since a wake-up per file would cost more than reading it.
+    static size_t readerCount() { return std::clamp(std::thread::hardware_concurrency(), 2u, 4u); }
     static constexpr size_t kBatch = 64;
 
     struct Entry {
@@ -250,7 +250,7 @@ struct NotesReading::Worker {
     bool stop = false;
     std::vector<size_t> order;
     std::thread lister;
-    std::array<std::thread, kReaders> readers;
+    std::vector<std::thread> readers;
 
     // The load's side: the files of `order` before `ready` may be taken without the mutex (the
     // listing has ended, and readers write only entries not yet read).
@@ -338,8 +338,8 @@ NotesReading::NotesReading(const QString& programDir, const FormatSettings& fs)
     : m_worker(std::make_unique<Worker>(notesFolder(programDir), fs)) {
     Worker* w = m_worker.get();
     w->lister = std::thread([w] { w->list(); });
-    for (std::thread& reader : w->readers)
-        reader = std::thread([w] { w->read(); });
+    for (size_t i = 0; i < Worker::readerCount(); ++i)
+        w->readers.emplace_back([w] { w->read(); });
 }
 
 NotesReading::~NotesReading() {
