@@ -22,12 +22,11 @@
 #include "umain/notepad/notepadpage.h"
 #include "umain/orders/orderpage.h"
 #include "umain/pagecontrol.h"
-#include "umain/schedule/schedulepage.h"
+#include "umain/schedule/scheduleview.h"
 #include "upref/tfmpref.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDateEdit>
 #include <QDesktopServices>
 #include <QDir>
 #include <QLabel>
@@ -36,7 +35,6 @@
 #include <QScrollArea>
 #include <QShortcut>
 #include <QTabWidget>
-#include <QTimeEdit>
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
@@ -204,23 +202,37 @@ void TfmMain::buildPage(Page p) {
             m_orderPage->initAtStartup();
         fillPage(OrderPage, m_orderPage);
         return;
-    case SchedulePage:
-        if (m_schedulePage)
+    case SchedulePage: {
+        if (m_pageScrolls[SchedulePage])
             return;
-        m_schedulePage =
-            new tillmark::SchedulePage(m_mdMain, m_settings, m_clock, m_fs, m_pages[SchedulePage]);
+        // The page comes with the schedule library beside the executable.
+        QString error;
+        const tillmark::SchedulePageMaker make =
+            tillmark::schedulePageMaker(QCoreApplication::applicationDirPath(), error);
+        if (!make) {
+            auto* missing =
+                new QLabel(QStringLiteral("Страница недоступна: %1").arg(error), m_pages[SchedulePage]);
+            missing->setTextFormat(Qt::PlainText);
+            missing->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            missing->setWordWrap(true);
+            missing->setTextInteractionFlags(Qt::TextSelectableByKeyboard |
+                                             Qt::TextSelectableByMouse);
+            missing->setFocusPolicy(Qt::StrongFocus);
+            missing->setMargin(8);
+            fillPage(SchedulePage, missing);
+            return;
+        }
+        m_schedulePage = make(m_mdMain, m_settings, m_clock, m_fs, m_pages[SchedulePage]);
         m_schedulePage->setReminders(&m_reminders);
         // A bar's reminder runs the reminder dialog: it is made with the page.
         if (m_makeNoteEdit)
             m_schedulePage->setNoteEditDialog(m_makeNoteEdit());
-        if (m_scheduleStart) {
-            // What the start-up step set: the moment of the start-up, not that of the first look.
-            const QDateTime at = fromDateTimeValue(*m_scheduleStart);
-            m_schedulePage->dtTime()->setTime(at.time());
-            m_schedulePage->dtDate()->setDate(at.date());
-        }
+        // What the start-up step set: the moment of the start-up, not that of the first look.
+        if (m_scheduleStart)
+            m_schedulePage->showPlantingMoment(fromDateTimeValue(*m_scheduleStart));
         fillPage(SchedulePage, m_schedulePage);
         return;
+    }
     }
 }
 
@@ -251,7 +263,7 @@ tillmark::OrderPage* TfmMain::orderPage() const {
     return m_orderPage;
 }
 
-tillmark::SchedulePage* TfmMain::schedulePage() const {
+tillmark::ScheduleView* TfmMain::schedulePage() const {
     const_cast<TfmMain*>(this)->buildPage(SchedulePage);
     return m_schedulePage;
 }

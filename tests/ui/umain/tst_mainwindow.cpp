@@ -575,7 +575,7 @@ private Q_SLOTS:
 
     void scheduleBarRemindsThroughTheWindowsReminders() {
         start();
-        SchedulePage* page = main().schedulePage();
+        SchedulePage* page = test::schedulePageOf(main());
         const QDateTime tomorrow = QDateTime::currentDateTime().addDays(1);
         page->dtDate()->setDate(tomorrow.date());
         page->dtTime()->setTime(QTime(12, 0));

@@ -81,7 +81,7 @@ void applyAxisColours(QCustomPlot* chart, QCPTextElement* title, const QPalette&
 
 SchedulePage::SchedulePage(CropTable& table, const Settings& settings, const LocalClock& clock,
                            const FormatSettings& fs, QWidget* parent)
-    : QWidget(parent), m_table(table), m_settings(settings), m_clock(clock), m_fs(fs) {
+    : ScheduleView(parent), m_table(table), m_settings(settings), m_clock(clock), m_fs(fs) {
     resize(kDesignWidth, kDesignHeight);
 
     m_chart = new ScheduleChart(this);
@@ -175,9 +175,7 @@ SchedulePage::~SchedulePage() = default;
 
 void SchedulePage::initAtStartup() {
     // A start-up step, not a handler: the start-up sequence reports what it raises.
-    const QDateTime now = fromDateTimeValue(m_clock.now());
-    m_dtTime->setTime(now.time());
-    m_dtDate->setDate(now.date());
+    showPlantingMoment(fromDateTimeValue(m_clock.now()));
     showComingDays();
 }
 
@@ -186,6 +184,11 @@ void SchedulePage::showComingDays() {
         return;
     const double now = chartSeconds(m_clock.now());
     m_chart->xAxis->setRange(now, now + 9 * 86400.0);
+}
+
+void SchedulePage::showPlantingMoment(const QDateTime& at) {
+    m_dtTime->setTime(at.time());
+    m_dtDate->setDate(at.date());
 }
 
 void SchedulePage::setReminders(Reminders* reminders) {

@@ -6,6 +6,7 @@
 #include "base/formatsettings.h"
 #include "crops/settings.h"
 #include "orders/schedule.h"
+#include "umain/schedule/scheduleview.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -39,7 +40,7 @@ class TfmNoteEdit;
  *  command does) and saving the chart as a PNG picture.
  *
  *  The crop table, the settings and the clock are its owner's and must outlive the page. */
-class SchedulePage : public QWidget {
+class SchedulePage : public ScheduleView {
     Q_OBJECT
 public:
     static constexpr int kDesignWidth = 704;
@@ -57,12 +58,13 @@ public:
 
     /** Start-up step: both pickers show the current date and time, the date axis the coming
      *  days. */
-    void initAtStartup();
+    void initAtStartup() override;
 
     /** The reminders and the dialog that "Напомнить, когда созреет" adds through; without
      *  both (also once either is destroyed) the menu item does nothing. */
-    void setReminders(Reminders* reminders);
-    void setNoteEditDialog(TfmNoteEdit* dialog);
+    void setReminders(Reminders* reminders) override;
+    void setNoteEditDialog(TfmNoteEdit* dialog) override;
+    void showPlantingMoment(const QDateTime& at) override;
 
     /** Asks for the file a picture is saved to, given a suggested path; empty: cancelled. */
     using SaveFileAsker = std::function<QString(QWidget* parent, const QString& suggested)>;
