@@ -56,6 +56,11 @@ PY
 # One run; appends "ms kb" to file $1.
 run() {
     local out=$1; shift
+    # The probe ends the program without its exit, which leaves the program's lock file behind: the
+    # next start would take over the lock of a copy that is gone, as after a crash, and that syncs
+    # two files to disk (13 ms on this disk at times). A player's start follows a clean exit, so
+    # the lock the probe left goes first, outside the timing.
+    rm -f "$(dirname "$1")/tillmark.lock"
     local t0=$EPOCHREALTIME
     /usr/bin/time -v -o "$work/time" "$@" >/dev/null 2>&1 || true
     local t1=$EPOCHREALTIME
