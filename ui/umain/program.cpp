@@ -14,6 +14,7 @@
 #include <QIcon>
 #include <clocale>
 #include <fontconfig/fontconfig.h>
+#include <thread>
 
 namespace tillmark {
 
@@ -73,6 +74,8 @@ TfmNoteEdit& Program::fmNoteEdit() {
 }
 
 int runProgram(QApplication& app, ProgramStart& start) {
+    // Ends (at the latest) with the run, before the application and Qt's font database go.
+    std::jthread fontConfig = std::move(start.m_fontConfig);
     installQtTranslation(app);
     // The program's name captions its message boxes; window captions carry no suffix.
     QApplication::setApplicationName(QStringLiteral("Tillmark"));
