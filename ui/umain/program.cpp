@@ -74,8 +74,6 @@ TfmNoteEdit& Program::fmNoteEdit() {
 }
 
 int runProgram(QApplication& app, ProgramStart& start) {
-    // Ends (at the latest) with the run, before the application and Qt's font database go.
-    std::jthread fontConfig = std::move(start.m_fontConfig);
     installQtTranslation(app);
     // The program's name captions its message boxes; window captions carry no suffix.
     QApplication::setApplicationName(QStringLiteral("Tillmark"));
@@ -87,6 +85,8 @@ int runProgram(QApplication& app, ProgramStart& start) {
     ShutdownSignals stopSignals;
     if (start.m_instance == nullptr)
         start.begin(QCoreApplication::applicationDirPath());
+    // Ends (at the latest) with the run, before the application and Qt's font database go.
+    std::jthread fontConfig = std::move(start.m_fontConfig);
     // Owned here, so that the socket's notifier goes before the application.
     const std::unique_ptr<SingleInstance> instance = std::move(start.m_instance);
     if (!instance->isFirst())
