@@ -103,7 +103,11 @@ void applyPriceText(CropTable& table, Settings& settings, QStringView text) {
 }
 
 LoadOutcome LoadPrices(CropTable& table, Settings& settings, const QString& dir) {
-    const std::optional<PriceLines> lines = readPriceLines(dir, table.formatSettings());
+    return LoadPrices(table, settings, readPriceLines(dir, table.formatSettings()));
+}
+
+LoadOutcome LoadPrices(CropTable& table, Settings& settings,
+                       const std::optional<PriceLines>& lines) {
     if (!lines)
         return LoadOutcome::FileMissing;
     applyConvertedPrices(table, settings, *lines);

@@ -39,6 +39,9 @@ struct PriceLines {
 std::optional<PriceLines> readPriceLines(const QString& dir, const FormatSettings& fs);
 /** Applies converted lines to a table of the same format settings (see LoadPrices). */
 void applyConvertedPrices(CropTable& table, Settings& settings, const PriceLines& lines);
+/** LoadPrices with the file already read by readPriceLines (nothing: it could not be opened). */
+LoadOutcome LoadPrices(CropTable& table, Settings& settings,
+                       const std::optional<PriceLines>& lines);
 
 /** Applies the lines of a price file (see LoadPrices). */
 void applyPriceLines(CropTable& table, Settings& settings, const QStringList& lines);

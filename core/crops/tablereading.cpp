@@ -30,9 +30,7 @@ CropTableReading::CropTableReading(const QString& programDir, const FormatSettin
         try {
             if (pricesUnread)
                 std::rethrow_exception(pricesUnread);
-            m_prices = prices ? LoadOutcome::Done : LoadOutcome::FileMissing;
-            if (prices)
-                applyConvertedPrices(m_table, m_settings, *prices);
+            m_prices = LoadPrices(m_table, m_settings, prices);
         } catch (...) {
             m_pricesFailure = std::current_exception();
         }

@@ -49,7 +49,7 @@ void LoadNotes(Reminders& reminders, const QString& programDir, NotesLoad& out);
 void LoadNotes(Reminders& reminders, const QString& programDir, NotesLoad& out,
                NotesReading& ahead);
 
-/** The reminder files under a program directory listed, read and parsed on worker threads (two
+/** The reminder files under a program directory listed, read and parsed on worker threads (the
  *  readers follow the listing), so that a load that comes later finds them read: thousands of
  *  small files take longer to open than the rest of the start-up. The reading writes nothing
  *  and raises nothing; what reading a file would raise is raised by the load, at that file. */

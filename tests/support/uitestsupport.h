@@ -25,13 +25,13 @@
 
 namespace tillmark::test {
 
-/** A caption as it reads on screen: the "&" that marks a mnemonic only underlines the next letter
- *  ("&&" shows one ampersand). */
 /** The main window's schedule page (built now if it was not), as the schedule library makes it. */
 inline SchedulePage* schedulePageOf(const TfmMain& w) {
     return qobject_cast<SchedulePage*>(w.schedulePage());
 }
 
+/** A caption as it reads on screen: the "&" that marks a mnemonic only underlines the next letter
+ *  ("&&" shows one ampersand). */
 inline QString shownCaption(const QString& caption) {
     QString out;
     for (qsizetype i = 0; i < caption.size(); ++i) {

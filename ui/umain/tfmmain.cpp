@@ -210,8 +210,8 @@ void TfmMain::buildPage(Page p) {
         const tillmark::SchedulePageMaker make =
             tillmark::schedulePageMaker(QCoreApplication::applicationDirPath(), error);
         if (!make) {
-            auto* missing =
-                new QLabel(QStringLiteral("Страница недоступна: %1").arg(error), m_pages[SchedulePage]);
+            auto* missing = new QLabel(QStringLiteral("Страница недоступна: %1").arg(error),
+                                       m_pages[SchedulePage]);
             missing->setTextFormat(Qt::PlainText);
             missing->setAlignment(Qt::AlignLeft | Qt::AlignTop);
             missing->setWordWrap(true);

@@ -73,7 +73,8 @@ TfmNoteEdit::TfmNoteEdit(const FormatSettings& fs, QWidget* parent) : QDialog(pa
     m_label1->adjustSize(); // sized without the "&" that the buddy turns into an underline
 
     const QFont buttonFont = msSansSerif(16, true);
-    m_ok = new QPushButton(pngIcon(QStringLiteral(":/buttons/ok.png")), QStringLiteral("&OK"), this);
+    m_ok =
+        new QPushButton(pngIcon(QStringLiteral(":/buttons/ok.png")), QStringLiteral("&OK"), this);
     m_ok->setObjectName(QStringLiteral("BitBtn2"));
     m_ok->setAccessibleName(QStringLiteral("ОК")); // the caption's word, spoken in Russian
     m_ok->setFont(buttonFont);

@@ -96,7 +96,8 @@ TfmPref::TfmPref(const CropPictures& ilMain, QWidget* parent) : QDialog(parent) 
     }
 
     const QFont buttonFont = msSansSerif(16, true);
-    m_ok = new QPushButton(pngIcon(QStringLiteral(":/buttons/ok.png")), QStringLiteral("&Ok"), this);
+    m_ok =
+        new QPushButton(pngIcon(QStringLiteral(":/buttons/ok.png")), QStringLiteral("&Ok"), this);
     m_ok->setObjectName(QStringLiteral("BitBtn2"));
     m_ok->setAccessibleName(QStringLiteral("ОК")); // the caption's word, spoken in Russian
     m_ok->setFont(buttonFont);

@@ -54,8 +54,7 @@ private Q_SLOTS:
 
     void theLibraryInTheProgramFolderMakesThePage() {
         QString error;
-        const SchedulePageMaker make =
-            schedulePageMaker(QStringLiteral(TILLMARK_DIST_DIR), error);
+        const SchedulePageMaker make = schedulePageMaker(QStringLiteral(TILLMARK_DIST_DIR), error);
         QVERIFY2(make, qPrintable(error));
         QVERIFY(error.isEmpty());
 
