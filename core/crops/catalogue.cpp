@@ -6,7 +6,13 @@
 #include "base/textfile.h"
 
 #include <QDir>
+#include <algorithm>
 #include <array>
+#include <exception>
+#include <memory>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 namespace tillmark {
 
@@ -73,14 +79,101 @@ void loadCatalogueText(CropTable& table, QStringView text) {
     loadCatalogueLines(table, lines);
 }
 
+namespace {
+
+/** Where the bytes are cut for `parts` runs of about equal size: each cut follows a line feed,
+ *  which always ends a line however the lines end. Fewer cuts where there is no line feed (a
+ *  file whose lines end in a lone CR is read in one run). */
+std::vector<qsizetype> runStarts(QByteArrayView bytes, int parts) {
+    std::vector<qsizetype> starts{0};
+    for (int i = 1; i < parts; ++i) {
+        const qsizetype from = std::max(starts.back(), bytes.size() / parts * i);
+        const qsizetype lf = bytes.indexOf('\n', from);
+        if (lf < 0 || lf + 1 >= bytes.size())
+            break;
+        if (lf + 1 > starts.back())
+            starts.push_back(lf + 1);
+    }
+    return starts;
+}
+
+/** Bytes per run (some 16,000 lines) below which another thread costs more than it saves. */
+constexpr qsizetype kBytesPerRun = qsizetype{1} << 20;
+
+} // namespace
+
+void loadCatalogueBytes(CropTable& table, QByteArrayView bytes, int parts) {
+    const std::vector<qsizetype> starts = runStarts(bytes, std::max(parts, 1));
+    if (starts.size() == 1) {
+        Cp1251Lines lines(bytes);
+        loadCatalogueLines(table, lines);
+        return;
+    }
+    // The first run is read into the table on this thread, each later one into a table of its
+    // own on a thread of its own; their rows then follow, up to and with the first failing line,
+    // as one reader would have left them.
+    const size_t runs = starts.size();
+    auto runLines = [&](size_t run) {
+        const qsizetype end = run + 1 < runs ? starts[run + 1] : bytes.size();
+        return Cp1251Lines(bytes.sliced(starts[run], end - starts[run]));
+    };
+    std::vector<std::unique_ptr<CropTable>> read(runs);
+    std::vector<std::exception_ptr> failure(runs);
+    auto readRun = [&](size_t run) {
+        read[run] = std::make_unique<CropTable>(table.formatSettings());
+        try {
+            Cp1251Lines lines = runLines(run);
+            loadCatalogueLines(*read[run], lines);
+        } catch (...) {
+            failure[run] = std::current_exception();
+        }
+    };
+    Cp1251Lines first = runLines(0);
+    // The runs are cut at equal sizes, so they hold about as many lines each: room for them all
+    // is made at once. Room not taken is never touched, and costs no memory.
+    const qsizetype firstCount = first.count();
+    CropTable::BulkAppend bulk(table, firstCount * static_cast<qsizetype>(runs) * 5 / 4);
+    {
+        std::vector<std::jthread> readers;
+        readers.reserve(runs - 1);
+        for (size_t run = 1; run < runs; ++run) {
+            try {
+                readers.emplace_back(readRun, run);
+            } catch (const std::system_error&) {
+                readRun(run); // no thread to be had: read here, as it would be without them
+            }
+        }
+        try {
+            const FormatSettings& fs = table.formatSettings();
+            while (const std::optional<QStringView> line = first.next())
+                assignCatalogueLine(bulk, *line, fs);
+        } catch (...) {
+            failure[0] = std::current_exception();
+        }
+    }
+    if (failure[0])
+        std::rethrow_exception(failure[0]);
+    for (size_t run = 1; run < runs; ++run) {
+        const bool stored = read[run]->rowCount() > (failure[run] ? 1 : 0);
+        bulk.appendRowsOf(*read[run]);
+        read[run].reset();
+        if (stored)
+            bulk.post();
+        if (failure[run])
+            std::rethrow_exception(failure[run]);
+    }
+}
+
 LoadOutcome LoadCatalogue(CropTable& table, const QString& dir) {
     // A long catalogue is decoded a line at a time: its text whole would be twice its bytes.
     const auto bytes =
         readFileBytes(QDir(dir).filePath(QLatin1String(kCatalogueFileName)), kLineFileLimits);
     if (!bytes)
         return LoadOutcome::FileMissing;
-    Cp1251Lines lines(*bytes);
-    loadCatalogueLines(table, lines);
+    const auto processors = static_cast<qsizetype>(std::thread::hardware_concurrency());
+    const qsizetype parts =
+        std::clamp(std::min(bytes->size() / kBytesPerRun, processors), qsizetype{1}, qsizetype{4});
+    loadCatalogueBytes(table, *bytes, static_cast<int>(parts));
     return LoadOutcome::Done;
 }
 

@@ -24,6 +24,13 @@ inline constexpr ReadLimits kLineFileLimits{qint64{256} << 20, qint64{64} << 10}
  *  than kLineFileLimits allows. */
 LoadOutcome LoadCatalogue(CropTable& table, const QString& dir);
 
+/** LoadCatalogue of the file's bytes, once read: the lines are cut into up to `parts` runs of
+ *  whole lines, each read on a thread of its own (the first on this one), with the rows, values
+ *  and messages of one reader going through them in turn. When a line fails, the rows before it
+ *  and its own row as far as it got stay, and its error is raised; later lines read meanwhile
+ *  are dropped. */
+void loadCatalogueBytes(CropTable& table, QByteArrayView bytes, int parts);
+
 /** Appends one row per line of a decoded catalogue text, as loadCatalogueLine for each line
  *  would (the same rows, values and messages; a line that fails leaves the rows before it and
  *  its own row as far as it got), but in one pass with the table's signals once at the end. */

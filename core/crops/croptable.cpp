@@ -412,30 +412,76 @@ void CropTable::BulkAppend::append() {
     t.m_levels.push_back(0);
 }
 
+void CropTable::BulkAppend::appendRowsOf(CropTable& part) {
+    Q_ASSERT(part.m_batchDepth == 0 && part.m_fs.decimalSeparator == m_table.m_fs.decimalSeparator);
+    CropTable& t = m_table;
+    if (part.m_rows.empty())
+        return;
+    if (t.m_rows.size() == m_firstNew)
+        Q_EMIT t.aboutToMove();
+    const size_t room = t.m_rows.size() + part.m_rows.size();
+    if (room > t.m_rows.capacity()) {
+        t.m_rows.reserve(room);
+        t.m_order.reserve(room);
+        t.m_levels.reserve(room);
+    }
+    for (size_t i = 0; i < part.m_rows.size(); ++i) {
+        const size_t from = static_cast<size_t>(part.m_order[i]);
+        t.m_order.push_back(static_cast<int>(t.m_rows.size()));
+        CropRow& r = t.m_rows.emplace_back(std::move(part.m_rows[from]));
+        r.seq = t.m_nextSeq++;
+        t.m_levels.push_back(part.m_levels[from]);
+    }
+    // The part is an empty table again; its memory goes now rather than with it.
+    part.m_rows = {};
+    part.m_order = {};
+    part.m_levels = {};
+    part.m_visible.clear();
+    part.m_folded.clear();
+    part.m_current = -1;
+    part.m_currentPos = -1;
+    part.m_eof = true;
+    for (size_t slot = 0; slot < kTextFields.size(); ++slot)
+        part.textChanged(slot);
+}
+
 CropRow& CropTable::BulkAppend::row() {
     Q_ASSERT(m_table.m_rows.size() > m_firstNew);
     return m_table.m_rows.back();
 }
 
-QString CropTable::BulkAppend::sharedText(QStringView text) {
-    const auto known = m_sharedTexts.constFind(text);
-    if (known != m_sharedTexts.constEnd())
+const CropTable::BulkAppend::SharedText& CropTable::BulkAppend::sharedText(QStringView text,
+                                                                           bool growthTime) {
+    QHash<QStringView, SharedText>& shared = growthTime ? m_sharedTimes : m_sharedTitles;
+    const auto known = shared.constFind(text);
+    if (known != shared.constEnd())
         return *known;
-    QString copy = text.toString();
+    SharedText made{text.toString(),
+                    growthTime ? readBaseGrowHours(text, m_table.m_fs) : std::nullopt};
     // A catalogue whose texts do not repeat is not worth the table.
-    if (m_sharedTexts.size() < kMaxSharedTexts)
-        m_sharedTexts.insert(QStringView(copy), copy);
-    return copy;
+    if (shared.size() >= kMaxSharedTexts) {
+        m_unshared = std::move(made);
+        return m_unshared;
+    }
+    const QStringView key(made.text); // the characters stay where they are as the text moves
+    return *shared.insert(key, std::move(made));
 }
 
 void CropTable::BulkAppend::setFieldText(CropField field, QStringView text) {
     CropRow& r = row();
     if (field == CropField::fTime && !text.isEmpty()) {
-        r.fTime = sharedText(text.left(kTimeWidth));
+        const SharedText& time = sharedText(text.left(kTimeWidth), true);
+        r.fTime = time.text;
+        // The price hook's reading of the time, worked out once for the rows that share it.
+        if (time.hours) {
+            r.baseHours = *time.hours;
+            r.baseHoursOf = time.text;
+            r.baseHoursSeparator = m_table.m_fs.decimalSeparator;
+        }
         return;
     }
     if (field == CropField::fLvlName && !text.isEmpty()) {
-        r.fLvlName = sharedText(text.left(kLvlNameWidth));
+        r.fLvlName = sharedText(text.left(kLvlNameWidth), false).text;
         return;
     }
     assignFieldText(r, field, text, m_table.m_fs);

@@ -184,12 +184,23 @@ public:
         void setPrice(std::optional<double> price, const Settings& settings);
         /** As CropTable::post: the newest row is stored (views hear of it at the end). */
         void post() { m_posted = true; }
+        /** Appends every row of `part` (freshly loaded, with the same format settings, never
+         *  sorted, outside a batch), in its order, as if each had been appended here with the
+         *  same fields; `part` is left empty. The rows count as stored only after post(). Lets
+         *  parts of a long file be read side by side, each into a table of its own. */
+        void appendRowsOf(CropTable& part);
 
     private:
         CropRow& row();
-        /** One text for equal growth times and level titles, which repeat from row to row,
-         *  rather than an allocation for each row. */
-        QString sharedText(QStringView text);
+        /** A text kept once for the rows that hold it; a growth time with its reading in
+         *  hours, where it reads (see readBaseGrowHours). */
+        struct SharedText {
+            QString text;
+            std::optional<double> hours;
+        };
+        /** One text for equal growth times (`growthTime`) or level titles, which repeat from
+         *  row to row, rather than an allocation for each row; valid until the next call. */
+        const SharedText& sharedText(QStringView text, bool growthTime);
 
         // Declared first: its end, after the bookkeeping, sends the signals.
         BatchUpdate m_batch;
@@ -197,8 +208,12 @@ public:
         size_t m_firstNew;
         /** Whether any new row was stored. */
         bool m_posted = false;
-        /** The texts shared so far, each keyed by a view of its own characters. */
-        QHash<QStringView, QString> m_sharedTexts;
+        /** The growth times and the level titles shared so far, each keyed by a view of its own
+         *  characters. */
+        QHash<QStringView, SharedText> m_sharedTimes;
+        QHash<QStringView, SharedText> m_sharedTitles;
+        /** The last text that found no room among them. */
+        SharedText m_unshared;
     };
 
 Q_SIGNALS:

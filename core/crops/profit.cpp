@@ -58,11 +58,29 @@ double GrowHours(int id, double hours, const Settings& s) {
     return total;
 }
 
+namespace {
+
+double hoursAndMinutes(long double hours, long double minutes) {
+    return static_cast<double>(hours + minutes / 60.0L);
+}
+
+} // namespace
+
 double baseGrowHours(const QString& time, const FormatSettings& fs) {
     const QStringView view(time);
     const long double h = strToFloat(growTimeHours(view), fs);
     const long double m = strToFloat(growTimeMinutes(view), fs);
-    return static_cast<double>(h + m / 60.0L);
+    return hoursAndMinutes(h, m);
+}
+
+std::optional<double> readBaseGrowHours(QStringView time, const FormatSettings& fs) {
+    const std::optional<long double> h = parseFloat(growTimeHours(time), fs.decimalSeparator);
+    if (!h)
+        return std::nullopt;
+    const std::optional<long double> m = parseFloat(growTimeMinutes(time), fs.decimalSeparator);
+    if (!m)
+        return std::nullopt;
+    return hoursAndMinutes(*h, *m);
 }
 
 namespace {

@@ -29,6 +29,8 @@ inline QStringView growTimeMinutes(QStringView time) {
  *  as minutes / 60. Raises "'%s' is not a valid floating point value" for a part that is not a
  *  number. */
 double baseGrowHours(const QString& time, const FormatSettings& fs);
+/** baseGrowHours where both parts are numbers; nothing where it would raise. */
+std::optional<double> readBaseGrowHours(QStringView time, const FormatSettings& fs);
 
 /** The price hook, run by every price assignment of the crop table: fRenta = price x (Y - 1) x
  *  24 / ((total + 0.03) x A) in hundredths, total from GrowHours. Does nothing when fTime is

@@ -244,6 +244,87 @@ private Q_SLOTS:
         QCOMPARE(test::tableState(bulk), test::tableState(byRow));
     }
 
+    // A long file read in runs of lines side by side gives the rows, cursor and message of one
+    // reader going through it: a failing line keeps the rows before it, from every earlier run,
+    // and drops the later runs; the earliest of two failing lines is the one raised.
+    void aCatalogueReadInRunsReadsAsOneReader_data() {
+        QTest::addColumn<int>("parts");
+        QTest::addColumn<QList<int>>("badLines");
+        QTest::addColumn<QString>("lineEnd");
+        QTest::addColumn<bool>("finalLineEnd");
+        QTest::addRow("two runs, every line reads") << 2 << QList<int>{} << u"\r\n"_qs << true;
+        QTest::addRow("four runs, no line end at the end")
+            << 4 << QList<int>{} << u"\r\n"_qs << false;
+        QTest::addRow("seven runs, line feeds alone") << 7 << QList<int>{} << u"\n"_qs << true;
+        QTest::addRow("lone CR line ends: one run") << 4 << QList<int>{} << u"\r"_qs << true;
+        QTest::addRow("fails in the first run") << 4 << QList<int>{100} << u"\r\n"_qs << true;
+        QTest::addRow("fails in a middle run") << 4 << QList<int>{3000} << u"\r\n"_qs << true;
+        QTest::addRow("fails at the last line") << 3 << QList<int>{4999} << u"\n"_qs << false;
+        QTest::addRow("fails at the first line") << 4 << QList<int>{0} << u"\r\n"_qs << true;
+        QTest::addRow("two fail, a later run's first")
+            << 4 << QList<int>{4500, 2600} << u"\r\n"_qs << true;
+        // Every line a run's first, and runs left without a line.
+        QTest::addRow("more runs than lines") << 16 << QList<int>{} << u"\r\n"_qs << true;
+    }
+    void aCatalogueReadInRunsReadsAsOneReader() {
+        QFETCH(int, parts);
+        QFETCH(QList<int>, badLines);
+        QFETCH(QString, lineEnd);
+        QFETCH(bool, finalLineEnd);
+        const int count = parts == 16 ? 5 : 5000;
+        QStringList lines = splitLines(catalogue(count, -1, QString(), lineEnd));
+        for (int bad : badLines)
+            lines[bad] = u"%1|Лук|7|1|072:00|x%1|5|1|T|"_qs.arg(bad + 1);
+        QString text = lines.join(lineEnd);
+        if (finalLineEnd)
+            text += lineEnd;
+        const int firstBad =
+            badLines.isEmpty() ? -1 : *std::min_element(badLines.begin(), badLines.end());
+        const QString error =
+            firstBad < 0
+                ? QString()
+                : u"'x%1' is not a valid integer value for field 'fField'"_qs.arg(firstBad + 1);
+
+        const FormatSettings fs = FormatSettings::russian();
+        CropTable inRuns(fs), inOneRun(fs), byRow(fs);
+        QSignalSpy resets(&inRuns, &CropTable::reset);
+        QSignalSpy moves(&inRuns, &CropTable::currentChanged);
+        QSignalSpy oneRunResets(&inOneRun, &CropTable::reset);
+        QSignalSpy oneRunMoves(&inOneRun, &CropTable::currentChanged);
+        const QByteArray bytes = encodeCp1251(text);
+        QCOMPARE(test::errorOf([&] { loadCatalogueBytes(inRuns, bytes, parts); }), error);
+        QCOMPARE(test::errorOf([&] { loadCatalogueBytes(inOneRun, bytes, 1); }), error);
+        QCOMPARE(test::errorOf([&] { loadRowByRow(byRow, text); }), error);
+        QCOMPARE(inRuns.rowCount(), firstBad < 0 ? count : firstBad + 1);
+        QCOMPARE(test::tableState(inRuns), test::tableState(byRow));
+        // Views hear of it as they do of one reader.
+        QCOMPARE(resets.count(), oneRunResets.count());
+        QCOMPARE(moves.count(), oneRunMoves.count());
+        QCOMPARE(moves.count(), 1);
+        for (CropTable* t : {&inRuns, &byRow}) {
+            t->setLevelLimit(12);
+            t->sort(CropField::fTime, false);
+        }
+        QCOMPARE(test::tableState(inRuns), test::tableState(byRow));
+    }
+
+    void runsAddToRowsThereAlready() {
+        const FormatSettings fs = FormatSettings::russian();
+        CropTable inRuns(fs), byRow(fs);
+        for (CropTable* t : {&inRuns, &byRow}) {
+            load(*t, {u"7|Тыква|5|0|010:00|1|1|1|T|"_qs, u"8|Арбуз|5|0|010:00|1|1|1|T|"_qs});
+            t->setLevelLimit(22);
+            t->sort(CropField::fName, false);
+        }
+        const QString text = catalogue(500, -1, QString());
+        loadCatalogueBytes(inRuns, encodeCp1251(text), 3);
+        loadRowByRow(byRow, text);
+        QCOMPARE(test::tableState(inRuns), test::tableState(byRow));
+        inRuns.sort(CropField::fTime, false);
+        byRow.sort(CropField::fTime, false);
+        QCOMPARE(test::tableState(inRuns), test::tableState(byRow));
+    }
+
     void aBulkLoadAddsToRowsThereAlready() {
         const FormatSettings fs = FormatSettings::russian();
         CropTable bulk(fs), byRow(fs);

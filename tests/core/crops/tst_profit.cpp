@@ -249,6 +249,58 @@ private Q_SLOTS:
                  computeRenta(table.current(), s, table.formatSettings()));
     }
 
+    // A catalogue read in one pass works out each growth time once for the rows that share it,
+    // before any price: the profitability and the messages are those of a time read at the price.
+    void aGrowthTimeReadAtTheLoadPricesAsOneReadAtThePrice_data() {
+        QTest::addColumn<bool>("pointSystem");
+        QTest::addColumn<QString>("time");
+        QTest::addColumn<QString>("error");
+        for (bool point : {false, true}) {
+            const char* system = point ? "point system" : "comma system";
+            const QString sep = point ? u"."_qs : u","_qs;
+            QTest::addRow("%s, hhh:mm", system) << point << u"072:30"_qs << QString();
+            QTest::addRow("%s, a time shorter than hhh:mm", system)
+                << point << u"5:07"_qs << u"'5:0' is not a valid floating point value"_qs;
+            QTest::addRow("%s, blanks around the hours", system)
+                << point << u" 7 :05"_qs << QString();
+            QTest::addRow("%s, a separator in the hours", system)
+                << point << (u"1"_qs + sep + u"5:30"_qs) << QString();
+            QTest::addRow("%s, hours not a number", system)
+                << point << u"abc:10"_qs << u"'abc' is not a valid floating point value"_qs;
+            QTest::addRow("%s, minutes not a number", system)
+                << point << u"010:x5"_qs << u"'x5' is not a valid floating point value"_qs;
+            QTest::addRow("%s, no minutes after the colon", system)
+                << point << u"010:"_qs << u"'' is not a valid floating point value"_qs;
+        }
+    }
+    void aGrowthTimeReadAtTheLoadPricesAsOneReadAtThePrice() {
+        QFETCH(bool, pointSystem);
+        QFETCH(QString, time);
+        QFETCH(QString, error);
+        const FormatSettings fs =
+            pointSystem ? FormatSettings::withPoint() : FormatSettings::russian();
+        const Settings s = withResearch(20, 2, 30);
+        const QString lines = u"1|A|10|1|%1|2|5|1|x|\r\n2|B|10|1|%1|3|4|1|x|\r\n"_qs.arg(time);
+        CropTable inOnePass(fs), byLine(fs);
+        loadCatalogueText(inOnePass, lines);
+        for (const QString& line : lines.split(u"\r\n"_qs, Qt::SkipEmptyParts))
+            loadCatalogueLine(byLine, line);
+        for (CropTable* t : {&inOnePass, &byLine})
+            t->setLevelLimit(22);
+        for (int row : {0, 1}) {
+            inOnePass.moveToVisible(row);
+            byLine.moveToVisible(row);
+            QCOMPARE(test::errorOf([&] { inOnePass.setPriceText(u"12"_qs, s); }), error);
+            QCOMPARE(test::errorOf([&] { byLine.setPriceText(u"12"_qs, s); }), error);
+            QCOMPARE(inOnePass.current().fRenta, byLine.current().fRenta);
+        }
+        // A time given later is read at the next price.
+        inOnePass.moveToVisible(1);
+        inOnePass.setFieldText(CropField::fTime, u"010:30"_qs);
+        inOnePass.setPriceText(u"12"_qs, s);
+        QCOMPARE(inOnePass.current().fRenta.value_or(-1), computeRenta(inOnePass.current(), s, fs));
+    }
+
     void recalcRefreshWithNothingVisibleChangesNothing() {
         Settings s = withResearch(20);
         s.LvlLimit = 0;
