@@ -119,9 +119,10 @@ void loadCatalogueBytes(CropTable& table, QByteArrayView bytes, int parts) {
     };
     std::vector<std::unique_ptr<CropTable>> read(runs);
     std::vector<std::exception_ptr> failure(runs);
+    // Nothing may leave a reader's thread: what it raises is kept for its turn.
     auto readRun = [&](size_t run) {
-        read[run] = std::make_unique<CropTable>(table.formatSettings());
         try {
+            read[run] = std::make_unique<CropTable>(table.formatSettings());
             Cp1251Lines lines = runLines(run);
             loadCatalogueLines(*read[run], lines);
         } catch (...) {
@@ -154,11 +155,13 @@ void loadCatalogueBytes(CropTable& table, QByteArrayView bytes, int parts) {
     if (failure[0])
         std::rethrow_exception(failure[0]);
     for (size_t run = 1; run < runs; ++run) {
-        const bool stored = read[run]->rowCount() > (failure[run] ? 1 : 0);
-        bulk.appendRowsOf(*read[run]);
-        read[run].reset();
-        if (stored)
-            bulk.post();
+        if (read[run]) {
+            const bool stored = read[run]->rowCount() > (failure[run] ? 1 : 0);
+            bulk.appendRowsOf(*read[run]);
+            read[run].reset();
+            if (stored)
+                bulk.post();
+        }
         if (failure[run])
             std::rethrow_exception(failure[run]);
     }
