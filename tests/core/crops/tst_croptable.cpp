@@ -308,6 +308,24 @@ private Q_SLOTS:
         QCOMPARE(test::tableState(inRuns), test::tableState(byRow));
     }
 
+    // A catalogue file of some megabytes, as the program reads it (in runs where there are
+    // processors for them), with a line failing late in it.
+    void aLongCatalogueFileLoadsAsOneReaderReadsIt() {
+        const QString text =
+            catalogue(40000, 31000, u"31001|Лук|7|1|072:00|2|5|1,5|T|"_qs, u"\r\n"_qs);
+        QTemporaryDir dir;
+        const QByteArray bytes = encodeCp1251(text);
+        QVERIFY(bytes.size() > 2 << 20);
+        test::writeFile(dir.filePath(u"Data.kvt"_qs), bytes);
+        const FormatSettings fs = FormatSettings::russian();
+        CropTable fromFile(fs), byRow(fs);
+        const QString error = u"'1,5' is not a valid integer value for field 'fLvl'"_qs;
+        QCOMPARE(test::errorOf([&] { LoadCatalogue(fromFile, dir.path()); }), error);
+        QCOMPARE(test::errorOf([&] { loadRowByRow(byRow, text); }), error);
+        QCOMPARE(fromFile.rowCount(), 31001);
+        QCOMPARE(test::tableState(fromFile), test::tableState(byRow));
+    }
+
     void runsAddToRowsThereAlready() {
         const FormatSettings fs = FormatSettings::russian();
         CropTable inRuns(fs), byRow(fs);
