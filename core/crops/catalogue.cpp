@@ -173,9 +173,13 @@ LoadOutcome LoadCatalogue(CropTable& table, const QString& dir) {
         readFileBytes(QDir(dir).filePath(QLatin1String(kCatalogueFileName)), kLineFileLimits);
     if (!bytes)
         return LoadOutcome::FileMissing;
-    const auto processors = static_cast<qsizetype>(std::thread::hardware_concurrency());
+    // Asking for the processors reads a system file: only a catalogue long enough asks.
+    const qsizetype runs = bytes->size() / kBytesPerRun;
     const qsizetype parts =
-        std::clamp(std::min(bytes->size() / kBytesPerRun, processors), qsizetype{1}, qsizetype{4});
+        runs < 2 ? 1
+                 : std::clamp(
+                       std::min(runs, static_cast<qsizetype>(std::thread::hardware_concurrency())),
+                       qsizetype{1}, qsizetype{4});
     loadCatalogueBytes(table, *bytes, static_cast<int>(parts));
     return LoadOutcome::Done;
 }
