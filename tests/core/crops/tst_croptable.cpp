@@ -326,24 +326,13 @@ private Q_SLOTS:
         QCOMPARE(test::tableState(fromFile), test::tableState(byRow));
     }
 
-    void runsAddToRowsThereAlready() {
-        const FormatSettings fs = FormatSettings::russian();
-        CropTable inRuns(fs), byRow(fs);
-        for (CropTable* t : {&inRuns, &byRow}) {
-            load(*t, {u"7|Тыква|5|0|010:00|1|1|1|T|"_qs, u"8|Арбуз|5|0|010:00|1|1|1|T|"_qs});
-            t->setLevelLimit(22);
-            t->sort(CropField::fName, false);
-        }
-        const QString text = catalogue(500, -1, QString());
-        loadCatalogueBytes(inRuns, encodeCp1251(text), 3);
-        loadRowByRow(byRow, text);
-        QCOMPARE(test::tableState(inRuns), test::tableState(byRow));
-        inRuns.sort(CropField::fTime, false);
-        byRow.sort(CropField::fTime, false);
-        QCOMPARE(test::tableState(inRuns), test::tableState(byRow));
+    void aBulkLoadAddsToRowsThereAlready_data() {
+        QTest::addColumn<int>("runs");
+        QTest::newRow("in one pass") << 0;
+        QTest::newRow("in three runs of lines") << 3;
     }
-
     void aBulkLoadAddsToRowsThereAlready() {
+        QFETCH(int, runs);
         const FormatSettings fs = FormatSettings::russian();
         CropTable bulk(fs), byRow(fs);
         for (CropTable* t : {&bulk, &byRow}) {
@@ -351,8 +340,11 @@ private Q_SLOTS:
             t->setLevelLimit(22);
             t->sort(CropField::fName, false);
         }
-        const QString text = catalogue(50, -1, QString());
-        loadCatalogueText(bulk, text);
+        const QString text = catalogue(runs > 0 ? 500 : 50, -1, QString());
+        if (runs > 0)
+            loadCatalogueBytes(bulk, encodeCp1251(text), runs);
+        else
+            loadCatalogueText(bulk, text);
         loadRowByRow(byRow, text);
         QCOMPARE(test::tableState(bulk), test::tableState(byRow));
         bulk.sort(CropField::fTime, false);
