@@ -65,11 +65,15 @@ void loadCatalogueLine(CropTable& table, const QString& line) {
 
 namespace {
 
-template <typename Lines> void loadCatalogueLines(CropTable& table, Lines& lines) {
-    CropTable::BulkAppend bulk(table, lines.count());
-    const FormatSettings& fs = table.formatSettings();
+template <typename Lines>
+void appendCatalogueLines(CropTable::BulkAppend& bulk, Lines& lines, const FormatSettings& fs) {
     while (const std::optional<QStringView> line = lines.next())
         assignCatalogueLine(bulk, *line, fs);
+}
+
+template <typename Lines> void loadCatalogueLines(CropTable& table, Lines& lines) {
+    CropTable::BulkAppend bulk(table, lines.count());
+    appendCatalogueLines(bulk, lines, table.formatSettings());
 }
 
 } // namespace
@@ -145,9 +149,7 @@ void loadCatalogueBytes(CropTable& table, QByteArrayView bytes, int parts) {
             }
         }
         try {
-            const FormatSettings& fs = table.formatSettings();
-            while (const std::optional<QStringView> line = first.next())
-                assignCatalogueLine(bulk, *line, fs);
+            appendCatalogueLines(bulk, first, table.formatSettings());
         } catch (...) {
             failure[0] = std::current_exception();
         }
@@ -157,8 +159,7 @@ void loadCatalogueBytes(CropTable& table, QByteArrayView bytes, int parts) {
     for (size_t run = 1; run < runs; ++run) {
         if (read[run]) {
             const bool stored = read[run]->rowCount() > (failure[run] ? 1 : 0);
-            bulk.appendRowsOf(*read[run]);
-            read[run].reset();
+            bulk.appendRowsOf(std::move(read[run]));
             if (stored)
                 bulk.post();
         }

@@ -412,37 +412,29 @@ void CropTable::BulkAppend::append() {
     t.m_levels.push_back(0);
 }
 
-void CropTable::BulkAppend::appendRowsOf(CropTable& part) {
-    Q_ASSERT(part.m_batchDepth == 0 && part.m_fs.decimalSeparator == m_table.m_fs.decimalSeparator);
+void CropTable::BulkAppend::appendRowsOf(std::unique_ptr<CropTable> part) {
+    Q_ASSERT(part->m_batchDepth == 0 &&
+             part->m_fs.decimalSeparator == m_table.m_fs.decimalSeparator);
     CropTable& t = m_table;
-    if (part.m_rows.empty())
+    const size_t count = part->m_rows.size();
+    if (count == 0)
         return;
     if (t.m_rows.size() == m_firstNew)
         Q_EMIT t.aboutToMove();
-    const size_t room = t.m_rows.size() + part.m_rows.size();
+    const size_t room = t.m_rows.size() + count;
     if (room > t.m_rows.capacity()) {
         t.m_rows.reserve(room);
         t.m_order.reserve(room);
         t.m_levels.reserve(room);
     }
-    for (size_t i = 0; i < part.m_rows.size(); ++i) {
-        const size_t from = static_cast<size_t>(part.m_order[i]);
+    for (size_t i = 0; i < count; ++i) {
+        const auto from = static_cast<size_t>(part->m_order[i]);
         t.m_order.push_back(static_cast<int>(t.m_rows.size()));
-        CropRow& r = t.m_rows.emplace_back(std::move(part.m_rows[from]));
+        CropRow& r = t.m_rows.emplace_back(std::move(part->m_rows[from]));
         r.seq = t.m_nextSeq++;
-        t.m_levels.push_back(part.m_levels[from]);
+        t.m_levels.push_back(part->m_levels[from]);
     }
-    // The part is an empty table again; its memory goes now rather than with it.
-    part.m_rows = {};
-    part.m_order = {};
-    part.m_levels = {};
-    part.m_visible.clear();
-    part.m_folded.clear();
-    part.m_current = -1;
-    part.m_currentPos = -1;
-    part.m_eof = true;
-    for (size_t slot = 0; slot < kTextFields.size(); ++slot)
-        part.textChanged(slot);
+    // The part goes here, its memory with it.
 }
 
 CropRow& CropTable::BulkAppend::row() {

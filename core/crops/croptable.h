@@ -184,11 +184,11 @@ public:
         void setPrice(std::optional<double> price, const Settings& settings);
         /** As CropTable::post: the newest row is stored (views hear of it at the end). */
         void post() { m_posted = true; }
-        /** Appends every row of `part` (freshly loaded, with the same format settings, never
-         *  sorted, outside a batch), in its order, as if each had been appended here with the
-         *  same fields; `part` is left empty. The rows count as stored only after post(). Lets
-         *  parts of a long file be read side by side, each into a table of its own. */
-        void appendRowsOf(CropTable& part);
+        /** Appends every row of `part` (loaded, with the same format settings, outside a
+         *  batch), in its order, as if each had been appended here with the same fields, and
+         *  ends the part. The rows count as stored only after post(). Lets parts of a long file
+         *  be read side by side, each into a table of its own. */
+        void appendRowsOf(std::unique_ptr<CropTable> part);
 
     private:
         CropRow& row();
