@@ -18,7 +18,6 @@
 #include <numeric>
 #include <optional>
 #include <thread>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -78,13 +77,51 @@ ReminderFileRead readReminderFile(const TextFolder& notes, const QString& name,
 /** The next reminder file of a load, nothing after the last. */
 using NextReminderFile = std::function<std::optional<ReminderFileRead>()>;
 
-bool isLoadedAlready(const ReminderTable& table, int id, DateTimeValue due, const QString& text) {
-    for (int i = 0; i < table.rowCount(); ++i) {
-        const ReminderRow& r = table.row(i);
-        if (r.fid == id && r.fDate == due && r.fNote == text)
-            return true;
+/** A save that was cut short may leave one reminder under two names (00002.zmt beside 2.zmt):
+ *  the same id, due moment and text are one reminder, whose second file goes at the next save.
+ *  Drops from `rows` (in load order) each row that repeats an earlier one or a row of the table.
+ *  Returns whether rows that stay still share an id. */
+bool dropRepeatedReminders(std::vector<ReminderTable::NewRow>& rows, const ReminderTable& table) {
+    // Sorted by id, ties in load order: a sort of plain pairs, where thousands of files would
+    // otherwise cost a hash node each.
+    std::vector<std::pair<int, size_t>> byId(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i)
+        byId[i] = {rows[i].fid, i};
+    std::sort(byId.begin(), byId.end());
+    std::vector<char> repeats(rows.size(), 0);
+    bool repeatedIds = false;
+    for (size_t from = 0; from < byId.size();) {
+        size_t to = from + 1;
+        while (to < byId.size() && byId[to].first == byId[from].first)
+            ++to;
+        for (size_t k = from + 1; k < to; ++k) {
+            const ReminderTable::NewRow& r = rows[byId[k].second];
+            for (size_t j = from; j < k; ++j) {
+                const size_t earlier = byId[j].second;
+                if (!repeats[earlier] && rows[earlier].fDate == r.fDate &&
+                    rows[earlier].fNote == r.fNote) {
+                    repeats[byId[k].second] = 1;
+                    break;
+                }
+            }
+            repeatedIds = repeatedIds || !repeats[byId[k].second];
+        }
+        from = to;
     }
-    return false;
+    for (size_t i = 0; i < rows.size() && !table.isEmpty(); ++i) {
+        for (int t = 0; t < table.rowCount() && !repeats[i]; ++t) {
+            const ReminderRow& old = table.row(t);
+            repeats[i] =
+                old.fid == rows[i].fid && old.fDate == rows[i].fDate && old.fNote == rows[i].fNote;
+        }
+    }
+    size_t kept = 0;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (!repeats[i])
+            rows[kept++] = std::move(rows[i]);
+    }
+    rows.resize(kept);
+    return repeatedIds;
 }
 
 } // namespace
@@ -145,48 +182,35 @@ void NotesLoader::load(Reminders& reminders, const QString& programDir, NotesLoa
     // read before a failing file stays loaded, as it would one row at a time.
     const DateTimeValue now = reminders.m_clock.now();
     std::vector<ReminderTable::NewRow> rows;
-    std::unordered_multimap<int, size_t> rowsById;
-    const auto loadedAlready = [&](int id, DateTimeValue due, const QString& text) {
-        const auto [from, to] = rowsById.equal_range(id);
-        for (auto it = from; it != to; ++it) {
-            const ReminderTable::NewRow& r = rows[it->second];
-            if (r.fDate == due && r.fNote == text)
-                return true;
-        }
-        return isLoadedAlready(reminders.m_table, id, due, text);
-    };
+    std::exception_ptr failure;
     try {
-        while (const std::optional<ReminderFileRead> file = nextFile()) {
+        while (std::optional<ReminderFileRead> file = nextFile()) {
             if (file->failure)
                 std::rethrow_exception(file->failure);
-            const DateTimeValue due = file->due;
-            if (now >= due)
+            if (now >= file->due)
                 continue; // came due while the program was not running: dropped
             if (file->badName)
                 std::rethrow_exception(file->badName);
-            const int id = file->id;
-            const QString& text = file->note;
-            // A save that was cut short may leave one reminder under two names (00002.zmt beside
-            // 2.zmt): the same id, due moment and text are one reminder, whose second file goes
-            // at the next save.
-            if (loadedAlready(id, due, text))
-                continue;
-            const int handle = reminders.armTimer(due, now);
-            rowsById.emplace(id, rows.size());
-            rows.push_back({id, due, text, handle});
-            if (id >= reminders.m_nextNoteId)
-                reminders.m_nextNoteId = reminders.nextId(id);
+            rows.push_back({file->id, file->due, std::move(file->note), 0});
         }
     } catch (...) {
-        reminders.m_table.appendRows(std::move(rows));
-        throw;
+        failure = std::current_exception();
+    }
+    const bool tableHadRows = !reminders.m_table.isEmpty();
+    const bool repeatedIds = dropRepeatedReminders(rows, reminders.m_table);
+    for (ReminderTable::NewRow& r : rows) {
+        r.fHandle = reminders.armTimer(r.fDate, now);
+        if (r.fid >= reminders.m_nextNoteId)
+            reminders.m_nextNoteId = reminders.nextId(r.fid);
     }
     reminders.m_table.appendRows(std::move(rows));
+    if (failure)
+        std::rethrow_exception(failure);
 
     // Two files naming one id (007.zmt and 7.zmt) would be saved into the same file and one
     // reminder lost: the later ones get fresh ids.
     std::unordered_set<int> seen;
-    for (int i = 0; i < reminders.m_table.rowCount(); ++i) {
+    for (int i = 0; (repeatedIds || tableHadRows) && i < reminders.m_table.rowCount(); ++i) {
         if (seen.insert(reminders.m_table.row(i).fid).second)
             continue;
         reminders.m_table.setId(i, reminders.m_nextNoteId);

@@ -113,9 +113,11 @@ bool Reminders::deleteCurrent() {
 }
 
 int Reminders::armTimer(DateTimeValue due, DateTimeValue now) {
-    // Extended precision and the default rounding mode: to nearest, halves to even.
+    // Extended precision and the default rounding mode: to nearest, halves to even. rint rather
+    // than nearbyint: the same value, without saving and restoring the floating-point
+    // environment on every call (thousands at start-up).
     const long double ms =
-        std::nearbyint((static_cast<long double>(due) - static_cast<long double>(now)) * kMsPerDay);
+        std::rint((static_cast<long double>(due) - static_cast<long double>(now)) * kMsPerDay);
     return m_timers.addTimer([this](int) { xontimer(); }, static_cast<qint64>(ms));
 }
 

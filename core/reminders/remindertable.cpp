@@ -14,7 +14,9 @@ void ReminderTable::setCurrentIndex(int index) {
 }
 
 QString ReminderTable::cutNote(const QString& text) {
-    if (!text.contains(QLatin1Char('\r')) && !text.contains(QLatin1Char('\n')))
+    // One pass for the usual text of one line: each load and append cuts every note.
+    if (std::none_of(text.begin(), text.end(),
+                     [](QChar c) { return c == QLatin1Char('\r') || c == QLatin1Char('\n'); }))
         return text.left(kNoteWidth);
     QString line = text;
     line.replace(QLatin1String("\r\n"), QLatin1String(" "));
@@ -76,23 +78,29 @@ void ReminderTable::removeAt(int index) {
 }
 
 void ReminderTable::sortByDate() {
-    std::vector<int> order(m_rows.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(), [this](int a, int b) {
-        const ReminderRow& ra = m_rows[static_cast<size_t>(a)];
-        const ReminderRow& rb = m_rows[static_cast<size_t>(b)];
-        return ra.fDate != rb.fDate ? ra.fDate < rb.fDate : ra.seq < rb.seq;
-    });
-    if (std::is_sorted(order.begin(), order.end()))
+    // The keys apart from the rows, so that the sort compares plain numbers side by side.
+    struct Key {
+        DateTimeValue date;
+        qint64 seq;
+        int index;
+        bool operator<(const Key& other) const {
+            return date != other.date ? date < other.date : seq < other.seq;
+        }
+    };
+    std::vector<Key> keys(m_rows.size());
+    for (size_t i = 0; i < m_rows.size(); ++i)
+        keys[i] = Key{m_rows[i].fDate, m_rows[i].seq, static_cast<int>(i)};
+    if (std::is_sorted(keys.begin(), keys.end()))
         return; // already in order: no reset for the view
+    std::sort(keys.begin(), keys.end());
     Q_EMIT aboutToReset();
     std::vector<ReminderRow> sorted;
     sorted.reserve(m_rows.size());
     int newCurrent = -1;
-    for (size_t i = 0; i < order.size(); ++i) {
-        if (order[i] == m_current)
+    for (size_t i = 0; i < keys.size(); ++i) {
+        if (keys[i].index == m_current)
             newCurrent = static_cast<int>(i);
-        sorted.push_back(std::move(m_rows[static_cast<size_t>(order[i])]));
+        sorted.push_back(std::move(m_rows[static_cast<size_t>(keys[i].index)]));
     }
     m_rows = std::move(sorted);
     Q_EMIT reset();

@@ -36,21 +36,46 @@ int TimerList::addTimer(Callback callback, qint64 intervalMs) {
     const int handle = ++m_lastHandle;
     const qint64 deadline =
         m_clock.nowNs() + std::clamp<qint64>(intervalMs, 0, kMaxIntervalMs) * kNsPerMs;
-    m_pending.emplace(Key{deadline, handle}, std::move(callback));
-    m_deadlines.emplace(handle, deadline);
+    m_heap.push_back(Entry{deadline, handle, std::move(callback)});
+    std::push_heap(m_heap.begin(), m_heap.end(), firesAfter);
+    m_pendingHandles.resize(static_cast<size_t>(handle));
+    m_pendingHandles[static_cast<size_t>(handle) - 1] = true;
+    ++m_pendingCount;
     reschedule();
     return handle;
 }
 
 void TimerList::deleteTimer(int handle) {
-    const auto it = m_deadlines.find(handle);
-    if (it == m_deadlines.end())
+    if (!isPending(handle))
         return;
-    m_pending.erase(Key{it->second, handle});
-    m_deadlines.erase(it);
-    if (m_pending.empty())
-        m_active = false;
+    m_pendingHandles[static_cast<size_t>(handle) - 1] = false;
+    --m_pendingCount;
+    ++m_deletedInHeap;
+    if (m_pendingCount == 0) {
+        forgetAll();
+    } else if (m_deletedInHeap > m_pendingCount) {
+        // Deleted timers are found only at the front: past half the heap they go all at once.
+        std::erase_if(m_heap, [this](const Entry& e) { return !isPending(e.handle); });
+        std::make_heap(m_heap.begin(), m_heap.end(), firesAfter);
+        m_deletedInHeap = 0;
+    } else {
+        dropDeletedFront();
+    }
     reschedule();
+}
+
+void TimerList::dropDeletedFront() {
+    while (!m_heap.empty() && !isPending(m_heap.front().handle)) {
+        std::pop_heap(m_heap.begin(), m_heap.end(), firesAfter);
+        m_heap.pop_back();
+        --m_deletedInHeap;
+    }
+}
+
+void TimerList::forgetAll() {
+    m_heap.clear();
+    m_deletedInHeap = 0;
+    m_active = false;
 }
 
 void TimerList::setActive(bool active) {
@@ -69,16 +94,20 @@ void TimerList::setMaxStepMs(int ms) {
 
 void TimerList::onWake() {
     const QPointer<TimerList> alive(this);
-    while (m_active && !m_pending.empty()) {
-        const auto first = m_pending.begin();
-        if (first->first.deadlineNs > m_clock.nowNs())
+    while (m_active && m_pendingCount > 0) {
+        // The front is pending: deleted timers never stay there.
+        if (m_heap.front().deadlineNs > m_clock.nowNs())
             break;
-        const int handle = first->first.handle;
-        const Callback callback = std::move(first->second);
-        m_pending.erase(first);
-        m_deadlines.erase(handle);
-        if (m_pending.empty())
-            m_active = false;
+        const int handle = m_heap.front().handle;
+        const Callback callback = std::move(m_heap.front().callback);
+        std::pop_heap(m_heap.begin(), m_heap.end(), firesAfter);
+        m_heap.pop_back();
+        m_pendingHandles[static_cast<size_t>(handle) - 1] = false;
+        --m_pendingCount;
+        if (m_pendingCount == 0)
+            forgetAll();
+        else
+            dropDeletedFront();
         // Armed before calling out: a handler may sit in a nested event loop for minutes.
         reschedule();
         if (callback)
@@ -93,14 +122,14 @@ void TimerList::onWake() {
 }
 
 void TimerList::reschedule() {
-    if (!m_active || m_pending.empty()) {
+    if (!m_active || m_pendingCount == 0) {
         m_wake.stop();
         return;
     }
     // An earlier wake-up than needed only re-checks and re-arms, so it may stay. One that is
     // armed was at most a step away when armed (a shorter step stops it), so it comes no later
     // than a step from now: the first deadline alone decides, without asking the clock.
-    const qint64 first = m_pending.begin()->first.deadlineNs;
+    const qint64 first = m_heap.front().deadlineNs;
     if (m_wake.isActive() && m_wakeAtNs <= first)
         return;
     const qint64 now = m_clock.nowNs();

@@ -6,9 +6,8 @@
 
 #include <QObject>
 #include <functional>
-#include <map>
 #include <memory>
-#include <unordered_map>
+#include <vector>
 
 namespace tillmark {
 
@@ -52,8 +51,11 @@ public:
     bool isActive() const { return m_active; }
     void setActive(bool active);
 
-    bool isPending(int handle) const { return m_deadlines.count(handle) != 0; }
-    int pendingCount() const { return static_cast<int>(m_pending.size()); }
+    bool isPending(int handle) const {
+        return handle > 0 && static_cast<size_t>(handle) <= m_pendingHandles.size() &&
+               m_pendingHandles[static_cast<size_t>(handle) - 1];
+    }
+    int pendingCount() const { return m_pendingCount; }
 
     /** The longest single wait of the wake-up timer, in milliseconds (at least 1). It also
      *  bounds how late a timer can fire after the machine was suspended. */
@@ -65,25 +67,34 @@ Q_SIGNALS:
     void timers(int handle);
 
 private:
-    struct Key {
+    struct Entry {
         qint64 deadlineNs;
         int handle;
-        bool operator<(const Key& other) const {
-            return deadlineNs != other.deadlineNs ? deadlineNs < other.deadlineNs
-                                                  : handle < other.handle;
-        }
+        Callback callback;
     };
+    /** The heap's order: the timer that fires first is at the front, ties in handle order. */
+    static bool firesAfter(const Entry& a, const Entry& b) {
+        return a.deadlineNs != b.deadlineNs ? a.deadlineNs > b.deadlineNs : a.handle > b.handle;
+    }
 
     void onWake();
     void reschedule();
+    void dropDeletedFront();
+    void forgetAll();
 
     std::unique_ptr<ElapsedClock> m_ownClock;
     std::unique_ptr<QtWakeTimer> m_ownWake;
     ElapsedClock& m_clock;
     WakeTimer& m_wake;
 
-    std::map<Key, Callback> m_pending;
-    std::unordered_map<int, qint64> m_deadlines;
+    // The pending timers in a binary heap, one allocation for all (thousands are added at
+    // start-up). A deleted timer stays in it, never to fire, until it reaches the front or
+    // deleted ones outnumber the pending; its callback goes with it then.
+    std::vector<Entry> m_heap;
+    // By handle - 1: whether that timer is pending. A bit for every handle handed out.
+    std::vector<bool> m_pendingHandles;
+    int m_pendingCount = 0;
+    int m_deletedInHeap = 0;
     int m_lastHandle = 0;
     bool m_active = true;
     int m_stepMs = kDefaultStepMs;

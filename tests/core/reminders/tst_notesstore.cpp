@@ -216,6 +216,18 @@ private Q_SLOTS:
             << 4
             << Files{{QStringLiteral("2.zmt"), at1230 + "same\r\n"},
                      {QStringLiteral("3.zmt"), at1230 + "other\r\n"}};
+        QTest::newRow("of three names of one id the repeat goes and the other text moves on")
+            << Files{{QStringLiteral("2.zmt"), at1230 + "same\r\n"},
+                     {QStringLiteral("02.zmt"), at1230 + "other\r\n"},
+                     {QStringLiteral("002.zmt"), at1230 + "same\r\n"},
+                     {QStringLiteral("5.zmt"), at1300 + "five\r\n"}}
+            << QStringList{QStringLiteral("2|10.01.2030 12:30:00|same"),
+                           QStringLiteral("6|10.01.2030 12:30:00|other"),
+                           QStringLiteral("5|10.01.2030 13:00:00|five")}
+            << 7
+            << Files{{QStringLiteral("2.zmt"), at1230 + "same\r\n"},
+                     {QStringLiteral("6.zmt"), at1230 + "other\r\n"},
+                     {QStringLiteral("5.zmt"), at1300 + "five\r\n"}};
         QTest::newRow("reminders due together stand in the order of their names")
             << Files{{QStringLiteral("2.zmt"), at1230 + "two\r\n"},
                      {QStringLiteral("10.zmt"), at1230 + "ten\r\n"}}

@@ -1,7 +1,7 @@
 // The timer list: handles, deadlines on elapsed time, switching off, the one wake-up timer,
 // long waits, suspend, nested firing and many timers.
-#include "reminderfakes.h"
 #include "base/clock/elapsedclock.h"
+#include "reminderfakes.h"
 #include "reminders/timerlist.h"
 
 #include <QElapsedTimer>
@@ -350,6 +350,56 @@ private Q_SLOTS:
         QCOMPARE(list->pendingCount(), 0);
         QVERIFY(!list->isActive());
         QVERIFY(time->driver.longestIntervalMs() <= 5000);
+    }
+
+    // Deletions in waves that leave ever fewer pending, most of them far from the front: what
+    // stays fires in due order, and no deleted timer's callback outlives the list's last timer.
+    void mostTimersDeletedLeaveTheRestFiringInOrder() {
+        const auto token = std::make_shared<int>(0);
+        std::map<int, qint64> deadline; // pending ones
+        for (int i = 0; i < 2000; ++i) {
+            const qint64 ms = 1000 + qint64{(i * 7919) % 2000} * 10;
+            const int h =
+                list->addTimer([this, token](int handle) { log.callbacks.push_back(handle); }, ms);
+            deadline[h] = ms;
+        }
+        const auto nearestFirst = [&] {
+            std::vector<int> order;
+            for (const auto& [h, d] : deadline)
+                order.push_back(h);
+            std::stable_sort(order.begin(), order.end(),
+                             [&](int a, int b) { return deadline[a] < deadline[b]; });
+            return order;
+        };
+        for (const int wave : {600, 500, 400, 300}) {
+            const std::vector<int> order = nearestFirst();
+            for (int k = 0; k < wave; ++k) {
+                // One in ten from the front, the rest from the far end.
+                const int h = k % 10 == 9 ? order[static_cast<size_t>(k)]
+                                          : order[order.size() - 1 - static_cast<size_t>(k)];
+                if (!deadline.count(h))
+                    continue;
+                list->deleteTimer(h);
+                deadline.erase(h);
+                QVERIFY(!list->isPending(h));
+            }
+            QCOMPARE(list->pendingCount(), static_cast<int>(deadline.size()));
+        }
+        const std::vector<int> expected = nearestFirst();
+        time->advance(30'000);
+        QVERIFY(log.events == expected);
+        QVERIFY(log.callbacks == expected);
+        QCOMPARE(list->pendingCount(), 0);
+        QCOMPARE(token.use_count(), 1);
+
+        // Deleted, not fired: their callbacks go too once none is pending.
+        for (int i = 0; i < 50; ++i)
+            list->addTimer([token](int) {}, 1000 + i);
+        QCOMPARE(token.use_count(), 51);
+        for (int h = 2001; h <= 2050; ++h)
+            list->deleteTimer(h);
+        QCOMPARE(list->pendingCount(), 0);
+        QCOMPARE(token.use_count(), 1);
     }
 
     // --- the real clock and the real wake-up timer ---
