@@ -24,6 +24,8 @@ QString executableDir() {
 }
 
 ProgramStart::ProgramStart() {
+    // From the first moment: a stop signal while Qt starts must not end the process unasked.
+    catchStopSignals();
     begin(executableDir());
 }
 

@@ -27,20 +27,28 @@ extern "C" void onStopSignal(int signalNumber) {
 
 } // namespace
 
-ShutdownSignals::ShutdownSignals(QObject* parent) : QObject(parent) {
-    Q_ASSERT(g_pipe[0] < 0);
+void catchStopSignals() {
+    if (g_pipe[0] >= 0)
+        return;
     if (::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
         g_pipe[0] = g_pipe[1] = -1;
         return;
     }
-    m_notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, this);
-    connect(m_notifier, &QSocketNotifier::activated, this, &ShutdownSignals::onReadable);
     struct sigaction action {};
     action.sa_handler = onStopSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     for (int s : kSignals)
         ::sigaction(s, &action, nullptr);
+}
+
+ShutdownSignals::ShutdownSignals(QObject* parent) : QObject(parent) {
+    catchStopSignals();
+    if (g_pipe[0] < 0)
+        return;
+    // A byte already in the pipe makes the notifier fire at the loop's first turn.
+    m_notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &ShutdownSignals::onReadable);
 }
 
 ShutdownSignals::~ShutdownSignals() {

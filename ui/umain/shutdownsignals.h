@@ -10,12 +10,20 @@ namespace tillmark {
 
 class TfmMain;
 
+/** Installs the stop signals' handlers (see ShutdownSignals) ahead of the application, so that a
+ *  signal that comes while Qt starts waits in the pipe instead of ending the process; the
+ *  ShutdownSignals made later hands it to the event loop. Does nothing a second time, and
+ *  nothing when the pipe cannot be made. */
+void catchStopSignals();
+
 /** Turns SIGTERM, SIGINT and SIGHUP into a signal of the event loop: the handler only writes the
- *  signal number into a pipe; the loop reads it and emits requested(). One per process. */
+ *  signal number into a pipe; the loop reads it and emits requested(), also for a signal caught
+ *  before. One per process. */
 class ShutdownSignals : public QObject {
     Q_OBJECT
 public:
-    /** Installs the handlers; nothing is installed when the pipe cannot be made. */
+    /** Installs the handlers unless catchStopSignals has; nothing is installed when the pipe
+     *  cannot be made. */
     explicit ShutdownSignals(QObject* parent = nullptr);
     ~ShutdownSignals() override;
 

@@ -3,11 +3,14 @@
 // the program was started.
 #include "base/formatsettings.h"
 #include "umain/program.h"
+#include "umain/shutdownsignals.h"
 
 #include <QCoreApplication>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 
@@ -16,6 +19,7 @@ using namespace tillmark;
 namespace {
 
 constexpr char kReport[] = "--report";
+constexpr char kStopEarly[] = "--stop-early";
 
 QString describe(const QString& dir, const FormatSettings& fs) {
     return dir + QLatin1Char('|') + fs.decimalSeparator + QLatin1Char('|') + fs.shortDateFormat +
@@ -30,6 +34,20 @@ int report(int argc, char** argv) {
         describe(QCoreApplication::applicationDirPath(), FormatSettings::fromSystem());
     std::printf("%s\n%s\n", before.toUtf8().constData(), after.toUtf8().constData());
     return 0;
+}
+
+// The child's run: a stop signal before the application exists, then the loop that hears it.
+int stopEarly(int argc, char** argv) {
+    catchStopSignals();
+    ::raise(SIGTERM);
+    QCoreApplication app(argc, argv);
+    ShutdownSignals stopSignals;
+    QObject::connect(&stopSignals, &ShutdownSignals::requested, &app, [](int signalNumber) {
+        std::printf("%d\n", signalNumber);
+        QCoreApplication::exit(0);
+    });
+    QTimer::singleShot(5000, &app, [] { QCoreApplication::exit(2); });
+    return QCoreApplication::exec();
 }
 
 } // namespace
@@ -74,11 +92,24 @@ private Q_SLOTS:
         QCOMPARE(lines[0], lines[1]);
         QCOMPARE(lines[0].section(QLatin1Char('|'), 0, 0), QCoreApplication::applicationDirPath());
     }
+
+    // Qt takes a while to start; a signal in that time waits for the loop instead of ending the
+    // process unasked.
+    void aStopSignalBeforeTheApplicationReachesItsLoop() {
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kStopEarly)});
+        QVERIFY(child.waitForFinished(10000));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
+        QCOMPARE(child.readAllStandardOutput().trimmed(), QByteArray::number(SIGTERM));
+    }
 };
 
 int main(int argc, char** argv) {
     if (argc == 2 && std::strcmp(argv[1], kReport) == 0)
         return report(argc, argv);
+    if (argc == 2 && std::strcmp(argv[1], kStopEarly) == 0)
+        return stopEarly(argc, argv);
     QCoreApplication app(argc, argv);
     TestProgramStart test;
     return QTest::qExec(&test, argc, argv);
