@@ -79,9 +79,10 @@ using NextReminderFile = std::function<std::optional<ReminderFileRead>()>;
 
 /** A save that was cut short may leave one reminder under two names (00002.zmt beside 2.zmt):
  *  the same id, due moment and text are one reminder, whose second file goes at the next save.
- *  Drops from `rows` (in load order) each row that repeats an earlier one or a row of the table.
- *  Returns whether rows that stay still share an id. */
-bool dropRepeatedReminders(std::vector<ReminderTable::NewRow>& rows, const ReminderTable& table) {
+ *  Drops from `rows` (in load order) each row that repeats an earlier one. Returns whether rows
+ *  that stay still share an id. A repeat is due when its first is, so that rows dropped as due
+ *  before or after this give the same rows. */
+bool dropRepeats(std::vector<ReminderTable::NewRow>& rows) {
     // Sorted by id, ties in load order: a sort of plain pairs, where thousands of files would
     // otherwise cost a hash node each.
     std::vector<std::pair<int, size_t>> byId(rows.size());
@@ -108,13 +109,6 @@ bool dropRepeatedReminders(std::vector<ReminderTable::NewRow>& rows, const Remin
         }
         from = to;
     }
-    for (size_t i = 0; i < rows.size() && !table.isEmpty(); ++i) {
-        for (int t = 0; t < table.rowCount() && !repeats[i]; ++t) {
-            const ReminderRow& old = table.row(t);
-            repeats[i] =
-                old.fid == rows[i].fid && old.fDate == rows[i].fDate && old.fNote == rows[i].fNote;
-        }
-    }
     size_t kept = 0;
     for (size_t i = 0; i < rows.size(); ++i) {
         if (!repeats[i])
@@ -123,6 +117,29 @@ bool dropRepeatedReminders(std::vector<ReminderTable::NewRow>& rows, const Remin
     rows.resize(kept);
     return repeatedIds;
 }
+
+/** Drops from `rows` each reminder the table holds already. */
+void dropLoadedAlready(std::vector<ReminderTable::NewRow>& rows, const ReminderTable& table) {
+    std::erase_if(rows, [&table](const ReminderTable::NewRow& r) {
+        for (int t = 0; t < table.rowCount(); ++t) {
+            const ReminderRow& old = table.row(t);
+            if (old.fid == r.fid && old.fDate == r.fDate && old.fNote == r.fNote)
+                return true;
+        }
+        return false;
+    });
+}
+
+/** Every reminder file of a folder as rows, read ahead: in name order, repeats dropped. */
+struct ReadAheadRows {
+    std::vector<ReminderTable::NewRow> rows;
+    /** What dropRepeats returned. */
+    bool repeatedIds = false;
+};
+
+/** The rows read ahead, or nothing when a file of the folder failed to read or gave no id:
+ *  the load then takes the files one by one. */
+using TakeReadAhead = std::function<std::optional<ReadAheadRows>()>;
 
 } // namespace
 
@@ -148,11 +165,11 @@ QString toCrLf(const QString& text) {
 /** The load itself, whichever way its files are read. */
 struct NotesLoader {
     static void load(Reminders& reminders, const QString& programDir, NotesLoad& out,
-                     const NextReminderFile& nextFile);
+                     const TakeReadAhead& takeReadAhead, const NextReminderFile& nextFile);
 };
 
 void NotesLoader::load(Reminders& reminders, const QString& programDir, NotesLoad& out,
-                       const NextReminderFile& nextFile) {
+                       const TakeReadAhead& takeReadAhead, const NextReminderFile& nextFile) {
     reminders.m_notesLoaded = false;
     reminders.m_keepMemoFile = false;
     reminders.m_nextNoteId = 1;
@@ -182,22 +199,33 @@ void NotesLoader::load(Reminders& reminders, const QString& programDir, NotesLoa
     // read before a failing file stays loaded, as it would one row at a time.
     const DateTimeValue now = reminders.m_clock.now();
     std::vector<ReminderTable::NewRow> rows;
+    bool repeatedIds = false;
     std::exception_ptr failure;
-    try {
-        while (std::optional<ReminderFileRead> file = nextFile()) {
-            if (file->failure)
-                std::rethrow_exception(file->failure);
-            if (now >= file->due)
-                continue; // came due while the program was not running: dropped
-            if (file->badName)
-                std::rethrow_exception(file->badName);
-            rows.push_back({file->id, file->due, std::move(file->note), 0});
+    // Reminders that came due while the program was not running are dropped.
+    if (std::optional<ReadAheadRows> ahead = takeReadAhead ? takeReadAhead() : std::nullopt) {
+        rows = std::move(ahead->rows);
+        std::erase_if(rows, [now](const ReminderTable::NewRow& r) { return now >= r.fDate; });
+        repeatedIds = ahead->repeatedIds;
+    } else {
+        try {
+            while (std::optional<ReminderFileRead> file = nextFile()) {
+                if (file->failure)
+                    std::rethrow_exception(file->failure);
+                if (now >= file->due)
+                    continue;
+                if (file->badName)
+                    std::rethrow_exception(file->badName);
+                rows.push_back({file->id, file->due, std::move(file->note), 0});
+            }
+        } catch (...) {
+            failure = std::current_exception();
         }
-    } catch (...) {
-        failure = std::current_exception();
+        repeatedIds = dropRepeats(rows);
     }
     const bool tableHadRows = !reminders.m_table.isEmpty();
-    const bool repeatedIds = dropRepeatedReminders(rows, reminders.m_table);
+    if (tableHadRows)
+        dropLoadedAlready(rows, reminders.m_table);
+    reminders.m_timers.reserve(reminders.m_timers.pendingCount() + static_cast<int>(rows.size()));
     for (ReminderTable::NewRow& r : rows) {
         r.fHandle = reminders.armTimer(r.fDate, now);
         if (r.fid >= reminders.m_nextNoteId)
@@ -231,7 +259,7 @@ void LoadNotes(Reminders& reminders, const QString& programDir, NotesLoad& out) 
     QStringList names;
     qsizetype next = 0;
     bool listed = false;
-    NotesLoader::load(reminders, programDir, out, [&]() -> std::optional<ReminderFileRead> {
+    NotesLoader::load(reminders, programDir, out, {}, [&]() -> std::optional<ReminderFileRead> {
         if (!listed) {
             names = reminderFiles(notes);
             listed = true;
@@ -249,6 +277,11 @@ struct NotesReading::Worker {
     // being listed (thousands of names take milliseconds to list and sort), in the folder's own
     // order; the load takes the files in name order. Names go out and files come back in
     // batches, since a wake-up per file would cost more than reading it.
+    //
+    // Once every file is read, the lister turns them into the load's rows (in name order,
+    // repeats dropped), so that the load, on the window's thread, has little left to do. That
+    // is only for a folder whose every file reads and gives an id; otherwise the load takes the
+    // files one by one and stops where it must.
     static size_t readerCount() { return std::clamp(std::thread::hardware_concurrency(), 2u, 4u); }
     static constexpr size_t kBatch = 64;
 
@@ -272,6 +305,10 @@ struct NotesReading::Worker {
     bool listed = false;
     bool sorted = false;
     bool stop = false;
+    size_t readCount = 0;
+    // Whether the files became rows (`rows`), or are to be taken one by one: under the mutex.
+    enum class Verdict { Pending, Rows, Files } verdict = Verdict::Pending;
+    ReadAheadRows rows;
     std::vector<size_t> order;
     std::thread lister;
     std::vector<std::thread> readers;
@@ -314,7 +351,37 @@ struct NotesReading::Worker {
             order = std::move(byName);
             sorted = true;
         }
-        progressed.notify_one();
+        progressed.notify_all();
+        {
+            std::unique_lock lock(mutex);
+            progressed.wait(lock, [&] { return stop || readCount == entries.size(); });
+            if (stop)
+                return;
+        }
+        // Every file is read: the readers write no entry, and the load reads none before the
+        // verdict.
+        const bool asRows = std::all_of(entries.begin(), entries.end(), [](const Entry& e) {
+            return !e.file.failure && !e.file.badName;
+        });
+        std::deque<Entry> used;
+        if (asRows) {
+            rows.rows.reserve(order.size());
+            for (const size_t i : order) {
+                ReminderFileRead& file = entries[i].file;
+                rows.rows.push_back({file.id, file.due, std::move(file.note), 0});
+            }
+            rows.repeatedIds = dropRepeats(rows.rows);
+        }
+        {
+            const std::lock_guard lock(mutex);
+            verdict = asRows ? Verdict::Rows : Verdict::Files;
+            if (asRows) {
+                // Freed here rather than on the window's thread; the readers see nothing left.
+                used.swap(entries);
+                handedOut = 0;
+            }
+        }
+        progressed.notify_all();
     }
 
     void read() {
@@ -325,8 +392,9 @@ struct NotesReading::Worker {
                 std::unique_lock lock(mutex);
                 for (Entry* e : mine)
                     e->read = true;
+                readCount += mine.size();
                 if (!mine.empty())
-                    progressed.notify_one();
+                    progressed.notify_all();
                 mine.clear();
                 listedMore.wait(lock, [&] { return stop || handedOut < entries.size() || listed; });
                 if (stop || handedOut == entries.size())
@@ -338,6 +406,15 @@ struct NotesReading::Worker {
             for (Entry* e : mine)
                 e->file = readReminderFile(notes, e->file.name, fs, days);
         }
+    }
+
+    /** Waits for the verdict; the rows when the files became rows. */
+    std::optional<ReadAheadRows> takeReadAhead() {
+        std::unique_lock lock(mutex);
+        progressed.wait(lock, [&] { return verdict != Verdict::Pending; });
+        if (verdict == Verdict::Rows)
+            return std::move(rows);
+        return std::nullopt;
     }
 
     std::optional<ReminderFileRead> take() {
@@ -372,6 +449,7 @@ NotesReading::~NotesReading() {
         m_worker->stop = true;
     }
     m_worker->listedMore.notify_all();
+    m_worker->progressed.notify_all();
     m_worker->lister.join();
     for (std::thread& reader : m_worker->readers)
         reader.join();
@@ -379,7 +457,9 @@ NotesReading::~NotesReading() {
 
 void LoadNotes(Reminders& reminders, const QString& programDir, NotesLoad& out,
                NotesReading& ahead) {
-    NotesLoader::load(reminders, programDir, out, [&] { return ahead.m_worker->take(); });
+    NotesLoader::load(
+        reminders, programDir, out, [&] { return ahead.m_worker->takeReadAhead(); },
+        [&] { return ahead.m_worker->take(); });
 }
 
 void writeNotesCopy(const Reminders& reminders, const QString& folder, const QString& memo) {

@@ -94,15 +94,28 @@ void ReminderTable::sortByDate() {
         return; // already in order: no reset for the view
     std::sort(keys.begin(), keys.end());
     Q_EMIT aboutToReset();
-    std::vector<ReminderRow> sorted;
-    sorted.reserve(m_rows.size());
     int newCurrent = -1;
-    for (size_t i = 0; i < keys.size(); ++i) {
+    for (size_t i = 0; i < keys.size() && newCurrent < 0 && m_current >= 0; ++i) {
         if (keys[i].index == m_current)
             newCurrent = static_cast<int>(i);
-        sorted.push_back(std::move(m_rows[static_cast<size_t>(keys[i].index)]));
     }
-    m_rows = std::move(sorted);
+    // The rows move in place, cycle by cycle: row keys[i].index goes to place i.
+    for (size_t i = 0; i < keys.size(); ++i) {
+        if (keys[i].index < 0 || static_cast<size_t>(keys[i].index) == i)
+            continue;
+        ReminderRow first = std::move(m_rows[i]);
+        size_t to = i;
+        for (;;) {
+            const auto from = static_cast<size_t>(keys[to].index);
+            keys[to].index = -1;
+            if (from == i) {
+                m_rows[to] = std::move(first);
+                break;
+            }
+            m_rows[to] = std::move(m_rows[from]);
+            to = from;
+        }
+    }
     Q_EMIT reset();
     m_current = -2; // a reset view has lost its selection: always tell it again
     setCurrent(newCurrent);

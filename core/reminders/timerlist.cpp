@@ -45,6 +45,12 @@ int TimerList::addTimer(Callback callback, qint64 intervalMs) {
     return handle;
 }
 
+void TimerList::reserve(int count) {
+    const size_t n = static_cast<size_t>(std::max(count, 0));
+    m_heap.reserve(n + static_cast<size_t>(m_deletedInHeap));
+    m_pendingHandles.reserve(static_cast<size_t>(m_lastHandle) + n);
+}
+
 void TimerList::deleteTimer(int handle) {
     if (!isPending(handle))
         return;

@@ -42,6 +42,8 @@ public:
      *  the next wake-up) and calls callback when it does. A timer added to a switched-off list
      *  runs once the list is active again; its interval still counts from now. */
     int addTimer(Callback callback, qint64 intervalMs);
+    /** Makes room for `count` pending timers at once (a load that adds thousands). */
+    void reserve(int count);
     /** Removes a pending timer, which will then not fire. A handle that is not pending (never
      *  handed out, already fired or deleted) is ignored. */
     void deleteTimer(int handle);

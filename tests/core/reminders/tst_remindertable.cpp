@@ -4,6 +4,8 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
+#include <vector>
 
 using namespace tillmark;
 
@@ -81,6 +83,39 @@ private Q_SLOTS:
         QCOMPARE(ids(t), (QList<int>{2, 1}));
         t.sortByDate();
         QCOMPARE(ids(t), (QList<int>{1, 2}));
+    }
+
+    // Hundreds of rows with many equal moments, some moved by edits between sorts: each sort
+    // gives creation order within a moment, every row once, and the current row stays put.
+    void largeSortsMatchAStableSortByMoment() {
+        ReminderTable t;
+        quint32 seed = 2024;
+        const auto next = [&seed](quint32 range) {
+            seed = seed * 1664525u + 1013904223u;
+            return (seed >> 8) % range;
+        };
+        for (int i = 0; i < 700; ++i)
+            t.append(i + 1, at(static_cast<int>(next(40)), 0), {}, i + 1);
+        for (int round = 0; round < 4; ++round) {
+            t.setCurrentIndex(static_cast<int>(next(700)));
+            const int currentId = t.current().fid;
+            std::vector<ReminderRow> expected;
+            for (int i = 0; i < t.rowCount(); ++i)
+                expected.push_back(t.row(i));
+            std::stable_sort(expected.begin(), expected.end(),
+                             [](const ReminderRow& a, const ReminderRow& b) {
+                                 return a.fDate != b.fDate ? a.fDate < b.fDate : a.seq < b.seq;
+                             });
+            t.sortByDate();
+            QCOMPARE(t.rowCount(), 700);
+            for (int i = 0; i < t.rowCount(); ++i)
+                QCOMPARE(t.row(i).fid, expected[static_cast<size_t>(i)].fid);
+            QCOMPARE(t.current().fid, currentId);
+            for (int k = 0; k < 50; ++k) {
+                const int index = static_cast<int>(next(700));
+                t.post(index, at(static_cast<int>(next(40)), 0), {}, t.row(index).fHandle);
+            }
+        }
     }
 
     void aSortThatChangesNothingSendsNoReset() {
