@@ -231,7 +231,8 @@ void NotesLoader::load(Reminders& reminders, const QString& programDir, NotesLoa
         if (r.fid >= reminders.m_nextNoteId)
             reminders.m_nextNoteId = reminders.nextId(r.fid);
     }
-    reminders.m_table.appendRows(std::move(rows));
+    // Each note was cut as its file was read.
+    reminders.m_table.appendRows(std::move(rows), ReminderTable::Notes::Cut);
     if (failure)
         std::rethrow_exception(failure);
 

@@ -34,15 +34,18 @@ int ReminderTable::append(int fid, DateTimeValue fDate, const QString& fNote, in
     return index;
 }
 
-void ReminderTable::appendRows(std::vector<NewRow> rows) {
+void ReminderTable::appendRows(std::vector<NewRow> rows, Notes notes) {
     if (rows.empty())
         return;
     const int first = rowCount();
     const int last = first + static_cast<int>(rows.size()) - 1;
     Q_EMIT rowsAboutToBeInserted(first, last);
     m_rows.reserve(m_rows.size() + rows.size());
-    for (NewRow& r : rows)
-        m_rows.push_back(ReminderRow{r.fid, r.fDate, cutNote(r.fNote), r.fHandle, m_nextSeq++});
+    for (NewRow& r : rows) {
+        Q_ASSERT(notes == Notes::ToCut || cutNote(r.fNote) == r.fNote);
+        QString note = notes == Notes::Cut ? std::move(r.fNote) : cutNote(r.fNote);
+        m_rows.push_back(ReminderRow{r.fid, r.fDate, std::move(note), r.fHandle, m_nextSeq++});
+    }
     Q_EMIT rowsInserted(first, last);
     setCurrent(last);
 }

@@ -57,10 +57,13 @@ public:
         QString fNote;
         int fHandle = 0;
     };
+    /** Whether appendRows cuts the rows' notes, or takes them as cut already (as cutNote gives
+     *  them: a load cuts thousands of notes on its reading threads). */
+    enum class Notes { ToCut, Cut };
     /** Appends the rows in their order, as append() one after the other would, but with one
      *  insertion signal for all and the last of them made current once. Nothing happens for an
      *  empty list. */
-    void appendRows(std::vector<NewRow> rows);
+    void appendRows(std::vector<NewRow> rows, Notes notes = Notes::ToCut);
     /** Stores new values into a row (fNote cut to kNoteWidth). The row keeps its place. */
     void post(int index, DateTimeValue fDate, const QString& fNote, int fHandle);
     /** Changes only a row's id. */
