@@ -135,6 +135,8 @@ struct ReadAheadRows {
     std::vector<ReminderTable::NewRow> rows;
     /** What dropRepeats returned. */
     bool repeatedIds = false;
+    /** The rows' indices in the order of a sort by due moment, ties in name order. */
+    std::vector<int> byDate;
 };
 
 /** The rows read ahead, or nothing when a file of the folder failed to read or gave no id:
@@ -201,10 +203,24 @@ void NotesLoader::load(Reminders& reminders, const QString& programDir, NotesLoa
     std::vector<ReminderTable::NewRow> rows;
     bool repeatedIds = false;
     std::exception_ptr failure;
+    std::vector<int> byDate; // the rows' sorted order, when known ahead
     // Reminders that came due while the program was not running are dropped.
     if (std::optional<ReadAheadRows> ahead = takeReadAhead ? takeReadAhead() : std::nullopt) {
         rows = std::move(ahead->rows);
-        std::erase_if(rows, [now](const ReminderTable::NewRow& r) { return now >= r.fDate; });
+        std::vector<int> placeOf(rows.size(), -1);
+        size_t kept = 0;
+        for (size_t i = 0; i < rows.size(); ++i) {
+            if (now >= rows[i].fDate)
+                continue;
+            placeOf[i] = static_cast<int>(kept);
+            rows[kept++] = std::move(rows[i]);
+        }
+        rows.resize(kept);
+        byDate.reserve(kept);
+        for (const int i : ahead->byDate) {
+            if (placeOf[static_cast<size_t>(i)] >= 0)
+                byDate.push_back(placeOf[static_cast<size_t>(i)]);
+        }
         repeatedIds = ahead->repeatedIds;
     } else {
         try {
@@ -223,8 +239,10 @@ void NotesLoader::load(Reminders& reminders, const QString& programDir, NotesLoa
         repeatedIds = dropRepeats(rows);
     }
     const bool tableHadRows = !reminders.m_table.isEmpty();
-    if (tableHadRows)
+    if (tableHadRows) {
         dropLoadedAlready(rows, reminders.m_table);
+        byDate.clear(); // it numbers the rows from the table's first
+    }
     reminders.m_timers.reserve(reminders.m_timers.pendingCount() + static_cast<int>(rows.size()));
     for (ReminderTable::NewRow& r : rows) {
         r.fHandle = reminders.armTimer(r.fDate, now);
@@ -247,7 +265,7 @@ void NotesLoader::load(Reminders& reminders, const QString& programDir, NotesLoa
         reminders.m_nextNoteId = reminders.nextId(reminders.m_nextNoteId);
     }
 
-    reminders.m_table.sortByDate();
+    reminders.m_table.sortByDate(byDate);
     reminders.updateButtons();
     reminders.m_notesLoaded = true;
 }
@@ -372,6 +390,14 @@ struct NotesReading::Worker {
                 rows.rows.push_back({file.id, file.due, std::move(file.note), 0});
             }
             rows.repeatedIds = dropRepeats(rows.rows);
+            // The table's sort, worked out here: the load appends the rows in name order.
+            rows.byDate.resize(rows.rows.size());
+            std::iota(rows.byDate.begin(), rows.byDate.end(), 0);
+            std::sort(rows.byDate.begin(), rows.byDate.end(), [&](int a, int b) {
+                const DateTimeValue da = rows.rows[static_cast<size_t>(a)].fDate;
+                const DateTimeValue db = rows.rows[static_cast<size_t>(b)].fDate;
+                return da != db ? da < db : a < b;
+            });
         }
         {
             const std::lock_guard lock(mutex);

@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QString>
+#include <span>
 #include <vector>
 
 namespace tillmark {
@@ -72,8 +73,11 @@ public:
      *  becomes current; otherwise the current row stays the same row. */
     void removeAt(int index);
 
-    /** Sorts ascending by fDate, ties in creation order. The current row stays the same row. */
-    void sortByDate();
+    /** Sorts ascending by fDate, ties in creation order. The current row stays the same row.
+     *  `expected` may give the row indices in the order the sort gives, worked out ahead (a
+     *  load's reading threads do): one pass checks it, and the rows take it without a sort of
+     *  their own. An order that is not the sort's is ignored. */
+    void sortByDate(std::span<const int> expected = {});
 
     /** Locates by fHandle: the current row is tested first, then the rows from the first on;
      *  the first match becomes the current row. Returns false and leaves the current row
