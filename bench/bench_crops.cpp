@@ -1,6 +1,7 @@
 // Loading, sorting and recalculating the crop table: the shipped files and a 100,000-crop
 // catalogue.
 #include "benchfixtures.h"
+#include "benchmain.h"
 #include "crops/catalogue.h"
 #include "crops/pricefile.h"
 #include "crops/profit.h"
@@ -87,9 +88,5 @@ BENCHMARK(BM_Sort100k)
 BENCHMARK(BM_RecalcRefresh100k)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks<QCoreApplication>(argc, argv);
 }

@@ -2,6 +2,7 @@
 // shipped catalogue, and a schedule over 100,000 crops.
 #include "base/datetime.h"
 #include "base/textfile.h"
+#include "benchmain.h"
 #include "crops/catalogue.h"
 #include "orders/ordercalc.h"
 #include "orders/schedule.h"
@@ -146,9 +147,5 @@ BENCHMARK(BM_PriceLongOrder100k)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CalcSchedule100k)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks<QCoreApplication>(argc, argv);
 }

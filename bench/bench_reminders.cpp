@@ -5,6 +5,7 @@
 #include "base/datetime.h"
 #include "base/datetimetext.h"
 #include "base/textfile.h"
+#include "benchmain.h"
 #include "reminders/notesstore.h"
 #include "reminders/reminders.h"
 #include "reminders/soundplayer.h"
@@ -98,9 +99,5 @@ BENCHMARK(BM_LoadNotes10k)->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EndReminders10k)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks<QCoreApplication>(argc, argv);
 }

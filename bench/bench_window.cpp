@@ -3,6 +3,7 @@
 // to the repainted grid) and the close's save (the price and notes files, written into a
 // temporary directory; run with TMPDIR on a tmpfs to leave the disk's sync out).
 #include "benchfixtures.h"
+#include "benchmain.h"
 #include "crops/croptable.h"
 #include "umain/crops/cropgrid.h"
 #include "umain/program.h"
@@ -109,9 +110,5 @@ BENCHMARK(BM_CloseSave100k)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks<QApplication>(argc, argv);
 }

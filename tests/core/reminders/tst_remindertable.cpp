@@ -24,6 +24,23 @@ QList<int> ids(const ReminderTable& t) {
     return out;
 }
 
+// Appends `rows` rows (ids and handles 1, 2, 3 …) due at pseudo-random whole days below
+// `days`, the same for a seed on every run; `next` then goes on with the same sequence.
+struct RandomDays {
+    explicit RandomDays(quint32 seed) : m_seed(seed) {}
+    quint32 next(quint32 range) {
+        m_seed = m_seed * 1664525u + 1013904223u;
+        return (m_seed >> 8) % range;
+    }
+    void fill(ReminderTable& t, int rows, int days) {
+        for (int i = 0; i < rows; ++i)
+            t.append(i + 1, at(static_cast<int>(next(static_cast<quint32>(days))), 0), {}, i + 1);
+    }
+
+private:
+    quint32 m_seed;
+};
+
 } // namespace
 
 class TestReminderTable : public QObject {
@@ -90,15 +107,10 @@ private Q_SLOTS:
     // gives creation order within a moment, every row once, and the current row stays put.
     void largeSortsMatchAStableSortByMoment() {
         ReminderTable t;
-        quint32 seed = 2024;
-        const auto next = [&seed](quint32 range) {
-            seed = seed * 1664525u + 1013904223u;
-            return (seed >> 8) % range;
-        };
-        for (int i = 0; i < 700; ++i)
-            t.append(i + 1, at(static_cast<int>(next(40)), 0), {}, i + 1);
+        RandomDays random(2024);
+        random.fill(t, 700, 40);
         for (int round = 0; round < 4; ++round) {
-            t.setCurrentIndex(static_cast<int>(next(700)));
+            t.setCurrentIndex(static_cast<int>(random.next(700)));
             const int currentId = t.current().fid;
             std::vector<ReminderRow> expected;
             for (int i = 0; i < t.rowCount(); ++i)
@@ -113,8 +125,8 @@ private Q_SLOTS:
                 QCOMPARE(t.row(i).fid, expected[static_cast<size_t>(i)].fid);
             QCOMPARE(t.current().fid, currentId);
             for (int k = 0; k < 50; ++k) {
-                const int index = static_cast<int>(next(700));
-                t.post(index, at(static_cast<int>(next(40)), 0), {}, t.row(index).fHandle);
+                const int index = static_cast<int>(random.next(700));
+                t.post(index, at(static_cast<int>(random.next(40)), 0), {}, t.row(index).fHandle);
             }
         }
     }
@@ -134,13 +146,7 @@ private Q_SLOTS:
     void anOrderGivenWithTheSortIsCheckedBeforeItIsTaken() {
         QFETCH(QString, change);
         ReminderTable t;
-        quint32 seed = 77;
-        const auto next = [&seed](quint32 range) {
-            seed = seed * 1664525u + 1013904223u;
-            return (seed >> 8) % range;
-        };
-        for (int i = 0; i < 300; ++i)
-            t.append(i + 1, at(static_cast<int>(next(30)), 0), {}, i + 1);
+        RandomDays(77).fill(t, 300, 30);
         std::vector<int> order(300);
         std::iota(order.begin(), order.end(), 0);
         std::stable_sort(order.begin(), order.end(),
