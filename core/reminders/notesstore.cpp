@@ -243,9 +243,8 @@ void NotesLoader::load(Reminders& reminders, const QString& programDir, NotesLoa
         dropLoadedAlready(rows, reminders.m_table);
         byDate.clear(); // it numbers the rows from the table's first
     }
-    reminders.m_timers.reserve(reminders.m_timers.pendingCount() + static_cast<int>(rows.size()));
-    for (ReminderTable::NewRow& r : rows) {
-        r.fHandle = reminders.armTimer(r.fDate, now);
+    reminders.armTimers(rows, now);
+    for (const ReminderTable::NewRow& r : rows) {
         if (r.fid >= reminders.m_nextNoteId)
             reminders.m_nextNoteId = reminders.nextId(r.fid);
     }
@@ -315,7 +314,7 @@ struct NotesReading::Worker {
     const FormatSettings fs;
     std::mutex mutex;
     std::condition_variable listedMore; // the readers wait on it
-    std::condition_variable progressed; // the load waits on it
+    std::condition_variable progressed; // the lister and the load wait on it
     // Under the mutex. A deque, so that a reader keeps its entries' addresses while the listing
     // adds more; `handedOut` entries have gone to readers; once the listing is complete and
     // sorted, `order` gives the entries in name order.

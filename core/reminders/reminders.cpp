@@ -112,13 +112,30 @@ bool Reminders::deleteCurrent() {
     return hadRow;
 }
 
-int Reminders::armTimer(DateTimeValue due, DateTimeValue now) {
+namespace {
+
+qint64 intervalMs(DateTimeValue due, DateTimeValue now) {
     // Extended precision and the default rounding mode: to nearest, halves to even. rint rather
     // than nearbyint: the same value, without saving and restoring the floating-point
     // environment on every call (thousands at start-up).
-    const long double ms =
-        std::rint((static_cast<long double>(due) - static_cast<long double>(now)) * kMsPerDay);
-    return m_timers.addTimer([this](int) { xontimer(); }, static_cast<qint64>(ms));
+    return static_cast<qint64>(
+        std::rint((static_cast<long double>(due) - static_cast<long double>(now)) * kMsPerDay));
+}
+
+} // namespace
+
+int Reminders::armTimer(DateTimeValue due, DateTimeValue now) {
+    return m_timers.addTimer([this](int) { xontimer(); }, intervalMs(due, now));
+}
+
+void Reminders::armTimers(std::span<ReminderTable::NewRow> rows, DateTimeValue now) {
+    std::vector<qint64> intervals;
+    intervals.reserve(rows.size());
+    for (const ReminderTable::NewRow& r : rows)
+        intervals.push_back(intervalMs(r.fDate, now));
+    const int first = m_timers.addTimers([this](int) { xontimer(); }, intervals);
+    for (size_t i = 0; i < rows.size(); ++i)
+        rows[i].fHandle = first + static_cast<int>(i);
 }
 
 void Reminders::xontimer() {

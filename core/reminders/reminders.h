@@ -15,6 +15,7 @@
 #include <QString>
 #include <QTime>
 #include <optional>
+#include <span>
 
 namespace tillmark {
 
@@ -122,6 +123,8 @@ public:
      *  nearest, halves to even; the timer's callback is xontimer. Returns the handle. Does
      *  not set the timer list active. */
     int armTimer(DateTimeValue due, DateTimeValue now);
+    /** armTimer for each row in turn, at once; each row's fHandle is set to its timer's. */
+    void armTimers(std::span<ReminderTable::NewRow> rows, DateTimeValue now);
 
     /** A reminder timer's own callback: starts the sound. */
     void xontimer();

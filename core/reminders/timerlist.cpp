@@ -45,10 +45,30 @@ int TimerList::addTimer(Callback callback, qint64 intervalMs) {
     return handle;
 }
 
-void TimerList::reserve(int count) {
-    const size_t n = static_cast<size_t>(std::max(count, 0));
-    m_heap.reserve(n + static_cast<size_t>(m_deletedInHeap));
-    m_pendingHandles.reserve(static_cast<size_t>(m_lastHandle) + n);
+int TimerList::addTimers(const Callback& callback, std::span<const qint64> intervalsMs) {
+    if (intervalsMs.empty())
+        return 0;
+    Q_ASSERT(intervalsMs.size() <=
+             static_cast<size_t>(std::numeric_limits<int>::max() - m_lastHandle));
+    const int first = m_lastHandle + 1;
+    const qint64 now = m_clock.nowNs();
+    const size_t before = m_heap.size();
+    m_heap.reserve(before + intervalsMs.size());
+    for (const qint64 ms : intervalsMs)
+        m_heap.push_back(Entry{now + std::clamp<qint64>(ms, 0, kMaxIntervalMs) * kNsPerMs,
+                               ++m_lastHandle, callback});
+    // Heaped whole when the batch is the larger part, else added one by one.
+    if (intervalsMs.size() > before) {
+        std::make_heap(m_heap.begin(), m_heap.end(), firesAfter);
+    } else {
+        for (size_t i = before + 1; i <= m_heap.size(); ++i)
+            std::push_heap(m_heap.begin(), m_heap.begin() + static_cast<std::ptrdiff_t>(i),
+                           firesAfter);
+    }
+    m_pendingHandles.resize(static_cast<size_t>(m_lastHandle), true);
+    m_pendingCount += static_cast<int>(intervalsMs.size());
+    reschedule();
+    return first;
 }
 
 void TimerList::deleteTimer(int handle) {

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace tillmark {
@@ -42,8 +43,11 @@ public:
      *  the next wake-up) and calls callback when it does. A timer added to a switched-off list
      *  runs once the list is active again; its interval still counts from now. */
     int addTimer(Callback callback, qint64 intervalMs);
-    /** Makes room for `count` pending timers at once (a load that adds thousands). */
-    void reserve(int count);
+    /** Adds one timer per interval, as addTimer would one after the other (handles in that
+     *  order, each timer calling `callback`), with every interval counted from one reading of
+     *  the clock: a load adds thousands at once. Returns the first handle, the others following
+     *  it; 0 for no intervals. */
+    int addTimers(const Callback& callback, std::span<const qint64> intervalsMs);
     /** Removes a pending timer, which will then not fire. A handle that is not pending (never
      *  handed out, already fired or deleted) is ignored. */
     void deleteTimer(int handle);

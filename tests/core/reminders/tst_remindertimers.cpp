@@ -352,6 +352,51 @@ private Q_SLOTS:
         QVERIFY(time->driver.longestIntervalMs() <= 5000);
     }
 
+    void aBatchOfTimersIsAddedAsOneByOne_data() {
+        QTest::addColumn<int>("pendingBefore");
+        QTest::addColumn<int>("batch");
+        QTest::newRow("into an empty list") << 0 << 500;
+        QTest::newRow("into a list with more pending") << 800 << 100;
+        QTest::newRow("a batch of one") << 3 << 1;
+        QTest::newRow("no timers") << 5 << 0;
+    }
+    void aBatchOfTimersIsAddedAsOneByOne() {
+        QFETCH(int, pendingBefore);
+        QFETCH(int, batch);
+        std::map<int, qint64> deadline;
+        for (int i = 0; i < pendingBefore; ++i) {
+            const qint64 ms = qint64{(i * 53) % 40} * 100;
+            deadline[add(ms)] = ms;
+        }
+        // Ties among themselves and with the earlier ones; some at once or overdue.
+        std::vector<qint64> intervals;
+        for (int i = 0; i < batch; ++i)
+            intervals.push_back(qint64{(i * 37) % 50} * 100 - 300);
+        const int first = list->addTimers([this](int h) { log.callbacks.push_back(h); }, intervals);
+        if (batch == 0) {
+            QCOMPARE(first, 0);
+        } else {
+            QCOMPARE(first, pendingBefore + 1);
+        }
+        for (int i = 0; i < batch; ++i) {
+            QVERIFY(list->isPending(first + i));
+            deadline[first + i] = std::max<qint64>(intervals[static_cast<size_t>(i)], 0);
+        }
+        QCOMPARE(list->pendingCount(), pendingBefore + batch);
+        QCOMPARE(add(1), pendingBefore + batch + 1); // handles go on after the batch
+        deadline[pendingBefore + batch + 1] = 1;
+
+        std::vector<int> expected;
+        for (const auto& [h, d] : deadline)
+            expected.push_back(h);
+        std::stable_sort(expected.begin(), expected.end(),
+                         [&](int a, int b) { return deadline[a] < deadline[b]; });
+        time->advance(10'000);
+        QVERIFY(log.events == expected);
+        QVERIFY(log.callbacks == expected);
+        QCOMPARE(list->pendingCount(), 0);
+    }
+
     // Deletions in waves that leave ever fewer pending, most of them far from the front: what
     // stays fires in due order, and no deleted timer's callback outlives the list's last timer.
     void mostTimersDeletedLeaveTheRestFiringInOrder() {
