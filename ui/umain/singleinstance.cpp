@@ -11,15 +11,19 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSocketNotifier>
+#include <QSysInfo>
 #include <QWidget>
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <functional>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -101,6 +105,37 @@ QString lockPath(const QString& dir, const QString& key) {
     return QDir(runtime).filePath(key + QStringLiteral(".lock"));
 }
 
+/** Takes the lock at `path`: an exclusive flock(2) of the file, which the kernel lets go however
+ *  the process ends, so that a copy that crashed or was killed leaves only the file behind.
+ *  Returns the file's descriptor; -1 when another process holds it (`heldElsewhere`) or it
+ *  cannot be made at all. */
+int takeLock(const QString& path, bool& heldElsewhere) {
+    heldElsewhere = false;
+    const QByteArray name = QFile::encodeName(path);
+    // A copy that ends removes the file while it holds it: one that opened the file just before
+    // then locks a file that is gone, and must take the one made after.
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (fd < 0)
+            return -1;
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const int error = errno;
+            ::close(fd);
+            if (error == EINTR)
+                continue;
+            heldElsewhere = error == EWOULDBLOCK;
+            return -1;
+        }
+        struct stat byFd {};
+        struct stat byName {};
+        if (::fstat(fd, &byFd) == 0 && ::stat(name.constData(), &byName) == 0 &&
+            byFd.st_dev == byName.st_dev && byFd.st_ino == byName.st_ino)
+            return fd;
+        ::close(fd);
+    }
+    return -1;
+}
+
 } // namespace
 
 QString SingleInstance::keyFor(const QString& programDir) {
@@ -111,17 +146,22 @@ QString SingleInstance::keyFor(const QString& programDir) {
 
 SingleInstance::SingleInstance(const QString& programDir, QObject* parent)
     : QObject(parent), m_dir(canonicalDir(programDir)), m_key(keyFor(programDir)) {
-    m_lock = std::make_unique<QLockFile>(lockPath(m_dir, m_key));
-    // Stale only when its process is gone: a long run must never lose its lock by age.
-    m_lock->setStaleLockTime(0);
-    m_first = m_lock->tryLock(0);
-    if (!m_first && m_lock->error() != QLockFile::LockFailedError) {
-        // The lock cannot be made at all (a full disk, a folder without rights): run rather
-        // than refuse; the close will report what cannot be written.
-        m_first = true;
-    }
+    m_lockPath = lockPath(m_dir, m_key);
+    bool heldElsewhere = false;
+    m_lockFd = takeLock(m_lockPath, heldElsewhere);
+    // A lock that cannot be made at all (a full disk, a folder without rights): run rather than
+    // refuse; the close will report what cannot be written.
+    m_first = m_lockFd >= 0 || !heldElsewhere;
     if (!m_first)
         return;
+    if (m_lockFd >= 0) {
+        // Who holds it, for a person who looks; nothing reads it, so it need not reach the disk.
+        const QByteArray holder = QByteArray::number(QCoreApplication::applicationPid()) +
+                                  "\ntillmark\n" + QSysInfo::machineHostName().toUtf8() + '\n';
+        if (::ftruncate(m_lockFd, 0) == 0) [[maybe_unused]]
+            const ssize_t n =
+                ::write(m_lockFd, holder.constData(), static_cast<size_t>(holder.size()));
+    }
     listen();
     if (QCoreApplication::instance() != nullptr)
         answerRequests();
@@ -130,6 +170,11 @@ SingleInstance::SingleInstance(const QString& programDir, QObject* parent)
 SingleInstance::~SingleInstance() {
     if (m_listenFd >= 0)
         ::close(m_listenFd);
+    if (m_lockFd >= 0) {
+        // Removed while still held, so that no copy can take the lock of a file that is gone.
+        ::unlink(QFile::encodeName(m_lockPath).constData());
+        ::close(m_lockFd);
+    }
 }
 
 void SingleInstance::listen() {

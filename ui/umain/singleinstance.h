@@ -2,7 +2,6 @@
 // socket through which a second start asks the running copy to show its window.
 #pragma once
 
-#include <QLockFile>
 #include <QObject>
 #include <QString>
 #include <memory>
@@ -18,10 +17,11 @@ class ShutdownSignals;
  *  other's files at close and both fire every reminder; copies in different directories run
  *  side by side.
  *
- *  The lock is a QLockFile "tillmark.lock" in the program directory or, when that directory
- *  cannot be written, "tillmark-<SHA-1 of the canonical directory path>.lock" in
- *  $XDG_RUNTIME_DIR (else the temp folder). A lock left by a copy that crashed or was killed
- *  is taken over. The running copy listens on the Unix socket "tillmark-<SHA-1>" in the
+ *  The lock is an exclusive flock(2) of the file "tillmark.lock" in the program directory or,
+ *  when that directory cannot be written, of "tillmark-<SHA-1 of the canonical directory
+ *  path>.lock" in $XDG_RUNTIME_DIR (else the temp folder); the file is removed at the end of
+ *  the run. A copy that crashed or was killed leaves the file but not the lock, which the next
+ *  start takes. The running copy listens on the Unix socket "tillmark-<SHA-1>" in the
  *  abstract namespace (it leaves no file behind when a copy is killed) and answers only
  *  processes of its own user. */
 class SingleInstance : public QObject {
@@ -69,7 +69,8 @@ private:
 
     QString m_dir;
     QString m_key;
-    std::unique_ptr<QLockFile> m_lock;
+    QString m_lockPath;
+    int m_lockFd = -1;
     int m_listenFd = -1;
     QSocketNotifier* m_listening = nullptr;
     bool m_first = false;

@@ -1,12 +1,15 @@
 // The running copy's answer to a second start, through its own Unix socket.
 #include "umain/singleinstance.h"
 
+#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <atomic>
 #include <cstring>
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -31,6 +34,35 @@ template <typename Ask> bool askWithLoopRunning(Ask ask) {
 class TestSingleInstance : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // The lock is the file's flock: whoever holds it (another copy, even an older one that
+    // wrote its own lock file) keeps the next copy second; a file nobody holds (left by a
+    // copy that was killed) is taken; the file goes with the copy that held it.
+    void theLockIsTheFilesFlock() {
+        QTemporaryDir dir;
+        const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("tillmark.lock")));
+        {
+            QFile left(QString::fromLocal8Bit(path));
+            QVERIFY(left.open(QIODevice::WriteOnly));
+            left.write("4242\nTillmark\nhost\n");
+        }
+        const int holder = ::open(path.constData(), O_RDWR | O_CLOEXEC);
+        QVERIFY(holder >= 0);
+        QCOMPARE(::flock(holder, LOCK_EX | LOCK_NB), 0);
+        {
+            SingleInstance second(dir.path());
+            QVERIFY(!second.isFirst());
+        }
+        QVERIFY(QFile::exists(QString::fromLocal8Bit(path))); // not the second copy's to remove
+        ::close(holder);
+        {
+            SingleInstance first(dir.path());
+            QVERIFY(first.isFirst());
+            SingleInstance next(dir.path());
+            QVERIFY(!next.isFirst());
+        }
+        QVERIFY(!QFile::exists(QString::fromLocal8Bit(path)));
+    }
+
     void aSecondStartIsAnsweredAndTheWindowAskedFor() {
         QTemporaryDir dir;
         SingleInstance first(dir.path());
