@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace tillmark {
 
@@ -20,8 +21,11 @@ Reminders::Reminders(FormatSettings fs, LocalClock& clock, SoundPlayer& sound, T
 
 Reminders::~Reminders() {
     // The timers' callbacks point back here.
+    std::vector<int> handles;
+    handles.reserve(static_cast<size_t>(m_table.rowCount()));
     for (int i = 0; i < m_table.rowCount(); ++i)
-        m_timers.deleteTimer(m_table.row(i).fHandle);
+        handles.push_back(m_table.row(i).fHandle);
+    m_timers.deleteTimers(handles);
 }
 
 DateTimeValue Reminders::composeDueMoment(const QDate& date, const QTime& time) const {

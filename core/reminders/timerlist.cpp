@@ -90,6 +90,27 @@ void TimerList::deleteTimer(int handle) {
     reschedule();
 }
 
+void TimerList::deleteTimers(std::span<const int> handles) {
+    int deleted = 0;
+    for (const int handle : handles) {
+        if (!isPending(handle))
+            continue;
+        m_pendingHandles[static_cast<size_t>(handle) - 1] = false;
+        ++deleted;
+    }
+    if (deleted == 0)
+        return;
+    m_pendingCount -= deleted;
+    if (m_pendingCount == 0) {
+        forgetAll();
+    } else {
+        std::erase_if(m_heap, [this](const Entry& e) { return !isPending(e.handle); });
+        std::make_heap(m_heap.begin(), m_heap.end(), firesAfter);
+        m_deletedInHeap = 0;
+    }
+    reschedule();
+}
+
 void TimerList::dropDeletedFront() {
     while (!m_heap.empty() && !isPending(m_heap.front().handle)) {
         std::pop_heap(m_heap.begin(), m_heap.end(), firesAfter);

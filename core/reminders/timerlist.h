@@ -51,6 +51,8 @@ public:
     /** Removes a pending timer, which will then not fire. A handle that is not pending (never
      *  handed out, already fired or deleted) is ignored. */
     void deleteTimer(int handle);
+    /** deleteTimer for each handle, at once (the end of thousands of reminders). */
+    void deleteTimers(std::span<const int> handles);
 
     /** Whether the list runs its timers. It switches itself off when a firing or a deletion
      *  leaves no timer pending; setting it while it already has the value changes nothing. */

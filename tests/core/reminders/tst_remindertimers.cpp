@@ -397,6 +397,41 @@ private Q_SLOTS:
         QCOMPARE(list->pendingCount(), 0);
     }
 
+    void deletingTimersAtOnceIsDeletingThemOneByOne_data() {
+        QTest::addColumn<int>("every"); // every n-th handle of 600 is deleted; 1: all
+        QTest::newRow("all of them") << 1;
+        QTest::newRow("every other one") << 2;
+        QTest::newRow("one in seven") << 7;
+    }
+    void deletingTimersAtOnceIsDeletingThemOneByOne() {
+        QFETCH(int, every);
+        const auto token = std::make_shared<int>(0);
+        std::map<int, qint64> deadline;
+        for (int i = 0; i < 600; ++i) {
+            const qint64 ms = 1000 + qint64{(i * 61) % 97} * 50;
+            deadline[list->addTimer([this, token](int h) { log.callbacks.push_back(h); }, ms)] = ms;
+        }
+        std::vector<int> doomed{0, -4, 9999}; // and handles that are not pending
+        for (int h = 1; h <= 600; h += every) {
+            doomed.push_back(h);
+            deadline.erase(h);
+        }
+        doomed.push_back(1); // twice
+        list->deleteTimers(doomed);
+        QCOMPARE(list->pendingCount(), static_cast<int>(deadline.size()));
+        QCOMPARE(list->isActive(), !deadline.empty());
+        for (int h = 1; h <= 600; ++h)
+            QCOMPARE(list->isPending(h), deadline.count(h) == 1);
+        std::vector<int> expected;
+        for (const auto& [h, d] : deadline)
+            expected.push_back(h);
+        std::stable_sort(expected.begin(), expected.end(),
+                         [&](int a, int b) { return deadline[a] < deadline[b]; });
+        time->advance(10'000);
+        QVERIFY(log.events == expected);
+        QCOMPARE(token.use_count(), 1); // every callback gone, fired or deleted
+    }
+
     // Deletions in waves that leave ever fewer pending, most of them far from the front: what
     // stays fires in due order, and no deleted timer's callback outlives the list's last timer.
     void mostTimersDeletedLeaveTheRestFiringInOrder() {
