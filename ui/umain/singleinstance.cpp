@@ -115,7 +115,10 @@ int takeLock(const QString& path, bool& heldElsewhere) {
     // A copy that ends removes the file while it holds it: one that opened the file just before
     // then locks a file that is gone, and must take the one made after.
     for (int attempt = 0; attempt < 16; ++attempt) {
-        const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        // Another user's copy of the same folder may have made the file: a lock needs no write.
+        if (fd < 0 && (errno == EACCES || errno == EPERM))
+            fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
         if (fd < 0)
             return -1;
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {

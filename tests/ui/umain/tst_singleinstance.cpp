@@ -63,6 +63,30 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(QString::fromLocal8Bit(path)));
     }
 
+    // A folder two users may write: the lock file the first user's copy made is not the
+    // second user's to write, yet the second copy must see it held.
+    void anotherUsersCopyHoldsTheLock() {
+        if (::geteuid() != 0)
+            QSKIP("needs root to start a copy as another user");
+        QTemporaryDir dir;
+        QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::Permissions(0x7777)));
+        SingleInstance first(dir.path());
+        QVERIFY(first.isFirst());
+        const pid_t child = ::fork();
+        if (child == 0) {
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+                ::_exit(3);
+            const SingleInstance second(dir.path());
+            ::_exit(second.isFirst() ? 1 : 0);
+        }
+        QVERIFY(child > 0);
+        int status = -1;
+        QVERIFY(
+            QTest::qWaitFor([&] { return ::waitpid(child, &status, WNOHANG) == child; }, 10000));
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0);
+    }
+
     void aSecondStartIsAnsweredAndTheWindowAskedFor() {
         QTemporaryDir dir;
         SingleInstance first(dir.path());
