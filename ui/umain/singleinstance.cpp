@@ -161,9 +161,10 @@ SingleInstance::SingleInstance(const QString& programDir, QObject* parent)
         // Who holds it, for a person who looks; nothing reads it, so it need not reach the disk.
         const QByteArray holder = QByteArray::number(QCoreApplication::applicationPid()) +
                                   "\ntillmark\n" + QSysInfo::machineHostName().toUtf8() + '\n';
-        if (::ftruncate(m_lockFd, 0) == 0) [[maybe_unused]]
-            const ssize_t n =
+        if (::ftruncate(m_lockFd, 0) == 0) {
+            [[maybe_unused]] const ssize_t n =
                 ::write(m_lockFd, holder.constData(), static_cast<size_t>(holder.size()));
+        }
     }
     listen();
     if (QCoreApplication::instance() != nullptr)
@@ -174,7 +175,8 @@ SingleInstance::~SingleInstance() {
     if (m_listenFd >= 0)
         ::close(m_listenFd);
     if (m_lockFd >= 0) {
-        // Removed while still held, so that no copy can take the lock of a file that is gone.
+        // Removed while still held: a copy that opened the file meanwhile finds, once it has the
+        // lock, that the name no longer names that file (takeLock checks), and takes a new one.
         ::unlink(QFile::encodeName(m_lockPath).constData());
         ::close(m_lockFd);
     }
