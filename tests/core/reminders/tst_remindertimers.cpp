@@ -30,6 +30,16 @@ struct FiringLog {
     std::vector<int> events;
 };
 
+// Handles in the order their timers must fire: by deadline, ties in the order of adding.
+std::vector<int> inFiringOrder(const std::map<int, qint64>& deadline) {
+    std::vector<int> order;
+    for (const auto& [h, d] : deadline)
+        order.push_back(h);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return deadline.at(a) < deadline.at(b); });
+    return order;
+}
+
 } // namespace
 
 class TestReminderTimers : public QObject {
@@ -386,11 +396,7 @@ private Q_SLOTS:
         QCOMPARE(add(1), pendingBefore + batch + 1); // handles go on after the batch
         deadline[pendingBefore + batch + 1] = 1;
 
-        std::vector<int> expected;
-        for (const auto& [h, d] : deadline)
-            expected.push_back(h);
-        std::stable_sort(expected.begin(), expected.end(),
-                         [&](int a, int b) { return deadline[a] < deadline[b]; });
+        const std::vector<int> expected = inFiringOrder(deadline);
         time->advance(10'000);
         QVERIFY(log.events == expected);
         QVERIFY(log.callbacks == expected);
@@ -422,11 +428,7 @@ private Q_SLOTS:
         QCOMPARE(list->isActive(), !deadline.empty());
         for (int h = 1; h <= 600; ++h)
             QCOMPARE(list->isPending(h), deadline.count(h) == 1);
-        std::vector<int> expected;
-        for (const auto& [h, d] : deadline)
-            expected.push_back(h);
-        std::stable_sort(expected.begin(), expected.end(),
-                         [&](int a, int b) { return deadline[a] < deadline[b]; });
+        const std::vector<int> expected = inFiringOrder(deadline);
         time->advance(10'000);
         QVERIFY(log.events == expected);
         QCOMPARE(token.use_count(), 1); // every callback gone, fired or deleted
@@ -443,16 +445,8 @@ private Q_SLOTS:
                 list->addTimer([this, token](int handle) { log.callbacks.push_back(handle); }, ms);
             deadline[h] = ms;
         }
-        const auto nearestFirst = [&] {
-            std::vector<int> order;
-            for (const auto& [h, d] : deadline)
-                order.push_back(h);
-            std::stable_sort(order.begin(), order.end(),
-                             [&](int a, int b) { return deadline[a] < deadline[b]; });
-            return order;
-        };
         for (const int wave : {600, 500, 400, 300}) {
-            const std::vector<int> order = nearestFirst();
+            const std::vector<int> order = inFiringOrder(deadline);
             for (int k = 0; k < wave; ++k) {
                 // One in ten from the front, the rest from the far end.
                 const int h = k % 10 == 9 ? order[static_cast<size_t>(k)]
@@ -465,7 +459,7 @@ private Q_SLOTS:
             }
             QCOMPARE(list->pendingCount(), static_cast<int>(deadline.size()));
         }
-        const std::vector<int> expected = nearestFirst();
+        const std::vector<int> expected = inFiringOrder(deadline);
         time->advance(30'000);
         QVERIFY(log.events == expected);
         QVERIFY(log.callbacks == expected);

@@ -29,6 +29,15 @@ template <typename Ask> bool askWithLoopRunning(Ask ask) {
     return ended && answer.load() == 1;
 }
 
+// The exit code of a forked child, waited for with the event loop running; -1 when it did not
+// end within ten seconds or did not exit.
+int exitCodeOf(pid_t child) {
+    int status = -1;
+    if (!QTest::qWaitFor([&] { return ::waitpid(child, &status, WNOHANG) == child; }, 10000))
+        return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 } // namespace
 
 class TestSingleInstance : public QObject {
@@ -80,11 +89,7 @@ private Q_SLOTS:
             ::_exit(second.isFirst() ? 1 : 0);
         }
         QVERIFY(child > 0);
-        int status = -1;
-        QVERIFY(
-            QTest::qWaitFor([&] { return ::waitpid(child, &status, WNOHANG) == child; }, 10000));
-        QVERIFY(WIFEXITED(status));
-        QCOMPARE(WEXITSTATUS(status), 0);
+        QCOMPARE(exitCodeOf(child), 0);
     }
 
     void aSecondStartIsAnsweredAndTheWindowAskedFor() {
@@ -136,11 +141,7 @@ private Q_SLOTS:
             ::_exit(answered ? 1 : 0);
         }
         QVERIFY(child > 0);
-        int status = -1;
-        QVERIFY(
-            QTest::qWaitFor([&] { return ::waitpid(child, &status, WNOHANG) == child; }, 10000));
-        QVERIFY(WIFEXITED(status));
-        QCOMPARE(WEXITSTATUS(status), 0);
+        QCOMPARE(exitCodeOf(child), 0);
         QCOMPARE(shown.size(), 0);
     }
 };
