@@ -255,13 +255,15 @@ void NotesLoader::load(Reminders& reminders, const QString& programDir, NotesLoa
 
     // Two files naming one id (007.zmt and 7.zmt) would be saved into the same file and one
     // reminder lost: the later ones get fresh ids.
-    std::unordered_set<int> seen;
-    for (int i = 0; (repeatedIds || tableHadRows) && i < reminders.m_table.rowCount(); ++i) {
-        if (seen.insert(reminders.m_table.row(i).fid).second)
-            continue;
-        reminders.m_table.setId(i, reminders.m_nextNoteId);
-        seen.insert(reminders.m_nextNoteId);
-        reminders.m_nextNoteId = reminders.nextId(reminders.m_nextNoteId);
+    if (repeatedIds || tableHadRows) {
+        std::unordered_set<int> seen;
+        for (int i = 0; i < reminders.m_table.rowCount(); ++i) {
+            if (seen.insert(reminders.m_table.row(i).fid).second)
+                continue;
+            reminders.m_table.setId(i, reminders.m_nextNoteId);
+            seen.insert(reminders.m_nextNoteId);
+            reminders.m_nextNoteId = reminders.nextId(reminders.m_nextNoteId);
+        }
     }
 
     reminders.m_table.sortByDate(byDate);

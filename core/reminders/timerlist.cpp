@@ -32,17 +32,7 @@ TimerList::~TimerList() {
 }
 
 int TimerList::addTimer(Callback callback, qint64 intervalMs) {
-    Q_ASSERT(m_lastHandle < std::numeric_limits<int>::max());
-    const int handle = ++m_lastHandle;
-    const qint64 deadline =
-        m_clock.nowNs() + std::clamp<qint64>(intervalMs, 0, kMaxIntervalMs) * kNsPerMs;
-    m_heap.push_back(Entry{deadline, handle, std::move(callback)});
-    std::push_heap(m_heap.begin(), m_heap.end(), firesAfter);
-    m_pendingHandles.resize(static_cast<size_t>(handle));
-    m_pendingHandles[static_cast<size_t>(handle) - 1] = true;
-    ++m_pendingCount;
-    reschedule();
-    return handle;
+    return addTimers(callback, std::span<const qint64>(&intervalMs, 1));
 }
 
 int TimerList::addTimers(const Callback& callback, std::span<const qint64> intervalsMs) {
@@ -53,7 +43,9 @@ int TimerList::addTimers(const Callback& callback, std::span<const qint64> inter
     const int first = m_lastHandle + 1;
     const qint64 now = m_clock.nowNs();
     const size_t before = m_heap.size();
-    m_heap.reserve(before + intervalsMs.size());
+    // Room for a batch at once, still growing by doubling for timers added one at a time.
+    if (before + intervalsMs.size() > m_heap.capacity())
+        m_heap.reserve(std::max(before + intervalsMs.size(), 2 * m_heap.capacity()));
     for (const qint64 ms : intervalsMs)
         m_heap.push_back(Entry{now + std::clamp<qint64>(ms, 0, kMaxIntervalMs) * kNsPerMs,
                                ++m_lastHandle, callback});
@@ -77,16 +69,11 @@ void TimerList::deleteTimer(int handle) {
     m_pendingHandles[static_cast<size_t>(handle) - 1] = false;
     --m_pendingCount;
     ++m_deletedInHeap;
-    if (m_pendingCount == 0) {
-        forgetAll();
-    } else if (m_deletedInHeap > m_pendingCount) {
-        // Deleted timers are found only at the front: past half the heap they go all at once.
-        std::erase_if(m_heap, [this](const Entry& e) { return !isPending(e.handle); });
-        std::make_heap(m_heap.begin(), m_heap.end(), firesAfter);
-        m_deletedInHeap = 0;
-    } else {
+    // Deleted timers are found only at the front: past half the heap they go all at once.
+    if (m_pendingCount == 0 || m_deletedInHeap > m_pendingCount)
+        dropAllDeleted();
+    else
         dropDeletedFront();
-    }
     reschedule();
 }
 
@@ -101,14 +88,18 @@ void TimerList::deleteTimers(std::span<const int> handles) {
     if (deleted == 0)
         return;
     m_pendingCount -= deleted;
+    dropAllDeleted();
+    reschedule();
+}
+
+void TimerList::dropAllDeleted() {
     if (m_pendingCount == 0) {
         forgetAll();
-    } else {
-        std::erase_if(m_heap, [this](const Entry& e) { return !isPending(e.handle); });
-        std::make_heap(m_heap.begin(), m_heap.end(), firesAfter);
-        m_deletedInHeap = 0;
+        return;
     }
-    reschedule();
+    std::erase_if(m_heap, [this](const Entry& e) { return !isPending(e.handle); });
+    std::make_heap(m_heap.begin(), m_heap.end(), firesAfter);
+    m_deletedInHeap = 0;
 }
 
 void TimerList::dropDeletedFront() {

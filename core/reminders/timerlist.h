@@ -88,6 +88,8 @@ private:
     void onWake();
     void reschedule();
     void dropDeletedFront();
+    /** Takes every deleted timer out of the heap (all of them when none is pending). */
+    void dropAllDeleted();
     void forgetAll();
 
     std::unique_ptr<ElapsedClock> m_ownClock;
