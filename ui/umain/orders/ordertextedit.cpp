@@ -315,6 +315,7 @@ void OrderTextEdit::startSteps(const PieceText& text, bool keepUndone) {
         m_completed = false;
     }
     setReadOnly(true);
+    m_heapTaken.emplace();
     Q_EMIT loadingChanged(true);
     insertStep();
 }
@@ -364,6 +365,7 @@ void OrderTextEdit::stopLoading() {
     m_pending = PieceText();
     m_source = PasteSource{};
     m_pendingPos = 0;
+    m_heapTaken.reset();
     setReadOnly(m_wasReadOnly);
     document()->setUndoRedoEnabled(true);
     if (!m_toLetGo.isEmpty())

@@ -2,6 +2,7 @@
 // a very long text at once, so that the window keeps answering with a text of a million lines.
 #pragma once
 
+#include "common/allocator.h"
 #include "umain/orders/textmirror.h"
 
 #include <QElapsedTimer>
@@ -10,6 +11,7 @@
 #include <QTextCursor>
 #include <QThreadPool>
 #include <QTimer>
+#include <optional>
 
 namespace tillmark {
 
@@ -112,6 +114,8 @@ private:
     QTextCursor m_insertAt;
     qsizetype m_stepLines = 0;
     QTimer m_stepTimer;
+    /** Held while a long paste goes in, so that the document's arrays grow without being copied. */
+    std::optional<HeapStretchesTaken> m_heapTaken;
     /** The document as it stood before its whole text was deleted, while that can be undone. */
     QPointer<QTextDocument> m_beforeDeletion;
     /** The emptied document after the deletion was undone, while that can be redone. */
