@@ -4,6 +4,7 @@
 #include "common/allocator.h"
 #include "umain/orders/ordertextedit.h"
 
+#include <QTextDocument>
 #include <QtTest>
 #include <cstdlib>
 #include <vector>
@@ -127,6 +128,23 @@ private Q_SLOTS:
         QTRY_VERIFY(!field.isLoading());
         QCOMPARE(field.lastPasteCompleted(), !stopped);
         QVERIFY(!getsAMappingOfItsOwn(kLarge));
+#endif
+    }
+
+    void aLongPasteGivesTheStretchesBackOnceItsDocumentIsLarge() {
+#if defined(__GLIBC__)
+        // Past 65,536 blocks and 524,288 characters the document's arrays have left the heap;
+        // the rest of the paste may use the stretches again.
+        OrderTextEdit field;
+        field.insertLongPlainText(longOrder(200000));
+        QVERIFY(getsAMappingOfItsOwn(kLarge));
+        const QTextDocument* doc = field.document();
+        QTRY_VERIFY_WITH_TIMEOUT(doc->blockCount() >= 65536 && doc->characterCount() >= 524288,
+                                 60000);
+        QVERIFY2(field.isLoading(), "the paste ended before the test could look");
+        QVERIFY(!getsAMappingOfItsOwn(kLarge));
+        QTRY_VERIFY_WITH_TIMEOUT(!field.isLoading(), 60000);
+        QCOMPARE(doc->blockCount(), 200001);
 #endif
     }
 };

@@ -316,6 +316,8 @@ void OrderTextEdit::startSteps(const PieceText& text, bool keepUndone) {
     }
     setReadOnly(true);
     m_heapTaken.emplace();
+    m_takenAtBlocks = document()->blockCount();
+    m_takenAtCharacters = document()->characterCount();
     Q_EMIT loadingChanged(true);
     insertStep();
 }
@@ -336,6 +338,10 @@ void OrderTextEdit::insertStep() {
         m_insertAt.insertText(m_pending.sliced(m_pendingPos, end - m_pendingPos));
     }
     m_pendingPos = end;
+    // Held longer, the stretches would keep the rest of the paste's allocations (the pieces it
+    // reads, the result's rows) out of the memory the heap has free.
+    if (m_heapTaken && documentArraysMapped())
+        m_heapTaken.reset();
     if (m_pendingPos >= m_pending.size()) {
         finishLoading();
         return;
@@ -347,6 +353,19 @@ void OrderTextEdit::insertStep() {
         m_stepLines * kStepNanoseconds / ns, m_stepLines / 4, m_stepLines + m_stepLines / 2));
     m_stepLines = std::clamp(paced, kMinStepLines, kMaxStepLines);
     m_stepTimer.start();
+}
+
+bool OrderTextEdit::documentArraysMapped() const {
+    // The document keeps its blocks, its text fragments and its characters in three arrays, each
+    // doubled as it fills. Once the document holds twice what it did, each has grown since the
+    // stretches were taken; at 16 bytes or more a block or fragment and 2 a character, these
+    // counts put each past 1 MiB. A block that large grows by more than any free stretch left
+    // beside it, so it has moved to a mapping of its own.
+    constexpr int kBlocks = 65536;
+    constexpr int kCharacters = 524288;
+    const QTextDocument* doc = document();
+    return doc->blockCount() >= std::max(kBlocks, 2 * m_takenAtBlocks) &&
+           doc->characterCount() >= std::max(kCharacters, 2 * m_takenAtCharacters);
 }
 
 void OrderTextEdit::finishLoading() {

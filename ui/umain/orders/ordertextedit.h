@@ -103,6 +103,8 @@ private:
     /** Begins a long paste of `text`; the line breaks have been counted by the caller. */
     void startSteps(const PieceText& text, bool keepUndone = false);
     void insertStep();
+    /** Whether the document's arrays have surely left the heap since m_heapTaken was taken. */
+    bool documentArraysMapped() const;
     void finishLoading();
 
     bool m_loading = false;
@@ -114,8 +116,11 @@ private:
     QTextCursor m_insertAt;
     qsizetype m_stepLines = 0;
     QTimer m_stepTimer;
-    /** Held while a long paste goes in, so that the document's arrays grow without being copied. */
+    /** Held from the start of a long paste until the document's arrays have left the heap, so
+     *  that they grow without being copied. */
     std::optional<HeapStretchesTaken> m_heapTaken;
+    int m_takenAtBlocks = 0;
+    int m_takenAtCharacters = 0;
     /** The document as it stood before its whole text was deleted, while that can be undone. */
     QPointer<QTextDocument> m_beforeDeletion;
     /** The emptied document after the deletion was undone, while that can be redone. */
