@@ -19,10 +19,10 @@ void keepLargeBlocksMapped();
  *  A block that grows past 128 KiB is then given a mapping of its own at once, and grows from
  *  there by being remapped. Otherwise glibc moves it from free stretch to free stretch, copying
  *  it each time, and the last move, out to a mapping of 16 or 32 MiB, copies it into fresh pages:
- *  12–18 ms on the window's thread. Held while a long text starts going into a text field. Only the
- * free room the heap has when it is made is taken, never more, and only reserved: no page of it is
- *  touched but those holding the blocks' headers. A block is given a mapping of its own only
- *  after keepLargeBlocksMapped(); without it, glibc may grow the heap for the block instead. */
+ *  12–18 ms on the window's thread. Held while a long text starts going into a text field.
+ *  Only the free room the heap has when it is made is taken, never more, and only reserved: no
+ *  page of it is touched but those holding the blocks' headers. A block is given a mapping of
+ *  its own only after keepLargeBlocksMapped(); without it, glibc may grow the heap instead. */
 class HeapStretchesTaken {
 public:
     HeapStretchesTaken();
