@@ -134,16 +134,29 @@ private Q_SLOTS:
     void aLongPasteGivesTheStretchesBackOnceItsDocumentIsLarge() {
 #if defined(__GLIBC__)
         // Past 65,536 blocks and 524,288 characters the document's arrays have left the heap;
-        // the rest of the paste may use the stretches again.
+        // the rest of the paste may use the stretches again. Looked at between two of the
+        // paste's steps, from the event loop that runs them.
         OrderTextEdit field;
+        const QTextDocument* doc = field.document();
+        bool looked = false;
+        bool loadingThen = false;
+        bool mappedThen = true;
+        QTimer between;
+        between.setInterval(0);
+        connect(&between, &QTimer::timeout, this, [&] {
+            if (looked || doc->blockCount() < 65536 || doc->characterCount() < 524288)
+                return;
+            looked = true;
+            loadingThen = field.isLoading();
+            mappedThen = getsAMappingOfItsOwn(kLarge);
+        });
         field.insertLongPlainText(longOrder(200000));
         QVERIFY(getsAMappingOfItsOwn(kLarge));
-        const QTextDocument* doc = field.document();
-        QTRY_VERIFY_WITH_TIMEOUT(doc->blockCount() >= 65536 && doc->characterCount() >= 524288,
-                                 60000);
-        QVERIFY2(field.isLoading(), "the paste ended before the test could look");
-        QVERIFY(!getsAMappingOfItsOwn(kLarge));
+        between.start();
         QTRY_VERIFY_WITH_TIMEOUT(!field.isLoading(), 60000);
+        QVERIFY(looked);
+        QVERIFY2(loadingThen, "the paste was over before its document was large");
+        QVERIFY(!mappedThen);
         QCOMPARE(doc->blockCount(), 200001);
 #endif
     }
