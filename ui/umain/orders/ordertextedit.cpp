@@ -364,8 +364,8 @@ bool OrderTextEdit::documentArraysMapped() const {
     constexpr int kBlocks = 65536;
     constexpr int kCharacters = 524288;
     const QTextDocument* doc = document();
-    return doc->blockCount() >= std::max(kBlocks, 2 * m_takenAtBlocks) &&
-           doc->characterCount() >= std::max(kCharacters, 2 * m_takenAtCharacters);
+    return doc->blockCount() >= std::max<qint64>(kBlocks, 2 * qint64{m_takenAtBlocks}) &&
+           doc->characterCount() >= std::max<qint64>(kCharacters, 2 * qint64{m_takenAtCharacters});
 }
 
 void OrderTextEdit::finishLoading() {
