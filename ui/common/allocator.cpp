@@ -11,10 +11,17 @@ extern "C" char executableDataEnd[] __asm__("end");
 
 namespace tillmark {
 
+namespace {
+
+// From this size a block gets a mapping of its own: glibc's own starting value.
+constexpr std::size_t kMappedFrom = std::size_t{128} << 10;
+
+} // namespace
+
 void keepLargeBlocksMapped() {
 #if defined(__GLIBC__)
-    // glibc's own starting value; setting it at all is what stops it from moving.
-    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    // Setting the limit at all is what stops glibc from moving it.
+    mallopt(M_MMAP_THRESHOLD, static_cast<int>(kMappedFrom));
     mallopt(M_MXFAST, 0);
 #endif
 }
@@ -22,7 +29,6 @@ void keepLargeBlocksMapped() {
 HeapStretchesTaken::HeapStretchesTaken() {
 #if defined(__GLIBC__)
     constexpr std::size_t kLargest = std::size_t{64} << 20;
-    constexpr std::size_t kSmallest = std::size_t{128} << 10;
     // The heap that brk grows lies between the executable's data and the break. A block wholly
     // inside it as it stands now was a free stretch; any other block has a mapping of its own
     // (above the heap, or below the executable in the legacy memory layout) or made the heap
@@ -30,7 +36,7 @@ HeapStretchesTaken::HeapStretchesTaken() {
     // does with a request, once the heap's free room is taken.
     const char* const heapEnd = static_cast<const char*>(sbrk(0));
     // Largest first, so that a wide stretch is taken in few blocks.
-    for (std::size_t size = kLargest; size >= kSmallest; size /= 2) {
+    for (std::size_t size = kLargest; size >= kMappedFrom; size /= 2) {
         for (;;) {
             void* p = std::malloc(size);
             if (!p)

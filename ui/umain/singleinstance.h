@@ -4,7 +4,6 @@
 
 #include <QObject>
 #include <QString>
-#include <memory>
 
 class QSocketNotifier;
 class QWidget;

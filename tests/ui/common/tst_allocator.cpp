@@ -133,8 +133,8 @@ private Q_SLOTS:
 
     void aLongPasteGivesTheStretchesBackOnceItsDocumentIsLarge() {
 #if defined(__GLIBC__)
-        // Past 65,536 blocks and 524,288 characters the document's arrays have left the heap;
-        // the rest of the paste may use the stretches again. Looked at between two of the
+        // Past these counts the document's arrays have left the heap; the rest of the paste may
+        // use the stretches again. Looked at between two of the
         // paste's steps, from the event loop that runs them.
         OrderTextEdit field;
         const QTextDocument* doc = field.document();
@@ -144,7 +144,8 @@ private Q_SLOTS:
         QTimer between;
         between.setInterval(0);
         connect(&between, &QTimer::timeout, this, [&] {
-            if (looked || doc->blockCount() < 65536 || doc->characterCount() < 524288)
+            if (looked || doc->blockCount() < OrderTextEdit::kMappedArraysBlocks ||
+                doc->characterCount() < OrderTextEdit::kMappedArraysCharacters)
                 return;
             looked = true;
             loadingThen = field.isLoading();

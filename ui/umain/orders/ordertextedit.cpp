@@ -361,11 +361,11 @@ bool OrderTextEdit::documentArraysMapped() const {
     // stretches were taken; at 16 bytes or more a block or fragment and 2 a character, these
     // counts put each past 1 MiB. A block that large grows by more than any free stretch left
     // beside it, so it has moved to a mapping of its own.
-    constexpr int kBlocks = 65536;
-    constexpr int kCharacters = 524288;
     const QTextDocument* doc = document();
-    return doc->blockCount() >= std::max<qint64>(kBlocks, 2 * qint64{m_takenAtBlocks}) &&
-           doc->characterCount() >= std::max<qint64>(kCharacters, 2 * qint64{m_takenAtCharacters});
+    return doc->blockCount() >=
+               std::max<qint64>(kMappedArraysBlocks, 2 * qint64{m_takenAtBlocks}) &&
+           doc->characterCount() >=
+               std::max<qint64>(kMappedArraysCharacters, 2 * qint64{m_takenAtCharacters});
 }
 
 void OrderTextEdit::finishLoading() {

@@ -40,6 +40,11 @@ public:
     /** Blocks up to which a deleted document is put back whole by undo; a longer one's text goes
      *  back in in steps. */
     static constexpr int kSwapBackBlocks = 20000;
+    /** Blocks and characters past which a long paste's document arrays have surely left the C
+     *  library's heap (with the document at least doubled since the paste began); the paste
+     *  holds the heap's free stretches until then (see HeapStretchesTaken). */
+    static constexpr int kMappedArraysBlocks = 65536;
+    static constexpr int kMappedArraysCharacters = 524288;
 
     explicit OrderTextEdit(QWidget* parent = nullptr);
     ~OrderTextEdit() override;
