@@ -5,10 +5,14 @@
 
 namespace tillmark {
 
-QPixmap pngPixmap(const QString& path) {
+QImage pngImage(const QString& path) {
     QImageReader reader(path, "png");
     reader.setAutoDetectImageFormat(false);
-    return QPixmap::fromImage(reader.read());
+    return reader.read();
+}
+
+QPixmap pngPixmap(const QString& path) {
+    return QPixmap::fromImage(pngImage(path));
 }
 
 QIcon pngIcon(const QString& path) {

@@ -4,10 +4,14 @@
 #pragma once
 
 #include <QIcon>
+#include <QImage>
 #include <QPixmap>
 #include <QString>
 
 namespace tillmark {
+
+/** The picture of a PNG file, or a null image when it cannot be read; safe on any thread. */
+QImage pngImage(const QString& path);
 
 /** The picture of a PNG file, or a null pixmap when it cannot be read. */
 QPixmap pngPixmap(const QString& path);

@@ -1,5 +1,6 @@
 #include "umain/program.h"
 
+#include "common/afterfirstpaint.h"
 #include "common/desktopnotifier.h"
 #include "common/messagebox.h"
 #include "common/pngpictures.h"
@@ -15,8 +16,30 @@
 #include <clocale>
 #include <fontconfig/fontconfig.h>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace tillmark {
+
+namespace {
+
+std::vector<QImage> windowIconImages() {
+    return {pngImage(QStringLiteral(":/icons/tillmark-48.png")),
+            pngImage(QStringLiteral(":/icons/tillmark-256.png"))};
+}
+
+/** Gives the application its icon, from the pictures `decoding` decodes into `images`. */
+void giveWindowIcon(std::jthread& decoding, std::vector<QImage>& images) {
+    if (!decoding.joinable())
+        return;
+    decoding.join();
+    QIcon icon;
+    for (QImage& image : images)
+        icon.addPixmap(QPixmap::fromImage(std::exchange(image, QImage())));
+    QApplication::setWindowIcon(icon);
+}
+
+} // namespace
 
 QString executableDir() {
     const QString exe = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
@@ -80,19 +103,25 @@ int runProgram(QApplication& app, ProgramStart& start) {
     // The program's name captions its message boxes; window captions carry no suffix.
     QApplication::setApplicationName(QStringLiteral("Tillmark"));
     QApplication::setDesktopFileName(QString::fromUtf16(DesktopNotifier::kDesktopId));
-    QIcon icon;
-    icon.addPixmap(pngPixmap(QStringLiteral(":/icons/tillmark-48.png")));
-    icon.addPixmap(pngPixmap(QStringLiteral(":/icons/tillmark-256.png")));
-    QApplication::setWindowIcon(icon);
     ShutdownSignals stopSignals;
     if (start.m_instance == nullptr)
         start.begin(QCoreApplication::applicationDirPath());
     // Ends (at the latest) with the run, before the application and Qt's font database go.
     std::jthread fontConfig = std::move(start.m_fontConfig);
+    // The window icon's pictures take milliseconds to decode, and its 256-pixel one as long again
+    // to go to the display server with every window made while it is set; the main window's first
+    // picture needs neither. They are decoded here meanwhile (on a thread, now that the
+    // application's plugin paths are settled) and set once that picture is up, or before an
+    // earlier message box.
+    std::vector<QImage> iconImages;
+    std::jthread iconDecoding([&iconImages] { iconImages = windowIconImages(); });
+    const auto giveIcon = [&] { giveWindowIcon(iconDecoding, iconImages); };
     // Owned here, so that the socket's notifier goes before the application.
     const std::unique_ptr<SingleInstance> instance = std::move(start.m_instance);
-    if (!instance->isFirst())
+    if (!instance->isFirst()) {
+        giveIcon();
         return instance->runAsSecondCopy(stopSignals);
+    }
     instance->answerRequests();
     const QString programDir = start.m_programDir;
     const FormatSettings fs = start.m_fs;
@@ -104,6 +133,7 @@ int runProgram(QApplication& app, ProgramStart& start) {
         // No window can work without its sound; nothing has been written (what was read ahead
         // is dropped), so a stop signal ends the program at once.
         endOnStopSignal(stopSignals, &app);
+        giveIcon();
         MessageBox::error(program.fmMain.creationError());
         return 1;
     }
@@ -112,6 +142,7 @@ int runProgram(QApplication& app, ProgramStart& start) {
     connectShutdown(program.fmMain, stopSignals);
     instance->showOnRequest(&program.fmMain);
     program.fmMain.show();
+    runAfterFirstPaint(&program.fmMain, giveIcon);
     // Without a window manager a shown window is not activated by itself, and the start-up load
     // waits for the first activation.
     program.fmMain.activateWindow();
