@@ -2,8 +2,8 @@
 // or after its latest moment when no paint comes, and never for a window that is gone.
 #include "common/afterfirstpaint.h"
 
-#include <QtTest>
 #include <QWidget>
+#include <QtTest>
 #include <memory>
 
 using namespace tillmark;
@@ -52,7 +52,8 @@ private Q_SLOTS:
         int runs = 0;
         QElapsedTimer clock;
         clock.start();
-        runAfterFirstPaint(&window, [&] { ++runs; }, 100);
+        runAfterFirstPaint(
+            &window, [&] { ++runs; }, 100);
         QTest::qWait(30);
         QCOMPARE(runs, 0);
         QTRY_COMPARE(runs, 1);
@@ -70,7 +71,8 @@ private Q_SLOTS:
         int runs = 0;
         {
             auto window = std::make_unique<CountingWidget>();
-            runAfterFirstPaint(window.get(), [&] { ++runs; }, 20);
+            runAfterFirstPaint(
+                window.get(), [&] { ++runs; }, 20);
             window->show();
         }
         QTest::qWait(100);
