@@ -3,8 +3,9 @@
 # its start-up load) against a bare Qt window (ended at its first paint the same way), run in
 # pairs, program then baseline, RUNS pairs (default 10) after one warm-up pair. Each run is timed
 # from just before exec to the process's end; /usr/bin/time -v gives its peak memory. Scenarios:
-# the shipped files, 10,000 reminder files, 100,000 crops; and the bare window linked with every
-# library the program links (what loading them costs).
+# the shipped files, 10,000 reminder files, 100,000 crops; the bare window linked with every
+# library the program links (what loading them costs); and a bare window whose table view shows
+# the shipped catalogue with Qt's own delegate (what the first picture of that text costs Qt).
 # Usage: bench/startup.sh BUILD_BENCH_DIR [RUNS]
 set -euo pipefail
 build=$1; runs=${2:-10}
@@ -12,6 +13,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 probe=$build/bench/startup_program
 baseline=$build/bench/startup_baseline
 baseline_libs=$build/bench/startup_baseline_libs
+baseline_table=$build/bench/startup_baseline_table
 for tool in Xvfb /usr/bin/time python3; do
     command -v "$tool" >/dev/null || { echo "startup.sh needs $tool" >&2; exit 2; }
 done
@@ -99,3 +101,6 @@ pairs "program, 10,000 reminders" "$work/reminders10k/startup_program" "$baselin
 pairs "program, 100,000 crops" "$work/crops100k/startup_program" "$baseline"
 pairs "program / same-libs window" "$work/shipped/startup_program" "$baseline_libs"
 pairs "same-libs / bare window" "$baseline_libs" "$baseline"
+pairs "program / bare table" "$work/shipped/startup_program" \
+    "$baseline_table $work/shipped/Data.kvt"
+pairs "bare table / bare window" "$baseline_table $work/shipped/Data.kvt" "$baseline"
