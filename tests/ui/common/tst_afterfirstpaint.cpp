@@ -53,11 +53,12 @@ private Q_SLOTS:
         QElapsedTimer clock;
         clock.start();
         runAfterFirstPaint(
-            &window, [&] { ++runs; }, 100);
-        QTest::qWait(30);
+            &window, [&] { ++runs; }, 300);
+        QTest::qWait(50);
         QCOMPARE(runs, 0);
         QTRY_COMPARE(runs, 1);
-        QVERIFY(clock.elapsed() >= 100);
+        // A coarse timer may fire up to 5 % early.
+        QVERIFY(clock.elapsed() >= 280);
         QCOMPARE(window.paints, 0);
         // Shown later, the window's paint does not run it again.
         window.show();
