@@ -3,6 +3,7 @@
 // probe is (bench/startup.sh). Against the empty bare window it shows what the first picture of
 // that much text costs Qt itself; against the program, what the program adds to it.
 // Usage: startup_baseline_table DATA_KVT
+#include "base/textfile.h"
 #include "startup/firstpaint.h"
 
 #include <QApplication>
@@ -11,28 +12,6 @@
 #include <QMainWindow>
 #include <QStandardItemModel>
 #include <QTableView>
-
-namespace {
-
-// The catalogue is Windows-1251; its letters are the Russian alphabet and ASCII.
-QString fromCp1251(const QByteArray& bytes) {
-    QString text;
-    text.reserve(bytes.size());
-    for (const char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b >= 0xC0)
-            text += QChar(0x0410 + (b - 0xC0));
-        else if (b == 0xA8)
-            text += QChar(0x0401);
-        else if (b == 0xB8)
-            text += QChar(0x0451);
-        else
-            text += QLatin1Char(c);
-    }
-    return text;
-}
-
-} // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -47,7 +26,7 @@ int main(int argc, char** argv) {
     if (file.open(QIODevice::ReadOnly)) {
         // name|price|profit|time|area|yield|level|level name: the price stands twice, as the
         // program shows the player's and the shop's.
-        const QString text = fromCp1251(file.readAll());
+        const QString text = tillmark::decodeCp1251(file.readAll());
         for (const QString& line : text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
             const QStringList f = line.split(QLatin1Char('|'));
             if (f.size() < 9)

@@ -4,6 +4,7 @@
 #include <QMetaObject>
 #include <QTimer>
 #include <QWidget>
+#include <utility>
 
 namespace tillmark {
 
@@ -33,8 +34,7 @@ private:
         if (!m_step)
             return;
         m_window->removeEventFilter(this);
-        const std::function<void()> step = std::move(m_step);
-        m_step = nullptr;
+        const std::function<void()> step = std::exchange(m_step, nullptr);
         deleteLater();
         step();
     }

@@ -28,7 +28,8 @@ std::vector<QImage> windowIconImages() {
             pngImage(QStringLiteral(":/icons/tillmark-256.png"))};
 }
 
-/** Gives the application its icon, from the pictures `decoding` decodes into `images`. */
+/** Gives the application its icon, from the pictures `decoding` decodes into `images`; once; a
+ *  later call finds the thread joined and does nothing. */
 void giveWindowIcon(std::jthread& decoding, std::vector<QImage>& images) {
     if (!decoding.joinable())
         return;
