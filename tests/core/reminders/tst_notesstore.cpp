@@ -498,78 +498,57 @@ private Q_SLOTS:
         QCOMPARE(snapshot(rig.dir()), before);
     }
 
-    void readingAheadLoadsWhatTheLoadReads_data() {
-        // Enough files that both readers report several times; "bad" names the one file that
-        // stops the load, if any.
+    void aFolderOfManyFilesLoadsInOnePass_data() {
+        // "bad" names the one file that stops the load, if any.
         QTest::addColumn<int>("count");
         QTest::addColumn<QString>("bad");
         QTest::addColumn<QByteArray>("badContent");
-        QTest::newRow("no files") << 0 << QString() << QByteArray();
-        QTest::newRow("six hundred files") << 600 << QString() << QByteArray();
+        QTest::addColumn<QString>("says"); // part of the message
+        QTest::newRow("six hundred files") << 600 << QString() << QByteArray() << QString();
         QTest::newRow("a bad date halfway")
-            << 600 << QStringLiteral("301.zmt") << QByteArray("32.01.2030 9:00:00\r\nx\r\n");
+            << 600 << QStringLiteral("301.zmt") << QByteArray("32.01.2030 9:00:00\r\nx\r\n")
+            << QStringLiteral("'32.01.2030 9:00:00' is not a valid date and time");
         QTest::newRow("a FIFO among the last")
-            << 600 << QStringLiteral("5980.zmt") << QByteArray("<fifo>");
+            << 600 << QStringLiteral("5980.zmt") << QByteArray("<fifo>")
+            << QStringLiteral("5980.zmt\": это не обычный файл.");
         QTest::newRow("a pending file named no number, after the numbers")
-            << 600 << QStringLiteral("a0.zmt") << QByteArray("10.01.2030 14:00:00\r\nx\r\n");
+            << 600 << QStringLiteral("a0.zmt") << QByteArray("10.01.2030 14:00:00\r\nx\r\n")
+            << QStringLiteral("'a0' is not a valid integer value");
     }
-    void readingAheadLoadsWhatTheLoadReads() {
+    void aFolderOfManyFilesLoadsInOnePass() {
         QFETCH(int, count);
         QFETCH(QString, bad);
         QFETCH(QByteArray, badContent);
-        Rig direct, ahead;
-        for (Rig* rig : {&direct, &ahead}) {
-            rig->put(QStringLiteral("note.not"), "memo");
-            for (int i = 1; i <= count; ++i) {
-                // Some already due, one id twice with the same reminder, one twice with another.
-                const QByteArray due = i % 7 == 0 ? "09.01.2030 8:00:00" : "11.01.2030 9:00:00";
-                rig->put(QStringLiteral("%1.zmt").arg(i),
-                         due + "\r\nnote " + QByteArray::number(i) + "\r\n");
-            }
-            if (count > 0) {
-                rig->put(QStringLiteral("005.zmt"), "11.01.2030 9:00:00\r\nnote 5\r\n");
-                rig->put(QStringLiteral("006.zmt"), "11.01.2030 9:00:00\r\nother\r\n");
-            }
-            if (badContent == "<fifo>")
-                QCOMPARE(::mkfifo(QFile::encodeName(rig->notes(bad)).constData(), 0600), 0);
-            else if (!bad.isEmpty())
-                rig->put(bad, badContent);
-        }
-        const auto load = [](Rig& rig, bool readAhead) {
-            NotesLoad out;
-            QString raised;
-            try {
-                if (readAhead) {
-                    NotesReading reading(rig.dir(), rig.rem.formatSettings());
-                    tillmark::LoadNotes(rig.rem, rig.dir(), out, reading);
-                } else {
-                    tillmark::LoadNotes(rig.rem, rig.dir(), out);
-                }
-            } catch (const Error& e) {
-                raised = e.message();
-            }
-            return std::make_pair(out.memo, raised);
-        };
-        const auto [directMemo, directRaised] = load(direct, false);
-        const auto [aheadMemo, aheadRaised] = load(ahead, true);
-        QCOMPARE(aheadMemo, directMemo);
-        QCOMPARE(aheadRaised, QString(directRaised).replace(direct.dir(), ahead.dir()));
-        QCOMPARE(bad.isEmpty(), directRaised.isEmpty());
-        QCOMPARE(rowsOf(ahead.rem), rowsOf(direct.rem));
-        QCOMPARE(ahead.rem.NextNoteID(), direct.rem.NextNoteID());
-        QCOMPARE(ahead.list.pendingCount(), direct.list.pendingCount());
-        // Every seventh was due, "005" is "5" again and "006" a reminder of its own.
-        if (count > 0 && bad.isEmpty())
-            QCOMPARE(rowsOf(direct.rem).size(), count - count / 7 + 1);
-    }
-
-    void aReadingDroppedBeforeTheLoadStopsItsReaders() {
+        QFETCH(QString, says);
         Rig rig;
-        for (int i = 1; i <= 2000; ++i)
-            rig.put(QStringLiteral("%1.zmt").arg(i), "11.01.2030 9:00:00\r\nx\r\n");
-        // The window closed before its start-up load: nothing waits for the readers to finish.
-        { NotesReading reading(rig.dir(), rig.rem.formatSettings()); }
-        QCOMPARE(rig.rem.mdDzin().rowCount(), 0);
+        rig.put(QStringLiteral("note.not"), "memo");
+        for (int i = 1; i <= count; ++i) {
+            // Some already due, one id twice with the same reminder, one twice with another.
+            const QByteArray due = i % 7 == 0 ? "09.01.2030 8:00:00" : "11.01.2030 9:00:00";
+            rig.put(QStringLiteral("%1.zmt").arg(i),
+                    due + "\r\nnote " + QByteArray::number(i) + "\r\n");
+        }
+        rig.put(QStringLiteral("005.zmt"), "11.01.2030 9:00:00\r\nnote 5\r\n");
+        rig.put(QStringLiteral("006.zmt"), "11.01.2030 9:00:00\r\nother\r\n");
+        if (badContent == "<fifo>")
+            QCOMPARE(::mkfifo(QFile::encodeName(rig.notes(bad)).constData(), 0600), 0);
+        else if (!bad.isEmpty())
+            rig.put(bad, badContent);
+        NotesLoad out;
+        const QString raised = errorOf([&] { tillmark::LoadNotes(rig.rem, rig.dir(), out); });
+        QCOMPARE(out.memo, QStringLiteral("memo"));
+        QCOMPARE(raised.isEmpty(), bad.isEmpty());
+        if (!bad.isEmpty()) {
+            QVERIFY2(raised.contains(says), qPrintable(raised));
+            QVERIFY(out.missed.empty());
+            QVERIFY(!tillmark::SaveNotes(rig.rem, rig.dir(), QString()));
+            return;
+        }
+        // Every seventh was due, "005" is "5" again and "006" a reminder of its own.
+        QCOMPARE(rig.rem.mdDzin().rowCount(), count - count / 7 + 1);
+        QCOMPARE(rig.list.pendingCount(), rig.rem.mdDzin().rowCount());
+        QCOMPARE(static_cast<int>(out.missed.size()), count / 7);
+        QCOMPARE(rig.rem.NextNoteID(), count + 2);
     }
 
     void aMemoOver64MiBIsAFailedLoadThatWritesNothing() {
