@@ -424,6 +424,9 @@ private Q_SLOTS:
         QTest::newRow("a date written with other settings")
             << QStringLiteral("5.zmt") << QByteArray("1/20/2030 12:00:00 PM\r\nx\r\n")
             << QStringLiteral("'1/20/2030 12:00:00 PM' is not a valid date and time") << first;
+        QTest::newRow("a fraction of a second")
+            << QStringLiteral("5.zmt") << QByteArray("01.09.2099 0:00:0,1\r\nx\r\n")
+            << QStringLiteral("'01.09.2099 0:00:0,1' is not a valid date and time") << first;
         QTest::newRow("an empty file")
             << QStringLiteral("5.zmt") << QByteArray()
             << QStringLiteral("'' is not a valid date and time") << first;
