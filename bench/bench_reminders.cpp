@@ -1,6 +1,6 @@
-// The start-up load of 10,000 reminder files, as the program does it: the files read ahead on
-// worker threads, then the load on the window's thread, which is what these figures time; and
-// the end of those reminders, whose timers all go at once.
+// The start-up load of many reminder files, one pass on the window's thread (its slope from 1,000
+// to 100,000 files); the close's save of as many pending reminders, when none of their files
+// changes and when all do; and the end of those reminders, whose timers all go at once.
 #include "base/clock/localclock.h"
 #include "base/datetime.h"
 #include "base/datetimetext.h"
@@ -14,11 +14,12 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <chrono>
+#include <cstdlib>
+#include <map>
 #include <memory>
-#include <thread>
 
 using namespace tillmark;
 
@@ -29,21 +30,28 @@ public:
     void play() override {}
 };
 
-/** A program directory whose notes folder holds n reminder files, due in the distant future in
- *  an order unlike their names' (so the load has a real sort to do). */
+/** Writes the files of n reminders into the notes folder of `program`, due in the distant
+ *  future in an order unlike their names' (so the load has a real sort to do); `mark` ends each
+ *  text. Plain writes: the fixture needs no flush to the disk. */
+void writeReminderFiles(const QString& program, int n, const QString& mark) {
+    const FormatSettings fs = FormatSettings::russian();
+    for (int i = 1; i <= n; ++i) {
+        const QDateTime due(QDate(2099, 12, 1 + i % 28), QTime(9, i % 60));
+        QFile f(program + QStringLiteral("/notes/%1.zmt").arg(i));
+        if (!f.open(QIODevice::WriteOnly) ||
+            f.write(encodeCp1251(dateTimeToText(toDateTimeValue(due), fs) +
+                                 QStringLiteral("\r\nНапоминание %1%2\r\n").arg(i).arg(mark))) < 0)
+            std::abort();
+    }
+}
+
+/** A program directory whose notes folder holds n reminder files and a memo. */
 class GeneratedNotes {
 public:
     explicit GeneratedNotes(int n) {
-        const QDir program(m_dir.path());
-        program.mkdir(QStringLiteral("notes"));
-        const FormatSettings fs = FormatSettings::russian();
-        for (int i = 1; i <= n; ++i) {
-            const QDateTime due(QDate(2099, 12, 1 + i % 28), QTime(9, i % 60));
-            writeLines(program.filePath(QStringLiteral("notes/%1.zmt").arg(i)),
-                       {dateTimeToText(toDateTimeValue(due), fs),
-                        QStringLiteral("Напоминание %1").arg(i)});
-        }
-        writeLines(program.filePath(QStringLiteral("notes/note.not")), {QStringLiteral("memo")});
+        QDir(m_dir.path()).mkdir(QStringLiteral("notes"));
+        writeReminderFiles(m_dir.path(), n, {});
+        writeLines(m_dir.filePath(QStringLiteral("notes/note.not")), {QStringLiteral("memo")});
     }
     QString path() const { return m_dir.path(); }
 
@@ -51,9 +59,16 @@ private:
     QTemporaryDir m_dir;
 };
 
+GeneratedNotes& generated(int n) {
+    static std::map<int, std::unique_ptr<GeneratedNotes>> folders;
+    auto& g = folders[n];
+    if (!g)
+        g = std::make_unique<GeneratedNotes>(n);
+    return *g;
+}
+
 GeneratedNotes& tenThousand() {
-    static GeneratedNotes g(10000);
-    return g;
+    return generated(10000);
 }
 
 struct Run {
@@ -64,20 +79,45 @@ struct Run {
     Reminders reminders{fs, clock, sound, timers};
 };
 
-void BM_LoadNotes10k(benchmark::State& state) {
+void BM_LoadNotes(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const QString dir = generated(n).path();
     for (auto _ : state) {
         state.PauseTiming();
         auto run = std::make_unique<Run>();
-        NotesReading ahead(tenThousand().path(), run->fs);
-        // The program's readers are done long before its window asks for the files.
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
         NotesLoad out;
         state.ResumeTiming();
-        LoadNotes(run->reminders, tenThousand().path(), out, ahead);
+        LoadNotes(run->reminders, dir, out);
         benchmark::DoNotOptimize(run->reminders.mdDzin().rowCount());
         state.PauseTiming();
         run.reset();
         state.ResumeTiming();
+    }
+    state.counters["us_per_file"] = benchmark::Counter(
+        static_cast<double>(n) * static_cast<double>(state.iterations()),
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert, benchmark::Counter::kIs1000);
+}
+
+// The close's save of n pending reminders whose files hold their bytes already (changed = 0),
+// or whose files all hold another text (changed = 1), as a run that edited each would find
+// them. The folder lies under TMPDIR: on a disk, each replaced file costs a flush.
+void BM_SaveNotes(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const bool changed = state.range(1) != 0;
+    QTemporaryDir program;
+    QDir(program.path()).mkdir(QStringLiteral("notes"));
+    writeReminderFiles(program.path(), n, {});
+    Run run;
+    NotesLoad out;
+    LoadNotes(run.reminders, program.path(), out);
+    for (auto _ : state) {
+        if (changed) {
+            state.PauseTiming();
+            writeReminderFiles(program.path(), n, QStringLiteral(" (old)"));
+            state.ResumeTiming();
+        }
+        if (!SaveNotes(run.reminders, program.path(), out.memo))
+            std::abort();
     }
 }
 
@@ -95,7 +135,19 @@ void BM_EndReminders10k(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_LoadNotes10k)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadNotes)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveNotes)
+    ->Args({10000, 0})
+    ->Args({10000, 1})
+    ->Args({100000, 0})
+    ->Args({100000, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EndReminders10k)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {

@@ -238,7 +238,7 @@ std::optional<DateTimeValue> parseDateTime(const QString& text, const FormatSett
         return std::nullopt;
 
     // Time: hours, then minutes and seconds, each after the format's separator or a colon.
-    int hour = 0, minute = 0, second = 0, msec = 0;
+    int hour = 0, minute = 0, second = 0;
     sc.skipBlanks();
     if (!sc.atEnd()) {
         const auto h = sc.number(2);
@@ -254,19 +254,9 @@ std::optional<DateTimeValue> parseDateTime(const QString& text, const FormatSett
                 const auto s = sc.number(2);
                 if (!s)
                     return std::nullopt;
+                // Whole seconds, as the text form writes them: a fraction after them is no
+                // part of a date and time, so a moment read is the one written back.
                 second = *s;
-                if (!sc.atEnd() &&
-                    (sc.s[sc.i] == QLatin1Char('.') || sc.s[sc.i] == QLatin1Char(','))) {
-                    ++sc.i;
-                    // A fraction of a second: ".2" is 200 ms.
-                    const qsizetype from = sc.i;
-                    const auto z = sc.number(3);
-                    if (!z)
-                        return std::nullopt;
-                    msec = *z;
-                    for (qsizetype digits = sc.i - from; digits < 3; ++digits)
-                        msec *= 10;
-                }
             }
         }
         if (sc.atDigit())
@@ -285,7 +275,7 @@ std::optional<DateTimeValue> parseDateTime(const QString& text, const FormatSett
         if (hour > 23 || minute > 59 || second > 59)
             return std::nullopt;
     }
-    const QTime time(hour, minute, second, msec);
+    const QTime time(hour, minute, second);
     if (days && days->isSteady(date))
         return valueOf(date, time);
     return toDateTimeValue(QDateTime(date, time));
@@ -306,7 +296,8 @@ DateTimeValue readStoredDateTime(const QString& text, const FormatSettings& fs, 
     if (iso.size() > 10 && iso[10] == QLatin1Char(' '))
         iso[10] = QLatin1Char('T');
     QDateTime dt = QDateTime::fromString(iso, Qt::ISODate);
-    if (dt.isValid() && dt.date().year() >= 1 && dt.date().year() <= 9999) {
+    if (dt.isValid() && dt.date().year() >= 1 && dt.date().year() <= 9999 &&
+        dt.time().msec() == 0) {
         if (dt.timeSpec() != Qt::LocalTime)
             dt = dt.toLocalTime();
         return toDateTimeValue(dt);

@@ -41,7 +41,8 @@ private:
  *  format: day, month and year as numbers with the format's separators between them (blanks
  *  around them where the format has blanks; the year may be left out for the current one, two
  *  digits mean 2000 to 2099), then hours, minutes and seconds with the long time format's
- *  separators or colons. Reads back whatever dateTimeToText (datetimetext.h) writes. Returns
+ *  separators or colons, in whole seconds (a fraction of a second is refused). Reads back
+ *  whatever dateTimeToText (datetimetext.h) writes. Returns
  *  nothing when the text is not such a date and time. Many readings share `days`, which saves
  *  a time-zone lookup each. */
 std::optional<DateTimeValue> parseDateTime(const QString& text, const FormatSettings& fs,

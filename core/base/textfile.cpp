@@ -20,6 +20,7 @@
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace tillmark {
 
@@ -327,40 +328,35 @@ std::optional<QStringView> Cp1251Lines::next() {
 
 TextFolder::TextFolder(const QString& path)
     : m_path(path),
-      m_fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
+      m_fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)),
+      m_openError(m_fd.get() < 0 ? errno : 0) {}
 
-QString TextFolder::filePath(const QString& name) const {
-    return QDir(m_path).filePath(name);
+QString TextFolder::filePath(const QByteArray& name) const {
+    return QDir(m_path).filePath(QFile::decodeName(name));
 }
 
-QStringList TextFolder::namesEndingIn(QLatin1String suffix) const {
-    QStringList names;
-    forEachNameEndingIn(suffix, [&](QString name) { names.append(std::move(name)); });
-    std::sort(names.begin(), names.end(), listedBefore);
-    return names;
-}
-
-void TextFolder::forEachNameEndingIn(QLatin1String suffix,
-                                     const std::function<void(QString)>& take) const {
+int TextFolder::forEachName(const std::function<void(const QByteArray&)>& take) const {
     if (m_fd.get() < 0)
-        return;
+        return m_openError;
     // The listing gets a descriptor of its own: closedir() closes it, the folder's stays open.
     const int listFd = ::openat(m_fd.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (listFd < 0)
-        return;
+        return errno;
     DIR* dir = ::fdopendir(listFd);
     if (!dir) {
+        const int error = errno;
         ::close(listFd);
-        return;
+        return error;
     }
-    const auto endsWithSuffix = [&](const char* name, size_t length) {
-        const auto n = static_cast<size_t>(suffix.size());
-        return length >= n && ::strncasecmp(name + length - n, suffix.data(), n) == 0;
-    };
-    while (const dirent* entry = ::readdir(dir)) {
+    int error = 0;
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(dir);
+        if (!entry) {
+            error = errno;
+            break;
+        }
         const size_t length = std::strlen(entry->d_name);
-        if (!endsWithSuffix(entry->d_name, length))
-            continue;
         // Whatever is not a folder: links to nowhere, FIFOs and devices too, so that reading
         // them names them.
         bool folder = entry->d_type == DT_DIR;
@@ -369,28 +365,82 @@ void TextFolder::forEachNameEndingIn(QLatin1String suffix,
             folder = ::fstatat(m_fd.get(), entry->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
         }
         if (!folder)
-            take(QFile::decodeName(QByteArray(entry->d_name, static_cast<qsizetype>(length))));
+            take(QByteArray(entry->d_name, static_cast<qsizetype>(length)));
     }
     ::closedir(dir);
+    return error;
 }
 
-std::optional<QString> TextFolder::readTextFile(const QString& name, const ReadLimits& limits,
+QList<QByteArray> TextFolder::namesEndingIn(QLatin1String suffix, int* error) const {
+    const auto n = static_cast<size_t>(suffix.size());
+    std::vector<std::pair<QString, QByteArray>> named;
+    const int listError = forEachName([&](const QByteArray& name) {
+        const auto length = static_cast<size_t>(name.size());
+        if (length >= n && ::strncasecmp(name.constData() + length - n, suffix.data(), n) == 0)
+            named.emplace_back(QFile::decodeName(name), name);
+    });
+    if (error)
+        *error = listError;
+    if (listError != 0)
+        return {};
+    std::sort(named.begin(), named.end(), [](const auto& a, const auto& b) {
+        const int byText = a.first.compare(b.first);
+        return byText != 0 ? byText < 0 : a.second < b.second;
+    });
+    QList<QByteArray> names;
+    names.reserve(static_cast<qsizetype>(named.size()));
+    for (auto& [text, name] : named)
+        names.append(std::move(name));
+    return names;
+}
+
+std::optional<QString> TextFolder::readTextFile(const QByteArray& name, const ReadLimits& limits,
                                                 QString* errorText) const {
     if (m_fd.get() < 0) {
-        setReason(errorText, systemReason(ENOENT));
+        setReason(errorText, systemReason(m_openError));
         return std::nullopt;
     }
     return readFileAt<DecodedText>(
-        m_fd.get(), QFile::encodeName(name).constData(), [&] { return filePath(name); }, limits,
-        errorText);
+        m_fd.get(), name.constData(), [&] { return filePath(name); }, limits, errorText);
 }
 
-std::optional<QStringList> TextFolder::readLines(const QString& name, const ReadLimits& limits,
+std::optional<QStringList> TextFolder::readLines(const QByteArray& name, const ReadLimits& limits,
                                                  QString* errorText) const {
     const auto text = readTextFile(name, limits, errorText);
     if (!text)
         return std::nullopt;
     return splitLines(*text);
+}
+
+bool TextFolder::holds(const QByteArray& name, const QByteArray& bytes) const {
+    if (m_fd.get() < 0)
+        return false;
+    const UniqueFd fd(
+        ::openat(m_fd.get(), name.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    struct stat st {};
+    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        st.st_size != bytes.size())
+        return false;
+    // One byte more than expected is asked for, so that a file that grew is seen.
+    QByteArray have(bytes.size() + 1, Qt::Uninitialized);
+    qsizetype total = 0;
+    while (total < have.size()) {
+        const ssize_t n =
+            ::read(fd.get(), have.data() + total, static_cast<size_t>(have.size() - total));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        total += n;
+    }
+    return total == bytes.size() &&
+           std::memcmp(have.constData(), bytes.constData(), static_cast<size_t>(total)) == 0;
+}
+
+bool TextFolder::remove(const QByteArray& name) const {
+    return m_fd.get() >= 0 && ::unlinkat(m_fd.get(), name.constData(), 0) == 0;
 }
 
 std::optional<QStringList> readLines(const QString& path, const ReadLimits& limits,

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -67,33 +68,43 @@ private:
     QString m_line;
 };
 
-/** A folder held open while many of its files are read: each is then opened by its name
- *  alone, without the whole path being looked up again. */
+/** A folder held open while many of its files are read: each is then opened by its name alone,
+ *  without the whole path being looked up again. Names are the bytes the folder gives, whatever
+ *  their encoding, so that every file listed can be opened and deleted by its name. */
 class TextFolder {
 public:
-    /** A folder that cannot be opened (it may not exist) lists nothing and reads nothing. */
+    /** A folder that cannot be opened (it may not exist) lists nothing and reads nothing;
+     *  openError() says why. */
     explicit TextFolder(const QString& path);
     TextFolder(const TextFolder&) = delete;
     TextFolder& operator=(const TextFolder&) = delete;
 
+    /** The errno of opening the folder; 0 when it is open. */
+    int openError() const { return m_openError; }
     /** The path of the file `name` in the folder, as messages name it. */
-    QString filePath(const QString& name) const;
-    /** The names that end in `suffix` (letter case ignored) of everything in the folder but
-     *  folders and links to folders, sorted by their UTF-16 code units (listedBefore). */
-    QStringList namesEndingIn(QLatin1String suffix) const;
-    /** The same names unsorted, each given to `take` as the folder lists it. */
-    void forEachNameEndingIn(QLatin1String suffix, const std::function<void(QString)>& take) const;
-    /** The order of namesEndingIn. */
-    static bool listedBefore(const QString& a, const QString& b) { return a.compare(b) < 0; }
+    QString filePath(const QByteArray& name) const;
+    /** Gives `take` the name of everything in the folder but folders and links to folders, as
+     *  the folder lists it. Returns 0, or the errno of a listing that could not be made or
+     *  broke off (a folder that is not open gives its openError()). */
+    int forEachName(const std::function<void(const QByteArray&)>& take) const;
+    /** The names that end in `suffix` (letter case ignored), sorted by their text
+     *  (QFile::decodeName, by UTF-16 code units), names of one text by their bytes. Nothing
+     *  when the folder cannot be listed, with forEachName's errno in `error`. */
+    QList<QByteArray> namesEndingIn(QLatin1String suffix, int* error = nullptr) const;
     /** readTextFile and readLines of the file `name` in the folder. */
-    std::optional<QString> readTextFile(const QString& name, const ReadLimits& limits = {},
+    std::optional<QString> readTextFile(const QByteArray& name, const ReadLimits& limits = {},
                                         QString* errorText = nullptr) const;
-    std::optional<QStringList> readLines(const QString& name, const ReadLimits& limits = {},
+    std::optional<QStringList> readLines(const QByteArray& name, const ReadLimits& limits = {},
                                          QString* errorText = nullptr) const;
+    /** Whether `name` is a regular file (or a link to one) that holds exactly `bytes`. */
+    bool holds(const QByteArray& name, const QByteArray& bytes) const;
+    /** Deletes `name` when it is no folder; false when it could not be deleted. */
+    bool remove(const QByteArray& name) const;
 
 private:
     QString m_path;
     UniqueFd m_fd;
+    int m_openError = 0;
 };
 
 /** Replaces the file whole through a temporary file beside it, which becomes the file only

@@ -2,15 +2,14 @@
 // read at start-up into the reminders and written back at close.
 #pragma once
 
-#include "base/formatsettings.h"
+#include "base/datetime.h"
 
 #include <QString>
-#include <memory>
+#include <vector>
 
 namespace tillmark {
 
 class Reminders;
-class NotesReading;
 
 /** The folder under the program directory that holds the reminder files and the memo. */
 inline constexpr char16_t kNotesFolder[] = u"notes";
@@ -19,7 +18,14 @@ inline constexpr char16_t kMemoFile[] = u"note.not";
 /** The ending of reminder file names ("<id>.zmt"), letter case ignored. */
 inline constexpr char kReminderFileSuffix[] = ".zmt";
 
-/** What LoadNotes hands to the memo widget. */
+/** A reminder that came due while the program was not running. */
+struct MissedReminder {
+    DateTimeValue due = 0;
+    /** As the table would have kept it (one line, at most 255 characters). */
+    QString note;
+};
+
+/** What LoadNotes hands to the memo widget and the window. */
 struct NotesLoad {
     /** The memo's text, lines separated by CR LF. */
     QString memo;
@@ -28,53 +34,40 @@ struct NotesLoad {
     bool memoUnreadable = false;
     /** When memoUnreadable: the text for an information box. */
     QString memoMessage;
+    /** The reminders the load dropped as already due, oldest first (ties in the order of their
+     *  files' names), one reminder under two names of its id once. Empty after a failed load. */
+    std::vector<MissedReminder> missed;
 };
 
 /** Every CR LF stays, every lone CR or lone LF becomes CR LF. Nothing is added at the end. */
 QString toCrLf(const QString& text);
 
-/** The start-up load of the notes folder under programDir into `reminders`. NextNoteID := 1; the
- * memo is read into out.memo (CR LF line breaks) before anything can fail; a missing memo file
- *  starts empty and the folder is created. Every "*.zmt" file then gives a row and an armed
- *  timer, unless already due; the table is sorted and the buttons updated.
+/** The start-up load of the notes folder under programDir into `reminders`, on the calling
+ *  thread, with one reading of the clock. NextNoteID := 1; the memo is read into out.memo
+ *  (CR LF line breaks) before anything can fail; a missing memo file starts empty and the
+ *  folder is created. Every "*.zmt" file then gives a row and an armed timer, unless already
+ *  due (then it goes into out.missed); the table is sorted and the buttons updated. File names
+ *  are taken as the bytes the folder gives, whatever their encoding.
  *
- *  Raises Error for a reminder file that cannot be read ("Не удалось открыть файл …", also for a
- * file that is not a regular one or is too large), whose first line is not a date and time ("'…' is
- * not a valid date and time") or, when not yet due, whose name does not begin with a whole number
- * ("'…' is not a valid integer value"). The rest of the load is then skipped, no row is made for
- * that file, and SaveNotes will write nothing in this run. Call once, on an empty table. */
+ *  Raises Error for a folder that exists but cannot be listed ("Не удалось прочитать папку
+ *  …"), for a reminder file that cannot be read ("Не удалось открыть файл …", also for a file
+ *  that is not a regular one or is too large), whose first line is not a date and time in whole
+ *  seconds ("'…' is not a valid date and time") or, when not yet due, whose name does not begin
+ *  with a whole number ("'…' is not a valid integer value"). The rest of the load is then
+ *  skipped, no row is made for that file, and SaveNotes will write nothing in this run. Call
+ *  once, on an empty table. */
 void LoadNotes(Reminders& reminders, const QString& programDir, NotesLoad& out);
-/** LoadNotes with the reminder files as `ahead` read them (it waits for the rest); `ahead`
- *  must have been started for the same folder and settings and is used up. */
-void LoadNotes(Reminders& reminders, const QString& programDir, NotesLoad& out,
-               NotesReading& ahead);
 
-/** The reminder files under a program directory listed, read and parsed on worker threads (the
- *  readers follow the listing), so that a load that comes later finds them read: thousands of
- *  small files take longer to open than the rest of the start-up. The reading writes nothing
- *  and raises nothing; what reading a file would raise is raised by the load, at that file. */
-class NotesReading {
-public:
-    /** Starts the workers. */
-    NotesReading(const QString& programDir, const FormatSettings& fs);
-    /** Stops the workers when they have not finished. */
-    ~NotesReading();
-    NotesReading(const NotesReading&) = delete;
-    NotesReading& operator=(const NotesReading&) = delete;
-
-    struct Worker;
-
-private:
-    friend void LoadNotes(Reminders& reminders, const QString& programDir, NotesLoad& out,
-                          NotesReading& ahead);
-    std::unique_ptr<Worker> m_worker;
-};
+/** The notice of missed reminders: "Пока программа была закрыта, пропущено 5 напоминаний."
+ *  with the noun in the plural form the count asks for. */
+QString missedRemindersNotice(qsizetype count);
 
 /** The close-time save into the notes folder under programDir: one "<fid>.zmt" per row
  *  (due moment, text, each line ended by CR LF) and the memo (memo's line breaks become
- *  CR LF, none added at the end) to "note.not", every file replaced whole; then the other
- *  "*.zmt" files are deleted (failures passed over). A write that fails raises Error and
- *  deletes nothing, so no stored reminder is lost; a failure before the memo leaves the
+ *  CR LF, none added at the end) to "note.not", every file that does not hold those bytes
+ *  already replaced whole; then the other "*.zmt" files are deleted (failures passed over), and
+ *  so are the temporary files that a save cut short left beside them. A write that fails raises
+ * Error and deletes nothing, so no stored reminder is lost; a failure before the memo leaves the
  *  memo unsaved in that attempt. Skips the memo when LoadNotes could not read it.
  *  Returns false, writing and deleting nothing, when LoadNotes has not completed in this
  *  run. */

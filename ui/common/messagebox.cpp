@@ -1,11 +1,17 @@
 #include "common/messagebox.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyle>
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -112,6 +118,47 @@ QStringList MessageBox::takeShown() {
     QStringList shown;
     shown.swap(g_shown);
     return shown;
+}
+
+void MessageBox::informationList(const QString& caption, const QString& text,
+                                 const QStringList& lines, QWidget* parent) {
+    if (g_autoAnswer) {
+        g_shown.append(QStringLiteral("information: ") +
+                       (QStringList{caption, text} + lines).join(QLatin1Char('\n')));
+        if (g_whileOpen)
+            g_whileOpen(Kind::Information, text);
+        return;
+    }
+    QDialog box(parent);
+    box.setWindowTitle(caption);
+    auto* icon = new QLabel(&box);
+    const int iconSize = box.style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, &box);
+    icon->setPixmap(box.style()
+                        ->standardIcon(QStyle::SP_MessageBoxInformation, nullptr, &box)
+                        .pixmap(iconSize));
+    auto* label = new QLabel(text, &box);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    auto* list = new QPlainTextEdit(&box);
+    list->setReadOnly(true);
+    list->setPlainText(lines.join(QLatin1Char('\n')));
+    list->setAccessibleName(caption);
+    // Room for a dozen lines; more scroll.
+    const QFontMetrics metrics(list->font());
+    const int shownLines = std::clamp(static_cast<int>(lines.size()), 3, 12);
+    list->setMinimumSize(std::max(captionWidth(caption), metrics.averageCharWidth() * 60),
+                         metrics.lineSpacing() * shownLines + 2 * list->frameWidth() +
+                             static_cast<int>(2 * list->document()->documentMargin()));
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &box);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
+    auto* grid = new QGridLayout(&box);
+    grid->addWidget(icon, 0, 0, Qt::AlignTop);
+    grid->addWidget(label, 0, 1);
+    grid->addWidget(list, 1, 1);
+    grid->addWidget(buttons, 2, 0, 1, 2);
+    buttons->button(QDialogButtonBox::Ok)->setDefault(true);
+    buttons->button(QDialogButtonBox::Ok)->setFocus();
+    box.exec();
 }
 
 void MessageBox::setWhileOpen(WhileOpen hook) {

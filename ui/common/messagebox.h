@@ -38,6 +38,12 @@ public:
         show(Kind::Information, text, parent);
     }
 
+    /** An information box captioned `caption` with `text` above a read-only list of `lines`
+     *  (plain text, scrolling when long) and one OK button. Under auto-answer it is recorded
+     *  as "information: " followed by the caption, the text and the lines, one a line. */
+    static void informationList(const QString& caption, const QString& text,
+                                const QStringList& lines, QWidget* parent = nullptr);
+
     /** The width a box needs for its caption to show whole in its title bar. */
     static int captionWidth(const QString& caption);
     /** The error box of a failed close: the error, where the rescue copy would go, and two

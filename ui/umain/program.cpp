@@ -68,10 +68,8 @@ void ProgramStart::begin(const QString& programDir) {
     // under them.
     std::setlocale(LC_ALL, "");
     m_fs = FormatSettings::fromSystem();
-    // A long catalogue and thousands of reminder files take longer to read than the window takes
-    // to appear.
+    // A long catalogue takes longer to read than the window takes to appear.
     m_crops = std::make_unique<CropTableReading>(programDir, m_fs);
-    m_notes = std::make_unique<NotesReading>(programDir, m_fs);
     // The first text the window measures makes Qt load the font configuration (its XML files and
     // font caches), a few milliseconds on the window's thread. Loaded here, it is ready by then;
     // the library loads it once and safely from any thread (a thread that comes second keeps the
@@ -128,7 +126,6 @@ int runProgram(QApplication& app, ProgramStart& start) {
     const FormatSettings fs = start.m_fs;
     // Read while the window is built; a window that cannot be made (no sound) drops them.
     std::unique_ptr<CropTableReading> cropsAhead = std::move(start.m_crops);
-    std::unique_ptr<NotesReading> notesAhead = std::move(start.m_notes);
     Program program(programDir, fs);
     if (!program.fmMain.creationError().isEmpty()) {
         // No window can work without its sound; nothing has been written (what was read ahead
@@ -139,7 +136,6 @@ int runProgram(QApplication& app, ProgramStart& start) {
         return 1;
     }
     program.fmMain.readCropsAhead(std::move(cropsAhead));
-    program.fmMain.readNotesAhead(std::move(notesAhead));
     connectShutdown(program.fmMain, stopSignals);
     instance->showOnRequest(&program.fmMain);
     program.fmMain.show();

@@ -15,7 +15,6 @@ class QApplication;
 namespace tillmark {
 
 class CropTableReading;
-class NotesReading;
 class SingleInstance;
 
 /** The executable's folder (links followed), as QCoreApplication::applicationDirPath gives it on
@@ -24,7 +23,7 @@ QString executableDir();
 
 /** The first steps of a start, taken before the application exists, so that the program's files
  *  are read while Qt connects to the display: the program directory (the executable's), its
- *  lock, and for the copy that takes the lock the catalogue, the prices and the reminder files
+ *  lock, and for the copy that takes the lock the catalogue and the prices
  *  read ahead. Reading writes nothing, so a start that goes no further only drops what it read.
  *  Where the executable's folder cannot be known before the application (no /proc), nothing is
  *  done here and runProgram takes these steps itself. */
@@ -43,7 +42,6 @@ private:
     FormatSettings m_fs;
     std::unique_ptr<SingleInstance> m_instance;
     std::unique_ptr<CropTableReading> m_crops;
-    std::unique_ptr<NotesReading> m_notes;
     std::jthread m_fontConfig;
 };
 

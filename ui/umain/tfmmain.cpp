@@ -1,5 +1,6 @@
 #include "umain/tfmmain.h"
 
+#include "base/datetimetext.h"
 #include "base/rescuefolder.h"
 #include "base/systemerror.h"
 #include "base/textfile.h"
@@ -299,11 +300,6 @@ void TfmMain::readCropsAhead(std::unique_ptr<CropTableReading> reading) {
     m_cropsAhead = std::move(reading);
 }
 
-void TfmMain::readNotesAhead(std::unique_ptr<NotesReading> reading) {
-    Q_ASSERT(m_state == StartupState::Created);
-    m_notesAhead = std::move(reading);
-}
-
 void TfmMain::LoadNotes() {
     NotesLoad load;
     const auto showMemo = [&] {
@@ -313,18 +309,30 @@ void TfmMain::LoadNotes() {
             m_memo = load.memo;
     };
     try {
-        if (const std::unique_ptr<NotesReading> ahead = std::move(m_notesAhead))
-            tillmark::LoadNotes(m_reminders, m_programDir, load, *ahead);
-        else
-            tillmark::LoadNotes(m_reminders, m_programDir, load);
+        tillmark::LoadNotes(m_reminders, m_programDir, load);
     } catch (...) {
         // The memo is read before a reminder file can fail: show what was loaded.
         showMemo();
         throw;
     }
     showMemo();
+    m_missed = std::move(load.missed);
     if (load.memoUnreadable)
         MessageBox::information(load.memoMessage, this);
+}
+
+void TfmMain::showMissedReminders() {
+    const std::vector<MissedReminder> missed = std::exchange(m_missed, {});
+    if (missed.empty())
+        return;
+    const QString notice = missedRemindersNotice(static_cast<qsizetype>(missed.size()));
+    m_notifier.reminderFired(notice, this);
+    const DateTimeTextFormatter format(m_fs);
+    QStringList lines;
+    lines.reserve(static_cast<qsizetype>(missed.size()));
+    for (const MissedReminder& m : missed)
+        lines << format.text(m.due) + QStringLiteral(" — ") + m.note;
+    MessageBox::informationList(QStringLiteral("Пропущенные напоминания"), notice, lines, this);
 }
 
 QString TfmMain::memoText() const {
@@ -598,7 +606,6 @@ void TfmMain::FormActivate() {
     });
     // A load stopped early leaves what was read ahead unused.
     m_cropsAhead.reset();
-    m_notesAhead.reset();
     // A close during the load (from a signal while one of its boxes was open) has already ended
     // the run.
     if (m_state == StartupState::Loading)
@@ -607,6 +614,8 @@ void TfmMain::FormActivate() {
         endProgram();
     else if (m_state == StartupState::Running)
         warnUnwritableFolders();
+    if (m_state == StartupState::Running)
+        showMissedReminders();
 }
 
 void TfmMain::warnUnwritableFolders() {

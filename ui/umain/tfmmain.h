@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QLabel;
 class QScrollArea;
@@ -68,10 +69,6 @@ public:
      *  it was. The program then shows it and ends before reading anything. */
     const QString& creationError() const { return m_creationError; }
 
-    /** The reminder files as read ahead for the start-up load (many files take longer to open
-     *  than the window takes to appear); started for this window's program directory and
-     *  format settings. Without it the load reads them itself. */
-    void readNotesAhead(std::unique_ptr<NotesReading> reading);
     /** The catalogue and the price file as loaded ahead for the start-up load (a long catalogue
      *  takes longer to read than the window takes to be built); started for this window's
      *  program directory and format settings. Without it the load reads them itself. */
@@ -199,6 +196,9 @@ private:
     bool writeBackReporting(QString* error);
     /** After a completed load: one box naming the folders the close could not write to. */
     void warnUnwritableFolders();
+    /** After a completed load: the reminders it dropped as due, in one box and one desktop
+     *  notification; nothing when there were none. */
+    void showMissedReminders();
 
     QString m_programDir;
     FormatSettings m_fs;
@@ -233,7 +233,8 @@ private:
     std::optional<DateTimeValue> m_scheduleStart;
     QString m_memo;
     std::unique_ptr<CropTableReading> m_cropsAhead;
-    std::unique_ptr<NotesReading> m_notesAhead;
+    // The reminders the load dropped as due, until the window has told of them.
+    std::vector<MissedReminder> m_missed;
 
     QWidget* m_toolBar = nullptr;
     QWidget* m_linkStrip = nullptr;

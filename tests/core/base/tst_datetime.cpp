@@ -88,9 +88,14 @@ private Q_SLOTS:
             << u"1.2.2025 7:00:00"_qs << true << QDateTime(QDate(2025, 2, 1), QTime(7, 0));
         QTest::newRow("hours and minutes only")
             << u"01.02.2025 7:30"_qs << true << QDateTime(QDate(2025, 2, 1), QTime(7, 30));
-        QTest::newRow("a fraction of a second")
-            << u"01.02.2025 7:30:05.2"_qs << true
-            << QDateTime(QDate(2025, 2, 1), QTime(7, 30, 5, 200));
+        // The text form writes whole seconds; a moment with a fraction would be written back as
+        // another.
+        QTest::newRow("a fraction of a second after a point")
+            << u"01.02.2025 7:30:05.2"_qs << false << QDateTime();
+        QTest::newRow("a fraction of a second after a comma")
+            << u"01.09.2099 0:00:0,1"_qs << false << QDateTime();
+        QTest::newRow("nine tenths of the last second of a minute")
+            << u"21.12.2024 9:05:59,9"_qs << false << QDateTime();
         QTest::newRow("not a date") << u"завтра"_qs << false << QDateTime();
         QTest::newRow("month 13") << u"01.13.2025"_qs << false << QDateTime();
         QTest::newRow("hour 24") << u"01.02.2025 24:00:00"_qs << false << QDateTime();
@@ -161,6 +166,11 @@ private Q_SLOTS:
         QTest::newRow("ISO 8601 date alone")
             << u"2026-12-22"_qs << QDateTime(QDate(2026, 12, 22), QTime(0, 0));
         QTest::newRow("none of them") << u"12/22/2026 6:33:49 AM"_qs << QDateTime();
+        QTest::newRow("a fraction in the current settings")
+            << u"22.12.2026 6.33.49,5"_qs << QDateTime();
+        QTest::newRow("a fraction in the Russian form")
+            << u"22.12.2026 6:33:49,5"_qs << QDateTime();
+        QTest::newRow("a fraction in ISO 8601") << u"2026-12-22T06:33:49.500"_qs << QDateTime();
     }
     void storedMomentsWrittenUnderOtherSettings() {
         QFETCH(QString, text);

@@ -264,7 +264,10 @@ private Q_SLOTS:
         const QStringList expected =
             d.entryList({u"*.zmt"_qs}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
         QCOMPARE(expected.size(), 11); // the fixture shows what it means to
-        QCOMPARE(TextFolder(dir.path()).namesEndingIn(QLatin1String(".zmt")), expected);
+        QStringList listed;
+        for (const QByteArray& name : TextFolder(dir.path()).namesEndingIn(QLatin1String(".zmt")))
+            listed << QFile::decodeName(name);
+        QCOMPARE(listed, expected);
     }
 
     void aFolderReadsItsFilesByName() {
@@ -272,16 +275,16 @@ private Q_SLOTS:
         test::writeFile(dir.filePath(u"a.txt"_qs), "one\r\ntwo");
         QVERIFY(QDir(dir.path()).mkdir(u"sub"_qs));
         const TextFolder folder(dir.path());
-        QCOMPARE(folder.readLines(u"a.txt"_qs).value(), (QStringList{u"one"_qs, u"two"_qs}));
+        QCOMPARE(folder.readLines("a.txt").value(), (QStringList{u"one"_qs, u"two"_qs}));
         QString reason;
-        QVERIFY(!folder.readTextFile(u"missing.txt"_qs, {}, &reason));
+        QVERIFY(!folder.readTextFile("missing.txt", {}, &reason));
         QCOMPARE(reason, u"нет такого файла или папки"_qs);
-        QVERIFY(!folder.readTextFile(u"sub"_qs, {}, &reason));
+        QVERIFY(!folder.readTextFile("sub", {}, &reason));
         QCOMPARE(reason, u"это не обычный файл"_qs);
         // Messages name the file by its whole path.
         test::writeFile(dir.filePath(u"big.txt"_qs), QByteArray(11, 'x'));
         try {
-            folder.readTextFile(u"big.txt"_qs, ReadLimits{10, 0});
+            folder.readTextFile("big.txt", ReadLimits{10, 0});
             QFAIL("no error");
         } catch (const Error& e) {
             QVERIFY2(e.message().contains(dir.filePath(u"big.txt"_qs)), qPrintable(e.message()));
@@ -292,7 +295,7 @@ private Q_SLOTS:
         const TextFolder folder(u"/nonexistent/folder"_qs);
         QVERIFY(folder.namesEndingIn(QLatin1String(".zmt")).isEmpty());
         QString reason;
-        QVERIFY(!folder.readTextFile(u"1.zmt"_qs, {}, &reason));
+        QVERIFY(!folder.readTextFile("1.zmt", {}, &reason));
         QCOMPARE(reason, u"нет такого файла или папки"_qs);
     }
 

@@ -13,8 +13,16 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <functional>
+#include <linux/capability.h>
 #include <memory>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace tillmark;
 using namespace tillmark::test;
@@ -66,6 +74,73 @@ QByteArray text300() {
     for (int i = 0; i < 300; ++i)
         t += static_cast<char>('a' + i % 26);
     return t;
+}
+
+// The names in a folder as the bytes it gives, sorted.
+QList<QByteArray> rawNames(const QString& folder) {
+    QList<QByteArray> names;
+    if (DIR* dir = ::opendir(QFile::encodeName(folder).constData())) {
+        while (const dirent* e = ::readdir(dir)) {
+            const QByteArray name(e->d_name);
+            if (name != "." && name != "..")
+                names << name;
+        }
+        ::closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void putRaw(const QString& folder, const QByteArray& name, const QByteArray& bytes) {
+    const QByteArray path = QFile::encodeName(folder) + '/' + name;
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    QVERIFY(fd >= 0);
+    QCOMPARE(::write(fd, bytes.constData(), static_cast<size_t>(bytes.size())),
+             static_cast<ssize_t>(bytes.size()));
+    ::close(fd);
+}
+
+ino_t inodeOf(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
+}
+
+// Runs body in a child process without the capabilities that let root pass over permission
+// bits, so that a folder's mode stops the program as it stops any user. Returns what body
+// returned ("Error: " and the message for an Error it raised); empty when the child did not
+// report.
+QString inChildWithoutPrivileges(const std::function<QString()>& body) {
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return {};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+        __user_cap_data_struct none[2]{};
+        QString result = QStringLiteral("capabilities kept");
+        if (::syscall(SYS_capset, &header, none) == 0) {
+            try {
+                result = body();
+            } catch (const Error& e) {
+                result = QStringLiteral("Error: ") + e.message();
+            }
+        }
+        const QByteArray bytes = result.toUtf8();
+        if (::write(fds[1], bytes.constData(), static_cast<size_t>(bytes.size())) < 0)
+            ::_exit(1);
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    QByteArray bytes;
+    char chunk[4096];
+    ssize_t n;
+    while ((n = ::read(fds[0], chunk, sizeof chunk)) > 0)
+        bytes.append(chunk, n);
+    ::close(fds[0]);
+    if (pid > 0)
+        ::waitpid(pid, nullptr, 0);
+    return QString::fromUtf8(bytes);
 }
 
 // A program directory with a notes folder, fake time and the reminders on it.
@@ -424,6 +499,9 @@ private Q_SLOTS:
         QTest::newRow("a date written with other settings")
             << QStringLiteral("5.zmt") << QByteArray("1/20/2030 12:00:00 PM\r\nx\r\n")
             << QStringLiteral("'1/20/2030 12:00:00 PM' is not a valid date and time") << first;
+        QTest::newRow("a fraction of a second")
+            << QStringLiteral("5.zmt") << QByteArray("01.09.2099 0:00:0,1\r\nx\r\n")
+            << QStringLiteral("'01.09.2099 0:00:0,1' is not a valid date and time") << first;
         QTest::newRow("an empty file")
             << QStringLiteral("5.zmt") << QByteArray()
             << QStringLiteral("'' is not a valid date and time") << first;
@@ -498,78 +576,234 @@ private Q_SLOTS:
         QCOMPARE(snapshot(rig.dir()), before);
     }
 
-    void readingAheadLoadsWhatTheLoadReads_data() {
-        // Enough files that both readers report several times; "bad" names the one file that
-        // stops the load, if any.
+    void aFolderOfManyFilesLoadsInOnePass_data() {
+        // "bad" names the one file that stops the load, if any.
         QTest::addColumn<int>("count");
         QTest::addColumn<QString>("bad");
         QTest::addColumn<QByteArray>("badContent");
-        QTest::newRow("no files") << 0 << QString() << QByteArray();
-        QTest::newRow("six hundred files") << 600 << QString() << QByteArray();
+        QTest::addColumn<QString>("says"); // part of the message
+        QTest::newRow("six hundred files") << 600 << QString() << QByteArray() << QString();
         QTest::newRow("a bad date halfway")
-            << 600 << QStringLiteral("301.zmt") << QByteArray("32.01.2030 9:00:00\r\nx\r\n");
+            << 600 << QStringLiteral("301.zmt") << QByteArray("32.01.2030 9:00:00\r\nx\r\n")
+            << QStringLiteral("'32.01.2030 9:00:00' is not a valid date and time");
         QTest::newRow("a FIFO among the last")
-            << 600 << QStringLiteral("5980.zmt") << QByteArray("<fifo>");
+            << 600 << QStringLiteral("5980.zmt") << QByteArray("<fifo>")
+            << QStringLiteral("5980.zmt\": это не обычный файл.");
         QTest::newRow("a pending file named no number, after the numbers")
-            << 600 << QStringLiteral("a0.zmt") << QByteArray("10.01.2030 14:00:00\r\nx\r\n");
+            << 600 << QStringLiteral("a0.zmt") << QByteArray("10.01.2030 14:00:00\r\nx\r\n")
+            << QStringLiteral("'a0' is not a valid integer value");
     }
-    void readingAheadLoadsWhatTheLoadReads() {
+    void aFolderOfManyFilesLoadsInOnePass() {
         QFETCH(int, count);
         QFETCH(QString, bad);
         QFETCH(QByteArray, badContent);
-        Rig direct, ahead;
-        for (Rig* rig : {&direct, &ahead}) {
-            rig->put(QStringLiteral("note.not"), "memo");
-            for (int i = 1; i <= count; ++i) {
-                // Some already due, one id twice with the same reminder, one twice with another.
-                const QByteArray due = i % 7 == 0 ? "09.01.2030 8:00:00" : "11.01.2030 9:00:00";
-                rig->put(QStringLiteral("%1.zmt").arg(i),
-                         due + "\r\nnote " + QByteArray::number(i) + "\r\n");
-            }
-            if (count > 0) {
-                rig->put(QStringLiteral("005.zmt"), "11.01.2030 9:00:00\r\nnote 5\r\n");
-                rig->put(QStringLiteral("006.zmt"), "11.01.2030 9:00:00\r\nother\r\n");
-            }
-            if (badContent == "<fifo>")
-                QCOMPARE(::mkfifo(QFile::encodeName(rig->notes(bad)).constData(), 0600), 0);
-            else if (!bad.isEmpty())
-                rig->put(bad, badContent);
+        QFETCH(QString, says);
+        Rig rig;
+        rig.put(QStringLiteral("note.not"), "memo");
+        for (int i = 1; i <= count; ++i) {
+            // Some already due, one id twice with the same reminder, one twice with another.
+            const QByteArray due = i % 7 == 0 ? "09.01.2030 8:00:00" : "11.01.2030 9:00:00";
+            rig.put(QStringLiteral("%1.zmt").arg(i),
+                    due + "\r\nnote " + QByteArray::number(i) + "\r\n");
         }
-        const auto load = [](Rig& rig, bool readAhead) {
-            NotesLoad out;
-            QString raised;
-            try {
-                if (readAhead) {
-                    NotesReading reading(rig.dir(), rig.rem.formatSettings());
-                    tillmark::LoadNotes(rig.rem, rig.dir(), out, reading);
-                } else {
-                    tillmark::LoadNotes(rig.rem, rig.dir(), out);
-                }
-            } catch (const Error& e) {
-                raised = e.message();
-            }
-            return std::make_pair(out.memo, raised);
-        };
-        const auto [directMemo, directRaised] = load(direct, false);
-        const auto [aheadMemo, aheadRaised] = load(ahead, true);
-        QCOMPARE(aheadMemo, directMemo);
-        QCOMPARE(aheadRaised, QString(directRaised).replace(direct.dir(), ahead.dir()));
-        QCOMPARE(bad.isEmpty(), directRaised.isEmpty());
-        QCOMPARE(rowsOf(ahead.rem), rowsOf(direct.rem));
-        QCOMPARE(ahead.rem.NextNoteID(), direct.rem.NextNoteID());
-        QCOMPARE(ahead.list.pendingCount(), direct.list.pendingCount());
+        rig.put(QStringLiteral("005.zmt"), "11.01.2030 9:00:00\r\nnote 5\r\n");
+        rig.put(QStringLiteral("006.zmt"), "11.01.2030 9:00:00\r\nother\r\n");
+        if (badContent == "<fifo>")
+            QCOMPARE(::mkfifo(QFile::encodeName(rig.notes(bad)).constData(), 0600), 0);
+        else if (!bad.isEmpty())
+            rig.put(bad, badContent);
+        NotesLoad out;
+        const QString raised = errorOf([&] { tillmark::LoadNotes(rig.rem, rig.dir(), out); });
+        QCOMPARE(out.memo, QStringLiteral("memo"));
+        QCOMPARE(raised.isEmpty(), bad.isEmpty());
+        if (!bad.isEmpty()) {
+            QVERIFY2(raised.contains(says), qPrintable(raised));
+            QVERIFY(out.missed.empty());
+            QVERIFY(!tillmark::SaveNotes(rig.rem, rig.dir(), QString()));
+            return;
+        }
         // Every seventh was due, "005" is "5" again and "006" a reminder of its own.
-        if (count > 0 && bad.isEmpty())
-            QCOMPARE(rowsOf(direct.rem).size(), count - count / 7 + 1);
+        QCOMPARE(rig.rem.mdDzin().rowCount(), count - count / 7 + 1);
+        QCOMPARE(rig.list.pendingCount(), rig.rem.mdDzin().rowCount());
+        QCOMPARE(static_cast<int>(out.missed.size()), count / 7);
+        QCOMPARE(rig.rem.NextNoteID(), count + 2);
     }
 
-    void aReadingDroppedBeforeTheLoadStopsItsReaders() {
+    void aNotesFolderThatCannotBeListedIsAFailedLoadThatWritesNothing_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("memo"); // as the failed load shows it
+        QTest::newRow("written and passed through, not read (0300)") << 0300 << u"memo"_qs;
+        QTest::newRow("passed through only (0100)") << 0100 << u"memo"_qs;
+        QTest::newRow("no access at all (0000)") << 0000 << QString();
+    }
+    void aNotesFolderThatCannotBeListedIsAFailedLoadThatWritesNothing() {
+        QFETCH(int, mode);
+        QFETCH(QString, memo);
         Rig rig;
-        for (int i = 1; i <= 2000; ++i)
-            rig.put(QStringLiteral("%1.zmt").arg(i), "11.01.2030 9:00:00\r\nx\r\n");
-        // The window closed before its start-up load: nothing waits for the readers to finish.
-        { NotesReading reading(rig.dir(), rig.rem.formatSettings()); }
-        QCOMPARE(rig.rem.mdDzin().rowCount(), 0);
+        rig.put(QStringLiteral("1.zmt"), "10.01.2030 12:30:00\r\none\r\n");
+        rig.put(QStringLiteral("note.not"), "memo");
+        const Files before = snapshot(rig.dir());
+        QCOMPARE(::chmod(QFile::encodeName(rig.notes()).constData(), static_cast<mode_t>(mode)), 0);
+        const QString result = inChildWithoutPrivileges([&] {
+            NotesLoad out;
+            const QString raised = errorOf([&] { tillmark::LoadNotes(rig.rem, rig.dir(), out); });
+            const bool added =
+                rig.rem.addReminder(ReminderInput{QDate(2030, 1, 11), QTime(9, 0), {}});
+            const bool saved = tillmark::SaveNotes(rig.rem, rig.dir(), QStringLiteral("new"));
+            // Nothing was loaded, and the window stays usable: a reminder can still be added.
+            return QStringList{raised, out.memo,
+                               QString::number(added ? rig.rem.mdDzin().rowCount() : -1),
+                               saved ? u"saved"_qs : u"nothing written"_qs}
+                .join(QLatin1Char('|'));
+        });
+        QCOMPARE(::chmod(QFile::encodeName(rig.notes()).constData(), 0755), 0);
+        QCOMPARE(
+            result,
+            QStringList({u"Не удалось прочитать папку \"%1\": нет доступа."_qs.arg(rig.notes()),
+                         memo, u"1"_qs, u"nothing written"_qs})
+                .join(QLatin1Char('|')));
+        QCOMPARE(snapshot(rig.dir()), before);
+    }
+
+    void namesThatAreNotUtf8AreReadAndDeletedByTheirBytes_data() {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("raised");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QList<QByteArray>>("saved"); // the folder's names after the save
+        const QByteArray pending = "10.01.2030 13:00:00\r\nx\r\n";
+        QTest::newRow("a pending reminder with a number before its first point")
+            << QByteArray("7.\xff.zmt") << pending << QString()
+            << QStringList{u"7|10.01.2030 13:00:00|x"_qs} << QList<QByteArray>{"7.zmt", "note.not"};
+        QTest::newRow("a due reminder whose name is no number goes at the save")
+            << QByteArray("\xff.zmt") << QByteArray("10.01.2030 11:00:00\r\nx\r\n") << QString()
+            << QStringList{} << QList<QByteArray>{"note.not"};
+        QTest::newRow("a pending reminder whose name is no number is a bad name")
+            << QByteArray("\xff.zmt") << pending << u"'\uFFFD' is not a valid integer value"_qs
+            << QStringList{} << QList<QByteArray>{"note.not", "\xff.zmt"};
+    }
+    void namesThatAreNotUtf8AreReadAndDeletedByTheirBytes() {
+        QFETCH(QByteArray, name);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, raised);
+        QFETCH(QStringList, rows);
+        QFETCH(QList<QByteArray>, saved);
+        Rig rig;
+        rig.put(QStringLiteral("note.not"), "memo");
+        putRaw(rig.notes(), name, content);
+        NotesLoad out;
+        QCOMPARE(errorOf([&] { tillmark::LoadNotes(rig.rem, rig.dir(), out); }), raised);
+        QCOMPARE(rowsOf(rig.rem), rows);
+        QCOMPARE(tillmark::SaveNotes(rig.rem, rig.dir(), QStringLiteral("memo")), raised.isEmpty());
+        QCOMPARE(rawNames(rig.notes()), saved);
+        if (!rows.isEmpty())
+            QCOMPARE(readFile(rig.notes(u"7.zmt"_qs)), content);
+    }
+
+    void theSaveRemovesTheTemporaryFilesOfASaveCutShort() {
+        Rig rig;
+        rig.put(QStringLiteral("7.zmt"), "10.01.2030 12:30:00\r\nseven\r\n");
+        rig.load();
+        // What QSaveFile leaves when the program is killed between creating and renaming.
+        for (const char* name :
+             {"7.zmt.aBcDeF", "-3.zmt.QWERTY", "12.zmt.zzzzzz", "note.not.QwErTy"})
+            rig.put(QString::fromLatin1(name), "10.01.2030 12:30:00\r\nhalf");
+        // Names of that shape that the store never writes, and what is not a file, stay.
+        const QStringList others{u"7.zmt.abc"_qs,        u"7.zmt.abcde1"_qs,
+                                 u"007.zmt.abcdef"_qs,   u"7.ZMT.abcdef"_qs,
+                                 u"x.zmt.abcdef"_qs,     u"photo.jpg.abcdef"_qs,
+                                 u"note.not.abcdefg"_qs, u"7.zmt.abcdef.zip"_qs};
+        for (const QString& name : others)
+            rig.put(name, "keep");
+        QVERIFY(QDir().mkpath(rig.notes(u"8.zmt.abcdef"_qs)));
+        QVERIFY(tillmark::SaveNotes(rig.rem, rig.dir(), QStringLiteral("memo")));
+        Files expected{{u"7.zmt"_qs, "10.01.2030 12:30:00\r\nseven\r\n"},
+                       {u"note.not"_qs, "memo"},
+                       {u"8.zmt.abcdef"_qs, "<dir>"}};
+        for (const QString& name : others)
+            expected.insert(name, "keep");
+        QCOMPARE(snapshot(rig.notes()), expected);
+    }
+
+    void theSaveLeavesAFileThatHoldsItsBytesAlone() {
+        Rig rig;
+        const QByteArray same = "10.01.2030 12:30:00\r\nsame\r\n";
+        rig.put(QStringLiteral("1.zmt"), same);
+        rig.put(QStringLiteral("2.zmt"), "10.1.2030 12:40:00\r\nanother form\r\n");
+        rig.put(QStringLiteral("3.zmt"), "10.01.2030 12:50:00\r\nedited\r\n");
+        rig.put(QStringLiteral("note.not"), "memo\r\nkept");
+        const NotesLoad out = rig.load();
+        rig.rem.mdDzin().setCurrentIndex(2);
+        const std::optional<ReminderEdit> edit = rig.rem.beginEdit();
+        QVERIFY(edit);
+        QCOMPARE(
+            rig.rem.finishEdit(*edit, ReminderInput{QDate(2030, 1, 10), QTime(12, 50), u"new"_qs}),
+            EditOutcome::Changed);
+        const QStringList names{u"1.zmt"_qs, u"2.zmt"_qs, u"3.zmt"_qs, u"note.not"_qs};
+        QMap<QString, ino_t> before;
+        for (const QString& name : names)
+            before.insert(name, inodeOf(rig.notes(name)));
+        QVERIFY(tillmark::SaveNotes(rig.rem, rig.dir(), out.memo));
+        QCOMPARE(snapshot(rig.notes()),
+                 (Files{{u"1.zmt"_qs, same},
+                        {u"2.zmt"_qs, "10.01.2030 12:40:00\r\nanother form\r\n"},
+                        {u"3.zmt"_qs, "10.01.2030 12:50:00\r\nnew\r\n"},
+                        {u"note.not"_qs, "memo\r\nkept"}}));
+        // Replaced files are new files; the others are the very files that were there.
+        QCOMPARE(inodeOf(rig.notes(u"1.zmt"_qs)), before[u"1.zmt"_qs]);
+        QCOMPARE(inodeOf(rig.notes(u"note.not"_qs)), before[u"note.not"_qs]);
+        QVERIFY(inodeOf(rig.notes(u"2.zmt"_qs)) != before[u"2.zmt"_qs]);
+        QVERIFY(inodeOf(rig.notes(u"3.zmt"_qs)) != before[u"3.zmt"_qs]);
+    }
+
+    void theLoadTellsWhichRemindersCameDueWhileClosed() {
+        Rig rig;
+        rig.put(u"4.zmt"_qs, "11.01.2030 9:00:00\r\npending\r\n");
+        rig.put(u"3.zmt"_qs, "10.01.2030 11:00:00\r\nthird, same moment\r\n");
+        rig.put(u"2.zmt"_qs, "10.01.2030 11:00:00\r\nsecond, same moment\r\n");
+        rig.put(u"1.zmt"_qs, cp1251(u"09.01.2030\r\nполить\r\n"_qs));
+        rig.put(u"0001.zmt"_qs, cp1251(u"09.01.2030\r\nполить\r\n"_qs)); // the same reminder
+        rig.put(u"old note.zmt"_qs, "08.01.2030 7:00:00\r\nno id\r\n");
+        rig.put(u"5.zmt"_qs, "10.01.2030 12:00:00\r\nexactly now\r\n");
+        const NotesLoad out = rig.load();
+        QStringList missed;
+        for (const MissedReminder& m : out.missed)
+            missed << dateTimeToText(m.due, rig.rem.formatSettings()) + u'|' + m.note;
+        QCOMPARE(missed, (QStringList{u"08.01.2030 7:00:00|no id"_qs, u"09.01.2030|полить"_qs,
+                                      u"10.01.2030 11:00:00|second, same moment"_qs,
+                                      u"10.01.2030 11:00:00|third, same moment"_qs,
+                                      u"10.01.2030 12:00:00|exactly now"_qs}));
+        QCOMPARE(rowsOf(rig.rem), QStringList{u"4|11.01.2030 9:00:00|pending"_qs});
+        // Still dropped: their files go at the save.
+        QVERIFY(tillmark::SaveNotes(rig.rem, rig.dir(), QString()));
+        QCOMPARE(rig.reminderFiles().keys(), QStringList{u"4.zmt"_qs});
+    }
+
+    void aFailedLoadTellsOfNoMissedReminder() {
+        Rig rig;
+        rig.put(u"1.zmt"_qs, "09.01.2030 9:00:00\r\nmissed\r\n");
+        rig.put(u"2.zmt"_qs, "31.02.2030 9:00:00\r\nbad\r\n");
+        NotesLoad out;
+        QVERIFY(!errorOf([&] { tillmark::LoadNotes(rig.rem, rig.dir(), out); }).isEmpty());
+        QVERIFY(out.missed.empty());
+    }
+
+    void theNoticeCountsInRussian_data() {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("noun");
+        const QList<std::pair<QList<int>, QString>> forms{
+            {{1, 21, 101, 1001}, u"напоминание"_qs},
+            {{2, 3, 4, 22, 34, 102}, u"напоминания"_qs},
+            {{5, 11, 12, 13, 14, 20, 25, 100, 111, 112, 1000}, u"напоминаний"_qs}};
+        for (const auto& [counts, noun] : forms)
+            for (const int n : counts)
+                QTest::addRow("%d", n) << n << noun;
+    }
+    void theNoticeCountsInRussian() {
+        QFETCH(int, count);
+        QFETCH(QString, noun);
+        QCOMPARE(missedRemindersNotice(count),
+                 u"Пока программа была закрыта, пропущено %1 %2."_qs.arg(count).arg(noun));
     }
 
     void aMemoOver64MiBIsAFailedLoadThatWritesNothing() {
