@@ -47,8 +47,8 @@ public:
     int addTimer(Callback callback, qint64 intervalMs);
     /** Adds one timer per interval, as addTimer would one after the other (handles in that
      *  order, each timer calling `callback`), with every interval counted from one reading of
-     *  the clock (a load adds all its reminders at once). Returns the first handle, the others
-     * following it; 0 for no intervals. */
+     *  the clock (a load adds all its reminders at once). Returns the first handle, the
+     *  others following it; 0 for no intervals. */
     int addTimers(const Callback& callback, std::span<const qint64> intervalsMs);
     /** Removes a pending timer, which will then not fire. A handle that is not pending (never
      *  handed out, already fired or deleted) is ignored. */
