@@ -22,7 +22,7 @@
 #include "umain/notepad/notepadpage.h"
 #include "umain/orders/orderpage.h"
 #include "umain/pagecontrol.h"
-#include "umain/schedule/scheduleview.h"
+#include "umain/schedule/schedulepage.h"
 #include "upref/tfmpref.h"
 
 #include <QApplication>
@@ -202,27 +202,11 @@ void TfmMain::buildPage(Page p) {
             m_orderPage->initAtStartup();
         fillPage(OrderPage, m_orderPage);
         return;
-    case SchedulePage: {
-        if (m_pageScrolls[SchedulePage])
+    case SchedulePage:
+        if (m_schedulePage)
             return;
-        // The page comes with the schedule library beside the executable.
-        QString error;
-        const tillmark::SchedulePageMaker make =
-            tillmark::schedulePageMaker(QCoreApplication::applicationDirPath(), error);
-        if (!make) {
-            auto* missing = new QLabel(QStringLiteral("Страница недоступна: %1").arg(error),
-                                       m_pages[SchedulePage]);
-            missing->setTextFormat(Qt::PlainText);
-            missing->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-            missing->setWordWrap(true);
-            missing->setTextInteractionFlags(Qt::TextSelectableByKeyboard |
-                                             Qt::TextSelectableByMouse);
-            missing->setFocusPolicy(Qt::StrongFocus);
-            missing->setMargin(8);
-            fillPage(SchedulePage, missing);
-            return;
-        }
-        m_schedulePage = make(m_mdMain, m_settings, m_clock, m_fs, m_pages[SchedulePage]);
+        m_schedulePage =
+            new tillmark::SchedulePage(m_mdMain, m_settings, m_clock, m_fs, m_pages[SchedulePage]);
         m_schedulePage->setReminders(&m_reminders);
         // A bar's reminder runs the reminder dialog: it is made with the page.
         if (m_makeNoteEdit)
@@ -232,7 +216,6 @@ void TfmMain::buildPage(Page p) {
             m_schedulePage->showPlantingMoment(fromDateTimeValue(*m_scheduleStart));
         fillPage(SchedulePage, m_schedulePage);
         return;
-    }
     }
 }
 
@@ -263,7 +246,7 @@ tillmark::OrderPage* TfmMain::orderPage() const {
     return m_orderPage;
 }
 
-tillmark::ScheduleView* TfmMain::schedulePage() const {
+tillmark::SchedulePage* TfmMain::schedulePage() const {
     const_cast<TfmMain*>(this)->buildPage(SchedulePage);
     return m_schedulePage;
 }

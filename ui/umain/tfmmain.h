@@ -33,7 +33,7 @@ class CropGrid;
 class LinkLabel;
 class NotepadPage;
 class OrderPage;
-class ScheduleView;
+class SchedulePage;
 class TfmNoteEdit;
 class TfmPref;
 
@@ -94,7 +94,7 @@ public:
     CropGrid* dbgMain() const { return m_dbgMain; }
     tillmark::NotepadPage* notepad() const;
     tillmark::OrderPage* orderPage() const;
-    tillmark::ScheduleView* schedulePage() const;
+    tillmark::SchedulePage* schedulePage() const;
     Reminders& reminders() { return m_reminders; }
 
     /** Refreshes the toolbar strip (watering bonus, research pictures and percents) from the
@@ -247,7 +247,7 @@ private:
     CropGrid* m_dbgMain = nullptr;
     tillmark::NotepadPage* m_notepad = nullptr;
     tillmark::OrderPage* m_orderPage = nullptr;
-    tillmark::ScheduleView* m_schedulePage = nullptr;
+    tillmark::SchedulePage* m_schedulePage = nullptr;
     LinkLabel* m_label2 = nullptr;
     QLabel* m_label3 = nullptr;
     QLabel* m_label1 = nullptr;

@@ -62,7 +62,7 @@ class TestDarkPalette : public QObject {
     void start() {
         QVERIFY(startProgram(m_dir, m_program));
         main().PageControl1()->setCurrentIndex(TfmMain::SchedulePage);
-        test::schedulePageOf(main())->btTimeClick();
+        main().schedulePage()->btTimeClick();
     }
     /** The money total of an order of two carrots, as the order page shows it. */
     double carrots() {
@@ -105,7 +105,7 @@ class TestDarkPalette : public QObject {
             check(QStringLiteral("percent at offer %1").arg(sum), textOf(order->lbProc()), page);
         }
 
-        SchedulePage* schedule = test::schedulePageOf(main());
+        SchedulePage* schedule = main().schedulePage();
         const QColor chart = schedule->palette().color(QPalette::Window);
         QCPAxis* axis = schedule->Chart()->xAxis;
         check(QStringLiteral("chart title"), schedule->chartTitle()->textColor(), chart);
@@ -132,7 +132,7 @@ class TestDarkPalette : public QObject {
         QCOMPARE(textOf(main().orderPage()->lbProc()), QColor(255, 0, 0));
         offer(money * 0.95);
         QCOMPARE(textOf(main().orderPage()->lbProc()), QColor(226, 154, 0));
-        SchedulePage* schedule = test::schedulePageOf(main());
+        SchedulePage* schedule = main().schedulePage();
         QCOMPARE(schedule->chartTitle()->textColor(), QColor(0, 0, 255));
         QCOMPARE(schedule->Chart()->xAxis->tickLabelColor(), QColor(0, 0, 0));
         QCOMPARE(schedule->Chart()->xAxis->grid()->pen().color(), QColor(0, 0, 0));

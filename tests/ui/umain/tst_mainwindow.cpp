@@ -634,7 +634,7 @@ private Q_SLOTS:
 
     void scheduleBarRemindsThroughTheWindowsReminders() {
         start();
-        SchedulePage* page = test::schedulePageOf(main());
+        SchedulePage* page = main().schedulePage();
         const QDateTime tomorrow = QDateTime::currentDateTime().addDays(1);
         page->dtDate()->setDate(tomorrow.date());
         page->dtTime()->setTime(QTime(12, 0));

@@ -81,7 +81,7 @@ void applyAxisColours(QCustomPlot* chart, QCPTextElement* title, const QPalette&
 
 SchedulePage::SchedulePage(CropTable& table, const Settings& settings, const LocalClock& clock,
                            const FormatSettings& fs, QWidget* parent)
-    : ScheduleView(parent), m_table(table), m_settings(settings), m_clock(clock), m_fs(fs) {
+    : QWidget(parent), m_table(table), m_settings(settings), m_clock(clock), m_fs(fs) {
     resize(kDesignWidth, kDesignHeight);
 
     m_chart = new ScheduleChart(this);
