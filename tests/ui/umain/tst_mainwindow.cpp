@@ -3,7 +3,6 @@
 #include "base/textfile.h"
 #include "common/messagebox.h"
 #include "uitestsupport.h"
-#include "umain/crops/cropcelldelegate.h"
 #include "umain/crops/cropgrid.h"
 #include "umain/crops/cropheader.h"
 #include "umain/crops/cropmodel.h"
@@ -22,7 +21,6 @@
 #include <QTimeEdit>
 #include <QToolButton>
 #include <QtTest>
-#include <array>
 #include <memory>
 
 Q_DECLARE_METATYPE(tillmark::Settings)
@@ -573,63 +571,6 @@ private Q_SLOTS:
             }));
         QVERIFY(opened);
         QCOMPARE(main().startupState(), State::Running);
-    }
-
-    // The grid's plain cells, painted from one layout of their text, look exactly as the style
-    // paints them: in either palette, with cut-short texts, the current cell, a price being
-    // edited.
-    void theGridLooksTheSameWhicheverWayItsCellsArePainted_data() {
-        QTest::addColumn<bool>("dark");
-        QTest::addColumn<int>("nameWidth");
-        QTest::addColumn<bool>("editing");
-        QTest::newRow("light") << false << 0 << false;
-        QTest::newRow("dark") << true << 0 << false;
-        QTest::newRow("names cut short") << false << 45 << false;
-        QTest::newRow("a price in edit") << false << 0 << true;
-    }
-    void theGridLooksTheSameWhicheverWayItsCellsArePainted() {
-        QFETCH(bool, dark);
-        QFETCH(int, nameWidth);
-        QFETCH(bool, editing);
-        const QPalette before = QApplication::palette();
-        if (dark) {
-            QPalette p;
-            p.setColor(QPalette::Window, QColor(53, 53, 53));
-            p.setColor(QPalette::WindowText, Qt::white);
-            p.setColor(QPalette::Base, QColor(42, 42, 42));
-            p.setColor(QPalette::Text, Qt::white);
-            p.setColor(QPalette::Highlight, QColor(42, 130, 218));
-            p.setColor(QPalette::HighlightedText, Qt::black);
-            QApplication::setPalette(p);
-        }
-        start();
-        if (nameWidth > 0)
-            grid()->setColumnWidth(0, nameWidth);
-        if (editing)
-            QVERIFY(openPriceEditor(2));
-        auto* cells = qobject_cast<CropCellDelegate*>(grid()->itemDelegate());
-        QVERIFY(cells);
-        const std::array<CropCellDelegate*, 2> delegates{cells, grid()->priceDelegate()};
-        const auto picture = [&](bool laidOutOnce) {
-            for (CropCellDelegate* d : delegates)
-                d->setPlainCellsLaidOutOnce(laidOutOnce);
-            // At the screen's own scale, as the window is painted.
-            const qreal scale = grid()->devicePixelRatioF();
-            QImage image(grid()->size() * scale, QImage::Format_ARGB32_Premultiplied);
-            image.setDevicePixelRatio(scale);
-            image.fill(Qt::transparent);
-            grid()->render(&image);
-            return image;
-        };
-        const int shortBefore =
-            cells->cellsLaidOutOnce() + grid()->priceDelegate()->cellsLaidOutOnce();
-        const QImage styled = picture(false);
-        const QImage once = picture(true);
-        const int shortCells =
-            cells->cellsLaidOutOnce() + grid()->priceDelegate()->cellsLaidOutOnce() - shortBefore;
-        QApplication::setPalette(before);
-        QVERIFY(once == styled);
-        QVERIFY(shortCells >= 2 * 8); // rows of plain cells took the short way
     }
 
     void scheduleBarRemindsThroughTheWindowsReminders() {

@@ -2,7 +2,6 @@
 
 #include "common/errorguard.h"
 #include "common/palettecolours.h"
-#include "umain/crops/cropcelldelegate.h"
 #include "umain/crops/cropheader.h"
 #include "umain/crops/cropmodel.h"
 #include "umain/crops/croppricedelegate.h"
@@ -48,7 +47,6 @@ CropGrid::CropGrid(CropTable& table, const Settings& settings, QWidget* parent)
       m_delegate(new CropPriceDelegate(table.formatSettings(), this)) {
     setHorizontalHeader(m_header);
     setModel(m_model);
-    setItemDelegate(new CropCellDelegate(this));
     setItemDelegateForColumn(CropModel::kPriceColumn, m_delegate);
     setItemDelegateForColumn(CropModel::kShopPriceColumn, m_delegate);
     verticalHeader()->hide();
