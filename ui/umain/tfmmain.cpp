@@ -136,7 +136,7 @@ TfmMain::TfmMain(QString programDir, FormatSettings fs, QWidget* parent)
     // The window opens with the focus in the crop grid, its main content.
     m_dbgMain->setFocus(Qt::OtherFocusReason);
     connect(m_pageControl, &QTabWidget::currentChanged, this, &TfmMain::PageControl1Change);
-    connect(m_dbgMain->titles(), &QHeaderView::sectionClicked, this, &TfmMain::onTitleClicked);
+    connect(m_dbgMain, &CropGrid::titleClicked, this, &TfmMain::onTitleClicked);
     column->addWidget(m_pageControl, 1);
 
     m_linkStrip = new QWidget(central);
@@ -803,6 +803,8 @@ void TfmMain::dbgMainTitleBtnClick(int position, CropField field) {
     const CropField sortField = position == kIdSortPosition ? CropField::fID : field;
     m_mdMain.sort(sortField, m_sortDesc);
     m_mdMain.first();
+    m_dbgMain->showSortOrder(m_dbgMain->titles()->logicalIndex(position),
+                             m_sortDesc ? Qt::DescendingOrder : Qt::AscendingOrder);
     m_sortDesc = !m_sortDesc;
     m_sortCol = position;
 }

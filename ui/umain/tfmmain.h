@@ -105,7 +105,7 @@ public:
     /** Runs the settings dialog and applies what it returns. */
     void btPrefClick();
     /** Sorts the crop table for a title click at a grid position (0 = leftmost) whose column
-     *  shows `field`. */
+     *  shows `field`; that title then shows the direction just sorted in. */
     void dbgMainTitleBtnClick(int position, CropField field);
     void Label2MouseEnter();
     void Label2MouseLeave();
