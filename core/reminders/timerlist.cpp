@@ -32,16 +32,17 @@ TimerList::~TimerList() {
 }
 
 void TimerList::insert(int handle, qint64 deadlineNs, Callback callback) {
+    Q_ASSERT(static_cast<size_t>(handle) == m_deadlines.size() + 1);
     m_pending.emplace(Due{deadlineNs, handle}, std::move(callback));
-    m_deadlines.emplace(handle, deadlineNs);
+    m_deadlines.push_back(deadlineNs);
 }
 
 bool TimerList::erase(int handle) {
-    const auto it = m_deadlines.find(handle);
-    if (it == m_deadlines.end())
+    if (!isPending(handle))
         return false;
-    m_pending.erase(Due{it->second, handle});
-    m_deadlines.erase(it);
+    qint64& deadline = m_deadlines[static_cast<size_t>(handle) - 1];
+    m_pending.erase(Due{deadline, handle});
+    deadline = kNotPending;
     return true;
 }
 

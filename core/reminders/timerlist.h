@@ -6,11 +6,12 @@
 
 #include <QObject>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <span>
-#include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace tillmark {
 
@@ -61,7 +62,10 @@ public:
     bool isActive() const { return m_active; }
     void setActive(bool active);
 
-    bool isPending(int handle) const { return m_deadlines.contains(handle); }
+    bool isPending(int handle) const {
+        return handle > 0 && static_cast<size_t>(handle) <= m_deadlines.size() &&
+               m_deadlines[static_cast<size_t>(handle) - 1] != kNotPending;
+    }
     int pendingCount() const { return static_cast<int>(m_pending.size()); }
 
     /** The longest single wait of the wake-up timer, in milliseconds (at least 1). It also
@@ -91,9 +95,12 @@ private:
     ElapsedClock& m_clock;
     WakeTimer& m_wake;
 
+    static constexpr qint64 kNotPending = std::numeric_limits<qint64>::min();
+
     std::map<Due, Callback> m_pending;
-    /** The deadline of each pending handle, to find its entry. */
-    std::unordered_map<int, qint64> m_deadlines;
+    /** By handle - 1, the deadline that finds a pending timer's entry; kNotPending once it has
+     *  fired or was deleted. */
+    std::vector<qint64> m_deadlines;
     int m_lastHandle = 0;
     bool m_active = true;
     int m_stepMs = kDefaultStepMs;
