@@ -3,7 +3,7 @@
 # entry template, the AppStream metadata and the icons in it are what scripts/install-user.sh
 # installs for the desktop.
 install(TARGETS tillmark RUNTIME DESTINATION .)
-install(TARGETS tillmark_sound tillmark_schedule LIBRARY DESTINATION .)
+install(TARGETS tillmark_sound LIBRARY DESTINATION .)
 install(FILES ${CMAKE_SOURCE_DIR}/assets/Data.kvt ${CMAKE_SOURCE_DIR}/assets/Prices.old
     ${CMAKE_SOURCE_DIR}/assets/Beep.wav ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/LICENSE
     ${CMAKE_SOURCE_DIR}/packaging/org.tillmark.Tillmark.desktop.in

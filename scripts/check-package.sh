@@ -10,7 +10,7 @@ trap 'rm -rf "$tmp"' EXIT
 tar -xzf "$archive" -C "$tmp"
 dir=$(find "$tmp" -mindepth 1 -maxdepth 1 -type d)
 fail() { echo "check-package: $*" >&2; exit 1; }
-for f in tillmark libtillmark-sound.so libtillmark-schedule.so Data.kvt Prices.old Beep.wav README.md LICENSE org.tillmark.Tillmark.desktop.in \
+for f in tillmark libtillmark-sound.so Data.kvt Prices.old Beep.wav README.md LICENSE org.tillmark.Tillmark.desktop.in \
     org.tillmark.Tillmark.metainfo.xml icons/tillmark.svg icons/tillmark-16.png icons/tillmark-256.png; do
     [ -f "$dir/$f" ] || fail "$f is missing from $archive"
 done

@@ -31,6 +31,27 @@ TimerList::~TimerList() {
     m_wake.setHandler({});
 }
 
+void TimerList::insert(int handle, qint64 deadlineNs, Callback callback) {
+    Q_ASSERT(static_cast<size_t>(handle) == m_deadlines.size() + 1);
+    m_pending.emplace(Due{deadlineNs, handle}, std::move(callback));
+    m_deadlines.push_back(deadlineNs);
+}
+
+bool TimerList::erase(int handle) {
+    if (!isPending(handle))
+        return false;
+    qint64& deadline = m_deadlines[static_cast<size_t>(handle) - 1];
+    m_pending.erase(Due{deadline, handle});
+    deadline = kNotPending;
+    return true;
+}
+
+void TimerList::afterRemoval() {
+    if (m_pending.empty())
+        m_active = false;
+    reschedule();
+}
+
 int TimerList::addTimer(Callback callback, qint64 intervalMs) {
     return addTimers(callback, std::span<const qint64>(&intervalMs, 1));
 }
@@ -42,78 +63,23 @@ int TimerList::addTimers(const Callback& callback, std::span<const qint64> inter
              static_cast<size_t>(std::numeric_limits<int>::max() - m_lastHandle));
     const int first = m_lastHandle + 1;
     const qint64 now = m_clock.nowNs();
-    const size_t before = m_heap.size();
-    // Room for a batch at once, still growing by doubling for timers added one at a time.
-    if (before + intervalsMs.size() > m_heap.capacity())
-        m_heap.reserve(std::max(before + intervalsMs.size(), 2 * m_heap.capacity()));
     for (const qint64 ms : intervalsMs)
-        m_heap.push_back(Entry{now + std::clamp<qint64>(ms, 0, kMaxIntervalMs) * kNsPerMs,
-                               ++m_lastHandle, callback});
-    // Heaped whole when the batch is the larger part, else added one by one.
-    if (intervalsMs.size() > before) {
-        std::make_heap(m_heap.begin(), m_heap.end(), firesAfter);
-    } else {
-        for (size_t i = before + 1; i <= m_heap.size(); ++i)
-            std::push_heap(m_heap.begin(), m_heap.begin() + static_cast<std::ptrdiff_t>(i),
-                           firesAfter);
-    }
-    m_pendingHandles.resize(static_cast<size_t>(m_lastHandle), true);
-    m_pendingCount += static_cast<int>(intervalsMs.size());
+        insert(++m_lastHandle, now + std::clamp<qint64>(ms, 0, kMaxIntervalMs) * kNsPerMs,
+               callback);
     reschedule();
     return first;
 }
 
 void TimerList::deleteTimer(int handle) {
-    if (!isPending(handle))
-        return;
-    m_pendingHandles[static_cast<size_t>(handle) - 1] = false;
-    --m_pendingCount;
-    ++m_deletedInHeap;
-    // Deleted timers are found only at the front: past half the heap they go all at once.
-    if (m_pendingCount == 0 || m_deletedInHeap > m_pendingCount)
-        dropAllDeleted();
-    else
-        dropDeletedFront();
-    reschedule();
+    deleteTimers(std::span<const int>(&handle, 1));
 }
 
 void TimerList::deleteTimers(std::span<const int> handles) {
-    int deleted = 0;
-    for (const int handle : handles) {
-        if (!isPending(handle))
-            continue;
-        m_pendingHandles[static_cast<size_t>(handle) - 1] = false;
-        ++deleted;
-    }
-    if (deleted == 0)
-        return;
-    m_pendingCount -= deleted;
-    dropAllDeleted();
-    reschedule();
-}
-
-void TimerList::dropAllDeleted() {
-    if (m_pendingCount == 0) {
-        forgetAll();
-        return;
-    }
-    std::erase_if(m_heap, [this](const Entry& e) { return !isPending(e.handle); });
-    std::make_heap(m_heap.begin(), m_heap.end(), firesAfter);
-    m_deletedInHeap = 0;
-}
-
-void TimerList::dropDeletedFront() {
-    while (!m_heap.empty() && !isPending(m_heap.front().handle)) {
-        std::pop_heap(m_heap.begin(), m_heap.end(), firesAfter);
-        m_heap.pop_back();
-        --m_deletedInHeap;
-    }
-}
-
-void TimerList::forgetAll() {
-    m_heap.clear();
-    m_deletedInHeap = 0;
-    m_active = false;
+    bool deleted = false;
+    for (const int handle : handles)
+        deleted = erase(handle) || deleted;
+    if (deleted)
+        afterRemoval();
 }
 
 void TimerList::setActive(bool active) {
@@ -132,22 +98,15 @@ void TimerList::setMaxStepMs(int ms) {
 
 void TimerList::onWake() {
     const QPointer<TimerList> alive(this);
-    while (m_active && m_pendingCount > 0) {
-        // The front is pending: deleted timers never stay there.
-        if (m_heap.front().deadlineNs > m_clock.nowNs())
+    while (m_active && !m_pending.empty()) {
+        const auto next = m_pending.begin();
+        if (next->first.first > m_clock.nowNs())
             break;
-        const int handle = m_heap.front().handle;
-        const Callback callback = std::move(m_heap.front().callback);
-        std::pop_heap(m_heap.begin(), m_heap.end(), firesAfter);
-        m_heap.pop_back();
-        m_pendingHandles[static_cast<size_t>(handle) - 1] = false;
-        --m_pendingCount;
-        if (m_pendingCount == 0)
-            forgetAll();
-        else
-            dropDeletedFront();
+        const int handle = next->first.second;
+        const Callback callback = std::move(next->second);
+        erase(handle);
         // Armed before calling out: a handler may sit in a nested event loop for minutes.
-        reschedule();
+        afterRemoval();
         if (callback)
             callback(handle);
         if (!alive)
@@ -160,14 +119,14 @@ void TimerList::onWake() {
 }
 
 void TimerList::reschedule() {
-    if (!m_active || m_pendingCount == 0) {
+    if (!m_active || m_pending.empty()) {
         m_wake.stop();
         return;
     }
     // An earlier wake-up than needed only re-checks and re-arms, so it may stay. One that is
     // armed was at most a step away when armed (a shorter step stops it), so it comes no later
     // than a step from now: the first deadline alone decides, without asking the clock.
-    const qint64 first = m_heap.front().deadlineNs;
+    const qint64 first = m_pending.begin()->first.first;
     if (m_wake.isActive() && m_wakeAtNs <= first)
         return;
     const qint64 now = m_clock.nowNs();

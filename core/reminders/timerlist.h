@@ -6,8 +6,11 @@
 
 #include <QObject>
 #include <functional>
+#include <limits>
+#include <map>
 #include <memory>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace tillmark {
@@ -45,13 +48,13 @@ public:
     int addTimer(Callback callback, qint64 intervalMs);
     /** Adds one timer per interval, as addTimer would one after the other (handles in that
      *  order, each timer calling `callback`), with every interval counted from one reading of
-     *  the clock: a load adds thousands at once. Returns the first handle, the others following
-     *  it; 0 for no intervals. */
+     *  the clock (a load adds all its reminders at once). Returns the first handle, the
+     *  others following it; 0 for no intervals. */
     int addTimers(const Callback& callback, std::span<const qint64> intervalsMs);
     /** Removes a pending timer, which will then not fire. A handle that is not pending (never
      *  handed out, already fired or deleted) is ignored. */
     void deleteTimer(int handle);
-    /** deleteTimer for each handle, at once (the end of thousands of reminders). */
+    /** deleteTimer for each handle, with one wake-up rearmed at the end. */
     void deleteTimers(std::span<const int> handles);
 
     /** Whether the list runs its timers. It switches itself off when a firing or a deletion
@@ -60,10 +63,10 @@ public:
     void setActive(bool active);
 
     bool isPending(int handle) const {
-        return handle > 0 && static_cast<size_t>(handle) <= m_pendingHandles.size() &&
-               m_pendingHandles[static_cast<size_t>(handle) - 1];
+        return handle > 0 && static_cast<size_t>(handle) <= m_deadlines.size() &&
+               m_deadlines[static_cast<size_t>(handle) - 1] != kNotPending;
     }
-    int pendingCount() const { return m_pendingCount; }
+    int pendingCount() const { return static_cast<int>(m_pending.size()); }
 
     /** The longest single wait of the wake-up timer, in milliseconds (at least 1). It also
      *  bounds how late a timer can fire after the machine was suspended. */
@@ -75,36 +78,29 @@ Q_SIGNALS:
     void timers(int handle);
 
 private:
-    struct Entry {
-        qint64 deadlineNs;
-        int handle;
-        Callback callback;
-    };
-    /** The heap's order: the timer that fires first is at the front, ties in handle order. */
-    static bool firesAfter(const Entry& a, const Entry& b) {
-        return a.deadlineNs != b.deadlineNs ? a.deadlineNs > b.deadlineNs : a.handle > b.handle;
-    }
+    /** A pending timer's place in the firing order: its deadline, ties in the order of adding
+     *  (handles grow). */
+    using Due = std::pair<qint64, int>;
 
+    void insert(int handle, qint64 deadlineNs, Callback callback);
+    /** False when the handle is not pending. */
+    bool erase(int handle);
+    /** After timers went: the list switches itself off once none is pending. */
+    void afterRemoval();
     void onWake();
     void reschedule();
-    void dropDeletedFront();
-    /** Takes every deleted timer out of the heap (all of them when none is pending). */
-    void dropAllDeleted();
-    void forgetAll();
 
     std::unique_ptr<ElapsedClock> m_ownClock;
     std::unique_ptr<QtWakeTimer> m_ownWake;
     ElapsedClock& m_clock;
     WakeTimer& m_wake;
 
-    // The pending timers in a binary heap, one allocation for all (thousands are added at
-    // start-up). A deleted timer stays in it, never to fire, until it reaches the front or
-    // deleted ones outnumber the pending; its callback goes with it then.
-    std::vector<Entry> m_heap;
-    // By handle - 1: whether that timer is pending. A bit for every handle handed out.
-    std::vector<bool> m_pendingHandles;
-    int m_pendingCount = 0;
-    int m_deletedInHeap = 0;
+    static constexpr qint64 kNotPending = std::numeric_limits<qint64>::min();
+
+    std::map<Due, Callback> m_pending;
+    /** By handle - 1, the deadline that finds a pending timer's entry; kNotPending once it has
+     *  fired or was deleted. */
+    std::vector<qint64> m_deadlines;
     int m_lastHandle = 0;
     bool m_active = true;
     int m_stepMs = kDefaultStepMs;

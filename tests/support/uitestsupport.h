@@ -6,7 +6,6 @@
 #include "base/formatsettings.h"
 #include "testsupport.h"
 #include "umain/program.h"
-#include "umain/schedule/schedulepage.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -24,11 +23,6 @@
 #include <utility>
 
 namespace tillmark::test {
-
-/** The main window's schedule page (built now if it was not), as the schedule library makes it. */
-inline SchedulePage* schedulePageOf(const TfmMain& w) {
-    return qobject_cast<SchedulePage*>(w.schedulePage());
-}
 
 /** A caption as it reads on screen: the "&" that marks a mnemonic only underlines the next letter
  *  ("&&" shows one ampersand). */

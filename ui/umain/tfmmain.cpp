@@ -23,7 +23,7 @@
 #include "umain/notepad/notepadpage.h"
 #include "umain/orders/orderpage.h"
 #include "umain/pagecontrol.h"
-#include "umain/schedule/scheduleview.h"
+#include "umain/schedule/schedulepage.h"
 #include "upref/tfmpref.h"
 
 #include <QApplication>
@@ -137,7 +137,7 @@ TfmMain::TfmMain(QString programDir, FormatSettings fs, QWidget* parent)
     // The window opens with the focus in the crop grid, its main content.
     m_dbgMain->setFocus(Qt::OtherFocusReason);
     connect(m_pageControl, &QTabWidget::currentChanged, this, &TfmMain::PageControl1Change);
-    connect(m_dbgMain->titles(), &QHeaderView::sectionClicked, this, &TfmMain::onTitleClicked);
+    connect(m_dbgMain, &CropGrid::titleClicked, this, &TfmMain::onTitleClicked);
     column->addWidget(m_pageControl, 1);
 
     m_linkStrip = new QWidget(central);
@@ -203,27 +203,11 @@ void TfmMain::buildPage(Page p) {
             m_orderPage->initAtStartup();
         fillPage(OrderPage, m_orderPage);
         return;
-    case SchedulePage: {
-        if (m_pageScrolls[SchedulePage])
+    case SchedulePage:
+        if (m_schedulePage)
             return;
-        // The page comes with the schedule library beside the executable.
-        QString error;
-        const tillmark::SchedulePageMaker make =
-            tillmark::schedulePageMaker(QCoreApplication::applicationDirPath(), error);
-        if (!make) {
-            auto* missing = new QLabel(QStringLiteral("Страница недоступна: %1").arg(error),
-                                       m_pages[SchedulePage]);
-            missing->setTextFormat(Qt::PlainText);
-            missing->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-            missing->setWordWrap(true);
-            missing->setTextInteractionFlags(Qt::TextSelectableByKeyboard |
-                                             Qt::TextSelectableByMouse);
-            missing->setFocusPolicy(Qt::StrongFocus);
-            missing->setMargin(8);
-            fillPage(SchedulePage, missing);
-            return;
-        }
-        m_schedulePage = make(m_mdMain, m_settings, m_clock, m_fs, m_pages[SchedulePage]);
+        m_schedulePage =
+            new tillmark::SchedulePage(m_mdMain, m_settings, m_clock, m_fs, m_pages[SchedulePage]);
         m_schedulePage->setReminders(&m_reminders);
         // A bar's reminder runs the reminder dialog: it is made with the page.
         if (m_makeNoteEdit)
@@ -233,7 +217,6 @@ void TfmMain::buildPage(Page p) {
             m_schedulePage->showPlantingMoment(fromDateTimeValue(*m_scheduleStart));
         fillPage(SchedulePage, m_schedulePage);
         return;
-    }
     }
 }
 
@@ -264,7 +247,7 @@ tillmark::OrderPage* TfmMain::orderPage() const {
     return m_orderPage;
 }
 
-tillmark::ScheduleView* TfmMain::schedulePage() const {
+tillmark::SchedulePage* TfmMain::schedulePage() const {
     const_cast<TfmMain*>(this)->buildPage(SchedulePage);
     return m_schedulePage;
 }
@@ -829,6 +812,8 @@ void TfmMain::dbgMainTitleBtnClick(int position, CropField field) {
     const CropField sortField = position == kIdSortPosition ? CropField::fID : field;
     m_mdMain.sort(sortField, m_sortDesc);
     m_mdMain.first();
+    m_dbgMain->showSortOrder(m_dbgMain->titles()->logicalIndex(position),
+                             m_sortDesc ? Qt::DescendingOrder : Qt::AscendingOrder);
     m_sortDesc = !m_sortDesc;
     m_sortCol = position;
 }

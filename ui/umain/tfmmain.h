@@ -34,7 +34,7 @@ class CropGrid;
 class LinkLabel;
 class NotepadPage;
 class OrderPage;
-class ScheduleView;
+class SchedulePage;
 class TfmNoteEdit;
 class TfmPref;
 
@@ -91,7 +91,7 @@ public:
     CropGrid* dbgMain() const { return m_dbgMain; }
     tillmark::NotepadPage* notepad() const;
     tillmark::OrderPage* orderPage() const;
-    tillmark::ScheduleView* schedulePage() const;
+    tillmark::SchedulePage* schedulePage() const;
     Reminders& reminders() { return m_reminders; }
 
     /** Refreshes the toolbar strip (watering bonus, research pictures and percents) from the
@@ -102,7 +102,7 @@ public:
     /** Runs the settings dialog and applies what it returns. */
     void btPrefClick();
     /** Sorts the crop table for a title click at a grid position (0 = leftmost) whose column
-     *  shows `field`. */
+     *  shows `field`; that title then shows the direction just sorted in. */
     void dbgMainTitleBtnClick(int position, CropField field);
     void Label2MouseEnter();
     void Label2MouseLeave();
@@ -248,7 +248,7 @@ private:
     CropGrid* m_dbgMain = nullptr;
     tillmark::NotepadPage* m_notepad = nullptr;
     tillmark::OrderPage* m_orderPage = nullptr;
-    tillmark::ScheduleView* m_schedulePage = nullptr;
+    tillmark::SchedulePage* m_schedulePage = nullptr;
     LinkLabel* m_label2 = nullptr;
     QLabel* m_label3 = nullptr;
     QLabel* m_label1 = nullptr;

@@ -14,9 +14,11 @@
 #include "umain/schedule/schedulechart.h"
 #include "umain/schedule/schedulepage.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QStyle>
 #include <QtTest>
+#include <cstdlib>
 #include <memory>
 
 using namespace tillmark;
@@ -48,6 +50,19 @@ QColor textOf(const QWidget* w) {
 
 const QColor kGreenStrip(0, 128, 0);
 
+/** Whether some pixel of `area` is within `tolerance` of `colour` in every channel. */
+bool paintedIn(const QImage& image, const QRect& area, const QColor& colour, int tolerance = 24) {
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::abs(c.red() - colour.red()) <= tolerance &&
+                std::abs(c.green() - colour.green()) <= tolerance &&
+                std::abs(c.blue() - colour.blue()) <= tolerance)
+                return true;
+        }
+    return false;
+}
+
 } // namespace
 
 class TestDarkPalette : public QObject {
@@ -62,7 +77,7 @@ class TestDarkPalette : public QObject {
     void start() {
         QVERIFY(startProgram(m_dir, m_program));
         main().PageControl1()->setCurrentIndex(TfmMain::SchedulePage);
-        test::schedulePageOf(main())->btTimeClick();
+        main().schedulePage()->btTimeClick();
     }
     /** The money total of an order of two carrots, as the order page shows it. */
     double carrots() {
@@ -105,7 +120,7 @@ class TestDarkPalette : public QObject {
             check(QStringLiteral("percent at offer %1").arg(sum), textOf(order->lbProc()), page);
         }
 
-        SchedulePage* schedule = test::schedulePageOf(main());
+        SchedulePage* schedule = main().schedulePage();
         const QColor chart = schedule->palette().color(QPalette::Window);
         QCPAxis* axis = schedule->Chart()->xAxis;
         check(QStringLiteral("chart title"), schedule->chartTitle()->textColor(), chart);
@@ -132,7 +147,7 @@ class TestDarkPalette : public QObject {
         QCOMPARE(textOf(main().orderPage()->lbProc()), QColor(255, 0, 0));
         offer(money * 0.95);
         QCOMPARE(textOf(main().orderPage()->lbProc()), QColor(226, 154, 0));
-        SchedulePage* schedule = test::schedulePageOf(main());
+        SchedulePage* schedule = main().schedulePage();
         QCOMPARE(schedule->chartTitle()->textColor(), QColor(0, 0, 255));
         QCOMPARE(schedule->Chart()->xAxis->tickLabelColor(), QColor(0, 0, 0));
         QCOMPARE(schedule->Chart()->xAxis->grid()->pen().color(), QColor(0, 0, 0));
@@ -173,6 +188,41 @@ private Q_SLOTS:
         QCOMPARE(
             main().findChild<QWidget*>(QStringLiteral("pnLink"))->palette().color(QPalette::Window),
             kGreenStrip);
+    }
+
+    // The grid paints with Qt's own delegate: the price column's text comes out in the model's
+    // colour, the shop price beside it in the palette's text colour.
+    void thePriceColumnIsPaintedInItsOwnColour_data() {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void thePriceColumnIsPaintedInItsOwnColour() {
+        QFETCH(bool, dark);
+        if (dark)
+            QApplication::setPalette(darkPalette());
+        start();
+        main().PageControl1()->setCurrentIndex(TfmMain::CropPage);
+        CropGrid* grid = main().dbgMain();
+        const QColor price = priceColour();
+        const QColor text = grid->palette().color(QPalette::Text);
+        QCOMPARE(price == QColor(0, 0, 128), !dark);
+        // A row that is not the current one: no highlight over its cells.
+        const QModelIndex priceCell = grid->model()->index(1, CropModel::kPriceColumn);
+        const QModelIndex shopCell = grid->model()->index(1, CropModel::kShopPriceColumn);
+        QVERIFY(grid->currentIndex().row() != 1);
+        QVERIFY(!grid->model()->data(priceCell).toString().isEmpty());
+        QCOMPARE(grid->model()->data(shopCell), grid->model()->data(priceCell));
+        const QImage image = grid->viewport()->grab().toImage();
+        const qreal scale = image.devicePixelRatio();
+        const auto area = [&](const QModelIndex& i) {
+            const QRect r = grid->visualRect(i).adjusted(1, 1, -1, -1);
+            return QRect(r.topLeft() * scale, r.size() * scale);
+        };
+        QVERIFY(paintedIn(image, area(priceCell), price));
+        QVERIFY(!paintedIn(image, area(priceCell), text));
+        QVERIFY(paintedIn(image, area(shopCell), text));
+        QVERIFY(!paintedIn(image, area(shopCell), price));
     }
 
     void aPaletteGivenWhileRunningIsFollowed() {

@@ -241,7 +241,7 @@ private Q_SLOTS:
         // The schedule: Ctrl+Tab, then "Расчет" by its Alt key.
         press(Qt::Key_Tab, Qt::ControlModifier);
         QCOMPARE(pages()->currentIndex(), int(TfmMain::SchedulePage));
-        SchedulePage* schedule = test::schedulePageOf(main());
+        SchedulePage* schedule = main().schedulePage();
         QVERIFY(holdsFocus(schedule->dtDate()));
         QSignalSpy drawn(schedule, &SchedulePage::calculated);
         pressAlt(QChar(0x0440)); // р
@@ -414,7 +414,7 @@ private Q_SLOTS:
             {TfmMain::OrderPage, order->BitBtn1()},
             {TfmMain::OrderPage, order->btPaste()},
             {TfmMain::OrderPage, order->btClear()},
-            {TfmMain::SchedulePage, test::schedulePageOf(main())->btTime()}};
+            {TfmMain::SchedulePage, main().schedulePage()->btTime()}};
         for (const auto& [page, button] : buttons) {
             pages()->setCurrentIndex(page);
             QVERIFY2(tabStops(pages()->widget(page)).contains(button),

@@ -3,7 +3,6 @@
 #include "base/textfile.h"
 #include "common/messagebox.h"
 #include "uitestsupport.h"
-#include "umain/crops/cropcelldelegate.h"
 #include "umain/crops/cropgrid.h"
 #include "umain/crops/cropheader.h"
 #include "umain/crops/cropmodel.h"
@@ -18,11 +17,11 @@
 #include <QDesktopServices>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTabWidget>
 #include <QTimeEdit>
 #include <QToolButton>
 #include <QtTest>
-#include <array>
 #include <memory>
 
 Q_DECLARE_METATYPE(tillmark::Settings)
@@ -95,6 +94,51 @@ class TestMainWindow : public QObject {
         }
         return editor;
     }
+    /** Opens the grid's context menu on the cell (row, column) by one of the routes a player
+     *  has; the right click also makes the cell current, the keys act on the current cell. */
+    QMenu* openGridMenu(const QString& route, int row, int column) {
+        const QModelIndex index = grid()->cropModel()->index(row, column);
+        const QPoint at = grid()->visualRect(index).center();
+        if (route == QLatin1String("right click")) {
+            QTest::mousePress(grid()->viewport(), Qt::RightButton, {}, at);
+            QTest::mouseRelease(grid()->viewport(), Qt::RightButton, {}, at);
+            // Where the platform asks for the menu on the release rather than the press, or not
+            // from a synthetic press at all.
+            if (!QApplication::activePopupWidget()) {
+                QContextMenuEvent click(QContextMenuEvent::Mouse, at,
+                                        grid()->viewport()->mapToGlobal(at));
+                QApplication::sendEvent(grid()->viewport(), &click);
+            }
+        } else {
+            if (!grid()->isEditing()) {
+                grid()->setCurrentIndex(index);
+                grid()->setFocus();
+            }
+            if (route == QLatin1String("Menu key")) {
+                QTest::keyClick(grid(), Qt::Key_Menu);
+            } else if (route == QLatin1String("Shift+F10")) {
+                QTest::keyClick(grid(), Qt::Key_F10, Qt::ShiftModifier);
+            } else {
+                QContextMenuEvent request(QContextMenuEvent::Keyboard, at,
+                                          grid()->viewport()->mapToGlobal(at));
+                QApplication::sendEvent(grid(), &request);
+            }
+        }
+        QMenu* menu = nullptr;
+        [[maybe_unused]] const bool shown = QTest::qWaitFor([&] {
+            menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            return menu && menu->isVisible();
+        });
+        return menu;
+    }
+    /** The title that shows the sort indicator, and its direction. */
+    std::pair<QString, Qt::SortOrder> indicator() {
+        const int section = header()->sortIndicatorSection();
+        if (!header()->isSortIndicatorShown() || section < 0 || section >= CropModel::kColumnCount)
+            return {QString(), Qt::AscendingOrder};
+        return {CropModel::title(section), header()->sortIndicatorOrder()};
+    }
+
     int rowOfId(int id) {
         const QList<int> ids = shownIds();
         return static_cast<int>(ids.indexOf(id));
@@ -315,6 +359,107 @@ private Q_SLOTS:
             QCOMPARE(main().SortCol(), header()->visualIndex(logicalOf(clicks[i])));
         }
         QCOMPARE(main().mdMain().rowCount(), kCatalogue.size());
+    }
+
+    void theMenuSortsByTheCurrentColumnAsItsTitleDoes_data() {
+        QTest::addColumn<QString>("route");
+        for (const char* route :
+             {"right click", "Menu key", "Shift+F10", "the keyboard's context-menu request"})
+            QTest::newRow(route) << QString::fromLatin1(route);
+    }
+    void theMenuSortsByTheCurrentColumnAsItsTitleDoes() {
+        QFETCH(QString, route);
+        start();
+        const int yield = logicalOf(QStringLiteral("Урожай"));
+        const QList<QList<int>> orders{{4, 7, 3, 6, 1, 2, 5}, {5, 2, 1, 6, 3, 7, 4}};
+        for (int i = 0; i < 2; ++i) {
+            QMenu* menu = openGridMenu(route, 3, yield);
+            QVERIFY(menu);
+            QCOMPARE(menu->actions().size(), 1);
+            QCOMPARE(menu->actions().front()->text(), QStringLiteral("Сортировать по «Урожай»"));
+            QCOMPARE(menu->activeAction(), menu->actions().front());
+            QTest::keyClick(menu, Qt::Key_Return);
+            QVERIFY(!QApplication::activePopupWidget());
+            // As the title click: ascending first, then the reverse; the first row current.
+            QCOMPARE(shownIds(), orders[i]);
+            QCOMPARE(main().SortCol(), 6);
+            QCOMPARE(main().SortDesc(), i == 0);
+            QCOMPARE(grid()->currentIndex().row(), 0);
+            QCOMPARE(indicator(),
+                     std::make_pair(QStringLiteral("Урожай"),
+                                    i == 0 ? Qt::AscendingOrder : Qt::DescendingOrder));
+        }
+        // A click on another title starts again with ascending, and the indicator moves there.
+        clickTitle(QStringLiteral("Площадь"));
+        QCOMPARE(shownIds(), (QList<int>{2, 3, 6, 7, 1, 4, 5}));
+        QCOMPARE(indicator(), std::make_pair(QStringLiteral("Площадь"), Qt::AscendingOrder));
+        QVERIFY(main().SortDesc());
+    }
+
+    // A price still in edit is posted to its own row before the menu's sort, as before a title
+    // click's: by the mouse on another column of its row, or a request while the editor is open.
+    void theMenusSortPostsAnOpenPriceEditFirst_data() {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QList<int>>("order");
+        QTest::newRow("right click on the row's yield")
+            << QStringLiteral("right click") << QStringLiteral("Урожай")
+            << QList<int>{4, 7, 3, 6, 1, 2, 5};
+        QTest::newRow("the keyboard's request in the price cell")
+            << QStringLiteral("request") << QStringLiteral("Цена")
+            << QList<int>{2, 4, 7, 1, 6, 5, 3};
+    }
+    void theMenusSortPostsAnOpenPriceEditFirst() {
+        QFETCH(QString, route);
+        QFETCH(QString, title);
+        QFETCH(QList<int>, order);
+        start();
+        QLineEdit* editor = openPriceEditor(2); // crop 3
+        QVERIFY(editor);
+        QTest::keyClicks(editor, QStringLiteral("99"));
+        QMenu* menu = openGridMenu(route, 2, logicalOf(title));
+        QVERIFY(menu);
+        QCOMPARE(menu->actions().front()->text(), QStringLiteral("Сортировать по «%1»").arg(title));
+        QTest::keyClick(menu, Qt::Key_Return);
+        QVERIFY(!grid()->isEditing());
+        QCOMPARE(shownIds(), order);
+        QCOMPARE(cell(rowOfId(3), 1), QStringLiteral("99"));
+        QCOMPARE(cell(rowOfId(2), 1), QStringLiteral("5"));
+        QCOMPARE(indicator(), std::make_pair(title, Qt::AscendingOrder));
+        QCOMPARE(MessageBox::takeShown(), QStringList());
+    }
+
+    void theSortedTitleShowsTheDirectionOfTheOrder() {
+        start();
+        // No title shows one before the first sort.
+        QCOMPARE(indicator().first, QString());
+        clickTitle(QStringLiteral("Урожай"));
+        QCOMPARE(indicator(), std::make_pair(QStringLiteral("Урожай"), Qt::AscendingOrder));
+        clickTitle(QStringLiteral("Урожай"));
+        QCOMPARE(indicator(), std::make_pair(QStringLiteral("Урожай"), Qt::DescendingOrder));
+        // A refused price keeps both the order and the indicator.
+        QLineEdit* editor = openPriceEditor(2);
+        QVERIFY(editor);
+        QTest::keyClicks(editor, QStringLiteral("9,9,9"));
+        clickTitle(QStringLiteral("Цена"));
+        QCOMPARE(MessageBox::takeShown().size(), 1);
+        QCOMPARE(shownIds(), (QList<int>{5, 2, 1, 6, 3, 7, 4}));
+        QCOMPARE(indicator(), std::make_pair(QStringLiteral("Урожай"), Qt::DescendingOrder));
+        editor->setText(QStringLiteral("12,5"));
+        QVERIFY(grid()->finishEdit());
+        // Moved to position 7, "Урожай" sorts by crop id; its own title shows that order.
+        QTest::mousePress(header()->viewport(), Qt::RightButton, {},
+                          titlePoint(logicalOf(QStringLiteral("Урожай"))));
+        QTest::mouseMove(header()->viewport(), titlePoint(logicalOf(QStringLiteral("Уровень"))));
+        QTest::mouseRelease(header()->viewport(), Qt::RightButton, {},
+                            titlePoint(logicalOf(QStringLiteral("Уровень"))));
+        QCOMPARE(header()->visualIndex(logicalOf(QStringLiteral("Урожай"))), 7);
+        clickTitle(QStringLiteral("Урожай"));
+        QCOMPARE(shownIds(), (QList<int>{1, 2, 3, 4, 5, 6, 7}));
+        QCOMPARE(indicator(), std::make_pair(QStringLiteral("Урожай"), Qt::AscendingOrder));
+        clickTitle(QStringLiteral("Урожай"));
+        QCOMPARE(shownIds(), (QList<int>{7, 6, 5, 4, 3, 2, 1}));
+        QCOMPARE(indicator(), std::make_pair(QStringLiteral("Урожай"), Qt::DescendingOrder));
     }
 
     void movedColumnKeepsThePositionRule() {
@@ -575,66 +720,9 @@ private Q_SLOTS:
         QCOMPARE(main().startupState(), State::Running);
     }
 
-    // The grid's plain cells, painted from one layout of their text, look exactly as the style
-    // paints them: in either palette, with cut-short texts, the current cell, a price being
-    // edited.
-    void theGridLooksTheSameWhicheverWayItsCellsArePainted_data() {
-        QTest::addColumn<bool>("dark");
-        QTest::addColumn<int>("nameWidth");
-        QTest::addColumn<bool>("editing");
-        QTest::newRow("light") << false << 0 << false;
-        QTest::newRow("dark") << true << 0 << false;
-        QTest::newRow("names cut short") << false << 45 << false;
-        QTest::newRow("a price in edit") << false << 0 << true;
-    }
-    void theGridLooksTheSameWhicheverWayItsCellsArePainted() {
-        QFETCH(bool, dark);
-        QFETCH(int, nameWidth);
-        QFETCH(bool, editing);
-        const QPalette before = QApplication::palette();
-        if (dark) {
-            QPalette p;
-            p.setColor(QPalette::Window, QColor(53, 53, 53));
-            p.setColor(QPalette::WindowText, Qt::white);
-            p.setColor(QPalette::Base, QColor(42, 42, 42));
-            p.setColor(QPalette::Text, Qt::white);
-            p.setColor(QPalette::Highlight, QColor(42, 130, 218));
-            p.setColor(QPalette::HighlightedText, Qt::black);
-            QApplication::setPalette(p);
-        }
-        start();
-        if (nameWidth > 0)
-            grid()->setColumnWidth(0, nameWidth);
-        if (editing)
-            QVERIFY(openPriceEditor(2));
-        auto* cells = qobject_cast<CropCellDelegate*>(grid()->itemDelegate());
-        QVERIFY(cells);
-        const std::array<CropCellDelegate*, 2> delegates{cells, grid()->priceDelegate()};
-        const auto picture = [&](bool laidOutOnce) {
-            for (CropCellDelegate* d : delegates)
-                d->setPlainCellsLaidOutOnce(laidOutOnce);
-            // At the screen's own scale, as the window is painted.
-            const qreal scale = grid()->devicePixelRatioF();
-            QImage image(grid()->size() * scale, QImage::Format_ARGB32_Premultiplied);
-            image.setDevicePixelRatio(scale);
-            image.fill(Qt::transparent);
-            grid()->render(&image);
-            return image;
-        };
-        const int shortBefore =
-            cells->cellsLaidOutOnce() + grid()->priceDelegate()->cellsLaidOutOnce();
-        const QImage styled = picture(false);
-        const QImage once = picture(true);
-        const int shortCells =
-            cells->cellsLaidOutOnce() + grid()->priceDelegate()->cellsLaidOutOnce() - shortBefore;
-        QApplication::setPalette(before);
-        QVERIFY(once == styled);
-        QVERIFY(shortCells >= 2 * 8); // rows of plain cells took the short way
-    }
-
     void scheduleBarRemindsThroughTheWindowsReminders() {
         start();
-        SchedulePage* page = test::schedulePageOf(main());
+        SchedulePage* page = main().schedulePage();
         const QDateTime tomorrow = QDateTime::currentDateTime().addDays(1);
         page->dtDate()->setDate(tomorrow.date());
         page->dtTime()->setTime(QTime(12, 0));

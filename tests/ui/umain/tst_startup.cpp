@@ -199,9 +199,9 @@ private Q_SLOTS:
 
         w.PageControl1()->setCurrentIndex(TfmMain::SchedulePage);
         QVERIFY(w.page(TfmMain::SchedulePage)->isVisible());
-        QVERIFY(test::schedulePageOf(w)->isVisible());
-        const QDateTime picked(test::schedulePageOf(w)->dtDate()->date(),
-                               test::schedulePageOf(w)->dtTime()->time());
+        QVERIFY(w.schedulePage()->isVisible());
+        const QDateTime picked(w.schedulePage()->dtDate()->date(),
+                               w.schedulePage()->dtTime()->time());
         QVERIFY2(picked >= before && picked <= after, qPrintable(picked.toString()));
 
         w.PageControl1()->setCurrentIndex(TfmMain::OrderPage);

@@ -2,13 +2,15 @@
 
 #include "common/errorguard.h"
 #include "common/palettecolours.h"
-#include "umain/crops/cropcelldelegate.h"
 #include "umain/crops/cropheader.h"
 #include "umain/crops/cropmodel.h"
 #include "umain/crops/croppricedelegate.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 
 namespace tillmark {
@@ -48,7 +50,6 @@ CropGrid::CropGrid(CropTable& table, const Settings& settings, QWidget* parent)
       m_delegate(new CropPriceDelegate(table.formatSettings(), this)) {
     setHorizontalHeader(m_header);
     setModel(m_model);
-    setItemDelegate(new CropCellDelegate(this));
     setItemDelegateForColumn(CropModel::kPriceColumn, m_delegate);
     setItemDelegateForColumn(CropModel::kShopPriceColumn, m_delegate);
     verticalHeader()->hide();
@@ -72,6 +73,15 @@ CropGrid::CropGrid(CropTable& table, const Settings& settings, QWidget* parent)
         setColumnWidth(c, widths[c] > 0 ? widths[c] : defaultColumnWidth(c));
 
     m_header->setPressAllowed([this] { return editAcceptable(); });
+    connect(m_header, &QHeaderView::sectionClicked, this, &CropGrid::titleClicked);
+    // No title shows the indicator until the first sort; a click alone would flip it.
+    m_header->setSortIndicator(-1, Qt::AscendingOrder);
+    m_header->setSortIndicatorShown(true);
+    connect(m_header, &QHeaderView::sortIndicatorChanged, this, [this] {
+        if (m_header->sortIndicatorSection() != m_sortLogical ||
+            m_header->sortIndicatorOrder() != m_sortOrder)
+            m_header->setSortIndicator(m_sortLogical, m_sortOrder);
+    });
     connect(&m_table, &CropTable::aboutToMove, this, &CropGrid::onTableAboutToMove);
     connect(&m_table, &CropTable::currentChanged, this, &CropGrid::followTable);
     connect(m_model, &QAbstractItemModel::modelReset, this, &CropGrid::followTable);
@@ -99,6 +109,54 @@ int CropGrid::defaultColumnWidth(int column) const {
     const int dataWidth = chars * fm.horizontalAdvance(QLatin1Char('0'));
     const int titleWidth = fm.horizontalAdvance(CropModel::title(column));
     return std::max(dataWidth, titleWidth) + kCellMargin;
+}
+
+void CropGrid::showSortOrder(int logicalIndex, Qt::SortOrder order) {
+    m_sortLogical = logicalIndex;
+    m_sortOrder = order;
+    m_header->setSortIndicator(logicalIndex, order);
+}
+
+int CropGrid::menuColumn(std::optional<QPoint> viewportPos) const {
+    if (currentIndex().isValid())
+        return currentIndex().column();
+    if (viewportPos) {
+        const int under = columnAt(viewportPos->x());
+        if (under >= 0)
+            return under;
+    }
+    return m_header->logicalIndex(0);
+}
+
+void CropGrid::showTitleMenu(int column, const QPoint& globalPos) {
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QAction* sort =
+        menu->addAction(QStringLiteral("Сортировать по «%1»").arg(CropModel::title(column)));
+    // The menu has closed when its action triggers: the sort runs as a title click's does.
+    connect(sort, &QAction::triggered, this, [this, column] { Q_EMIT titleClicked(column); });
+    menu->popup(globalPos, sort);
+    menu->setActiveAction(sort);
+}
+
+QPoint CropGrid::keyboardMenuPoint() const {
+    const QRect cell = visualRect(currentIndex());
+    const QPoint at = cell.isValid() && viewport()->rect().intersects(cell)
+                          ? cell.bottomLeft()
+                          : viewport()->rect().topLeft();
+    return viewport()->mapToGlobal(at);
+}
+
+void CropGrid::contextMenuEvent(QContextMenuEvent* event) {
+    event->accept();
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+        // Where the platform also turns the Menu key into this event, the key press has already
+        // opened the menu.
+        if (!QApplication::activePopupWidget())
+            showTitleMenu(menuColumn(), keyboardMenuPoint());
+        return;
+    }
+    showTitleMenu(menuColumn(viewport()->mapFromGlobal(event->globalPos())), event->globalPos());
 }
 
 bool CropGrid::isEditing() const {
@@ -193,6 +251,12 @@ void CropGrid::keyPressEvent(QKeyEvent* event) {
     // refuse the text.
     if (!editAcceptable() && !isModifierKey(event->key())) {
         m_delegate->refuse();
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_Menu ||
+        (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier)) {
+        showTitleMenu(menuColumn(), keyboardMenuPoint());
         event->accept();
         return;
     }

@@ -10,7 +10,6 @@ CropHeader::CropHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {
     // Left-button moving would compete with the title click; moving is a right-button drag.
     setSectionsMovable(false);
     setHighlightSections(false);
-    setSortIndicatorShown(false);
     setStretchLastSection(false);
     setSectionResizeMode(QHeaderView::Interactive);
     setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);

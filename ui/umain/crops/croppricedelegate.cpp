@@ -27,7 +27,7 @@ QValidator::State NumberCharValidator::validate(QString& input, int&) const {
 }
 
 CropPriceDelegate::CropPriceDelegate(FormatSettings fs, QWidget* view)
-    : CropCellDelegate(view), m_fs(std::move(fs)), m_view(view) {}
+    : QStyledItemDelegate(view), m_fs(std::move(fs)), m_view(view) {}
 
 QWidget* CropPriceDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                                          const QModelIndex& index) const {

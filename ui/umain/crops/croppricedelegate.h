@@ -3,10 +3,10 @@
 #pragma once
 
 #include "base/formatsettings.h"
-#include "umain/crops/cropcelldelegate.h"
 
 #include <QPersistentModelIndex>
 #include <QPointer>
+#include <QStyledItemDelegate>
 #include <QValidator>
 #include <optional>
 
@@ -26,7 +26,7 @@ private:
     QChar m_separator;
 };
 
-class CropPriceDelegate : public CropCellDelegate {
+class CropPriceDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
     CropPriceDelegate(FormatSettings fs, QWidget* view);

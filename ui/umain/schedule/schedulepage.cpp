@@ -6,6 +6,7 @@
 #include "common/placement.h"
 #include "common/pngpictures.h"
 #include "common/uifonts.h"
+#include "crops/cropnames.h"
 #include "crops/croptable.h"
 #include "reminders/reminders.h"
 #include "umain/schedule/chartlib.h"
@@ -81,7 +82,7 @@ void applyAxisColours(QCustomPlot* chart, QCPTextElement* title, const QPalette&
 
 SchedulePage::SchedulePage(CropTable& table, const Settings& settings, const LocalClock& clock,
                            const FormatSettings& fs, QWidget* parent)
-    : ScheduleView(parent), m_table(table), m_settings(settings), m_clock(clock), m_fs(fs) {
+    : QWidget(parent), m_table(table), m_settings(settings), m_clock(clock), m_fs(fs) {
     resize(kDesignWidth, kDesignHeight);
 
     m_chart = new ScheduleChart(this);
@@ -257,11 +258,17 @@ void SchedulePage::finishCalculation(bool completed) {
         m_chart->yAxis->setRange(-0.5, static_cast<double>(m_shown.size()) - 0.5);
     const bool empty = completed && m_shown.empty();
     if (empty) {
+        // At the game's last level there is no level to raise: only the watering and research
+        // settings decide then.
+        const bool highestLevel = m_settings.LvlLimit >= levelNames().size();
         m_notice->setText(
-            QStringLiteral("Ни одно растение до уровня %1 не растёт дольше 48 часов: графику "
-                           "нечего показать.\nЧтобы увидеть больше растений, поднимите уровень "
-                           "кнопкой «Настройки».")
-                .arg(m_settings.LvlLimit));
+            highestLevel
+                ? QStringLiteral("Ни одно из показанных растений не растёт дольше 48 часов при "
+                                 "этих настройках: графику нечего показать.")
+                : QStringLiteral("Ни одно растение до уровня %1 не растёт дольше 48 часов: графику "
+                                 "нечего показать.\nЧтобы увидеть больше растений, поднимите "
+                                 "уровень кнопкой «Настройки».")
+                      .arg(m_settings.LvlLimit));
         // On the page's own colours, over the grid lines.
         m_notice->setColor(palette().color(QPalette::WindowText));
         m_notice->setBrush(palette().color(QPalette::Window));

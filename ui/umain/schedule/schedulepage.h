@@ -6,7 +6,6 @@
 #include "base/formatsettings.h"
 #include "crops/settings.h"
 #include "orders/schedule.h"
-#include "umain/schedule/scheduleview.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -40,7 +39,7 @@ class TfmNoteEdit;
  *  command does) and saving the chart as a PNG picture.
  *
  *  The crop table, the settings and the clock are its owner's and must outlive the page. */
-class SchedulePage : public ScheduleView {
+class SchedulePage : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kDesignWidth = 704;
@@ -58,13 +57,14 @@ public:
 
     /** Start-up step: both pickers show the current date and time, the date axis the coming
      *  days. */
-    void initAtStartup() override;
+    void initAtStartup();
 
     /** The reminders and the dialog that "Напомнить, когда созреет" adds through; without
      *  both (also once either is destroyed) the menu item does nothing. */
-    void setReminders(Reminders* reminders) override;
-    void setNoteEditDialog(TfmNoteEdit* dialog) override;
-    void showPlantingMoment(const QDateTime& at) override;
+    void setReminders(Reminders* reminders);
+    void setNoteEditDialog(TfmNoteEdit* dialog);
+    /** The pickers show `at` (what the start-up step set, for a page built later). */
+    void showPlantingMoment(const QDateTime& at);
 
     /** Asks for the file a picture is saved to, given a suggested path; empty: cancelled. */
     using SaveFileAsker = std::function<QString(QWidget* parent, const QString& suggested)>;

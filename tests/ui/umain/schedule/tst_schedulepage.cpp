@@ -471,26 +471,51 @@ private Q_SLOTS:
 
     void emptyChartExplainsItself_data() {
         QTest::addColumn<int>("level");
-        QTest::addColumn<bool>("empty");
-        QTest::newRow("the starter level charts nothing") << 10 << true;
-        QTest::newRow("level 22 charts the long-growing crops") << 22 << false;
+        QTest::addColumn<QStringList>("catalogue"); // empty: the shipped one
+        QTest::addColumn<int>("research");          // percent off the 52-hour Яблоко
+        QTest::addColumn<QString>("notice");
+        const QString raise =
+            u"Ни одно растение до уровня %1 не растёт дольше 48 часов: графику нечего "
+            u"показать.\nЧтобы увидеть больше растений, поднимите уровень кнопкой "
+            u"«Настройки»."_s;
+        const QString highest = u"Ни одно из показанных растений не растёт дольше 48 часов при "
+                                u"этих настройках: графику нечего показать."_s;
+        const QStringList shortOnes{crop(1, u"Морковь"_s, u"002:00"_s, 22),
+                                    crop(23, u"Розы"_s, u"048:00"_s, 21)};
+        const QStringList withApple = shortOnes + QStringList{crop(25, u"Яблоко"_s, u"052:00"_s)};
+        QTest::newRow("the starter level charts nothing")
+            << 10 << QStringList() << 0 << raise.arg(10);
+        QTest::newRow("below the highest level the hint is to raise it")
+            << 21 << shortOnes << 0 << raise.arg(21);
+        QTest::newRow("level 22 charts the long-growing crops")
+            << 22 << QStringList() << 0 << QString();
+        QTest::newRow("at the highest level there is no level to raise")
+            << 22 << shortOnes << 0 << highest;
+        QTest::newRow("at the highest level research can shorten the last long crop")
+            << 22 << withApple << 10 << highest;
+        QTest::newRow("and less research leaves it charted") << 22 << withApple << 5 << QString();
     }
     void emptyChartExplainsItself() {
         QFETCH(int, level);
-        QFETCH(bool, empty);
+        QFETCH(QStringList, catalogue);
+        QFETCH(int, research);
+        QFETCH(QString, notice);
+        const bool empty = !notice.isEmpty();
         m_settings = Settings{};
         m_settings.LvlLimit = level;
-        makeShippedTable();
+        m_settings.Poliv = -5;
+        m_settings.ResID1 = 25;
+        m_settings.ResProc1 = research;
+        if (catalogue.isEmpty())
+            makeShippedTable();
+        else
+            makeTable(catalogue);
         QCOMPARE(m_page->emptyNotice(), QString()); // nothing said before a calculation
         pick(at(2010, 1, 24, 9, 30));
         m_page->btTimeClick();
         QCOMPARE(m_page->barSeries()->count() == 0, empty);
-        const QString notice = m_page->emptyNotice();
+        QCOMPARE(m_page->emptyNotice(), notice);
         if (empty) {
-            QCOMPARE(notice,
-                     u"Ни одно растение до уровня %1 не растёт дольше 48 часов: графику нечего "
-                     u"показать.\nЧтобы увидеть больше растений, поднимите уровень кнопкой "
-                     u"«Настройки»."_s.arg(level));
             QCOMPARE(m_page->Chart()->accessibleDescription(), notice);
             // Drawn in the middle of the plot area.
             m_page->Chart()->replot();
@@ -503,7 +528,6 @@ private Q_SLOTS:
                     inked = qGray(drawn.pixel(x, y)) < 100;
             QVERIFY(inked);
         } else {
-            QCOMPARE(notice, QString());
             QCOMPARE(m_page->Chart()->accessibleDescription(), QString());
         }
     }
