@@ -121,7 +121,7 @@ QString SingleInstance::keyFor(const QString& programDir) {
 SingleInstance::SingleInstance(const QString& programDir, QObject* parent)
     : QObject(parent), m_dir(canonicalDir(programDir)), m_key(keyFor(programDir)) {
     const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    int privateFd = openPrivateFolder(runtime);
+    const int privateFd = openPrivateFolder(runtime);
     if (privateFd >= 0)
         m_runtimeDir = runtime;
     const QByteArray dir = QFile::encodeName(m_dir);
@@ -135,7 +135,6 @@ SingleInstance::SingleInstance(const QString& programDir, QObject* parent)
         m_lockDirFd = privateFd;
         m_lockName = QFile::encodeName(m_key) + ".lock";
     }
-    privateFd = -1;
     bool heldElsewhere = false;
     if (m_lockDirFd >= 0)
         m_lockFd = takeLock(m_lockDirFd, m_lockName.constData(), !inProgramDir, heldElsewhere);
@@ -175,7 +174,8 @@ void SingleInstance::answerRequests() {
     server->setSocketOptions(QLocalServer::UserAccessOption);
     QLocalServer::removeServer(socketPath());
     if (!server->listen(socketPath())) {
-        // A name too long for a socket: this copy runs unreachable.
+        // (A runtime folder whose path is too long for a socket address, say.) This copy runs,
+        // unreachable.
         delete server;
         return;
     }
