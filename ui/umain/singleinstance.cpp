@@ -1,6 +1,5 @@
 #include "umain/singleinstance.h"
 
-#include "base/uniquefd.h"
 #include "common/messagebox.h"
 #include "umain/shutdownsignals.h"
 
@@ -10,21 +9,18 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSocketNotifier>
-#include <QSysInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QStandardPaths>
+#include <QThread>
+#include <QTimer>
 #include <QWidget>
-#include <algorithm>
 #include <cerrno>
-#include <cstddef>
 #include <cstdio>
-#include <cstring>
 #include <fcntl.h>
-#include <functional>
-#include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 namespace tillmark {
@@ -33,94 +29,70 @@ namespace {
 
 constexpr char kRequest[] = "show\n";
 constexpr char kAnswer[] = "ok\n";
+// A request is one short line; anything longer is not one.
+constexpr qint64 kMaxRequest = 64;
+// Connections of this user being answered at once; further ones are closed unread, so that a
+// stream of them holds neither descriptors nor memory.
+constexpr int kMaxOpenRequests = 8;
+// How long a connection may take to send its line.
+constexpr int kRequestMs = 3000;
 
 QString canonicalDir(const QString& dir) {
     const QString canonical = QFileInfo(dir).canonicalFilePath();
     return canonical.isEmpty() ? QDir::cleanPath(QDir(dir).absolutePath()) : canonical;
 }
 
-// The abstract socket address of a key: a leading zero byte, then the name.
-socklen_t socketAddress(const QString& key, sockaddr_un& address) {
-    std::memset(&address, 0, sizeof address);
-    address.sun_family = AF_UNIX;
-    const QByteArray name = key.toUtf8();
-    const size_t length = std::min(static_cast<size_t>(name.size()), sizeof address.sun_path - 1);
-    std::memcpy(address.sun_path + 1, name.constData(), length);
-    return static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + length);
+/** Whether the process at the other end of a connected local socket runs as this user. */
+bool peerIsThisUser(qintptr descriptor) {
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    return descriptor >= 0 &&
+           ::getsockopt(static_cast<int>(descriptor), SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 &&
+           size == sizeof peer && peer.uid == ::geteuid();
 }
 
-// Waits for `events` on fd until the deadline; false when it ran out or failed.
-bool waitFor(int fd, short events, const QDeadlineTimer& deadline) {
-    for (;;) {
-        pollfd p{fd, events, 0};
-        const int n = ::poll(&p, 1, static_cast<int>(deadline.remainingTime()));
-        if (n < 0 && errno == EINTR)
-            continue;
-        return n > 0 && (p.revents & events) != 0;
+/** The user's own runtime folder, opened; -1 when there is none. Qt makes it with mode 0700 and
+ *  gives none when it belongs to someone else; the folder is opened and checked once more, so
+ *  that what is used is a folder of this user's alone even if a name on its path changes. */
+int openPrivateFolder(const QString& path) {
+    if (path.isEmpty())
+        return -1;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || st.st_uid != ::geteuid() || (st.st_mode & 077) != 0) {
+        ::close(fd);
+        return -1;
     }
+    return fd;
 }
 
-// A connection of a second copy: its request line, read as it comes.
-class Request : public QObject {
-public:
-    Request(int fd, QObject* parent, std::function<void()> onShow)
-        : QObject(parent), m_fd(fd), m_notifier(fd, QSocketNotifier::Read, this),
-          m_onShow(std::move(onShow)) {
-        connect(&m_notifier, &QSocketNotifier::activated, this, &Request::onReadable);
-    }
-
-private:
-    void onReadable() {
-        char chunk[64];
-        const ssize_t n = ::recv(m_fd.get(), chunk, sizeof chunk, MSG_DONTWAIT);
-        if (n < 0 && (errno == EAGAIN || errno == EINTR))
-            return;
-        if (n > 0)
-            m_line.append(chunk, n);
-        const bool complete = m_line.contains('\n');
-        if (complete && m_line == kRequest) {
-            // A short answer fits the socket's buffer: it never blocks.
-            ::send(m_fd.get(), kAnswer, sizeof kAnswer - 1, MSG_DONTWAIT | MSG_NOSIGNAL);
-            m_onShow();
-        }
-        if (n <= 0 || complete || m_line.size() > 64) {
-            m_notifier.setEnabled(false);
-            deleteLater();
-        }
-    }
-
-    // Declared first, so closed last: the notifier goes before its descriptor.
-    UniqueFd m_fd;
-    QSocketNotifier m_notifier;
-    std::function<void()> m_onShow;
-    QByteArray m_line;
-};
-
-QString lockPath(const QString& dir, const QString& key) {
-    if (::access(QFile::encodeName(dir).constData(), W_OK) == 0)
-        return QDir(dir).filePath(QStringLiteral("tillmark.lock"));
-    QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (runtime.isEmpty() || !QFileInfo(runtime).isDir())
-        runtime = QDir::tempPath();
-    return QDir(runtime).filePath(key + QStringLiteral(".lock"));
-}
-
-/** Takes the lock at `path`: an exclusive flock(2) of the file, which the kernel lets go however
- *  the process ends, so that a copy that crashed or was killed leaves only the file behind.
- *  Returns the file's descriptor; -1 when another process holds it (`heldElsewhere`) or it
- *  cannot be made at all. */
-int takeLock(const QString& path, bool& heldElsewhere) {
+/** Takes the lock `name` in the folder `dirFd`: an exclusive flock(2) of the file, which the
+ *  kernel lets go however the process ends, so that a copy that crashed or was killed leaves
+ *  only the file behind. The file is made if need be and never written. A link, or anything but
+ *  a regular file, is not taken; with `ownOnly`, nor a file of another user. Returns the file's
+ *  descriptor; -1 when another process holds it (`heldElsewhere`) or it cannot be taken. */
+int takeLock(int dirFd, const char* name, bool ownOnly, bool& heldElsewhere) {
     heldElsewhere = false;
-    const QByteArray name = QFile::encodeName(path);
+    // Without O_NONBLOCK, a FIFO under the lock's name would hold the start.
+    constexpr int kFlags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
     // A copy that ends removes the file while it holds it: one that opened the file just before
     // then locks a file that is gone, and must take the one made after.
     for (int attempt = 0; attempt < 16; ++attempt) {
-        int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-        // Another user's copy of the same folder may have made the file: a lock needs no write.
-        if (fd < 0 && (errno == EACCES || errno == EPERM))
-            fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+        int fd = ::openat(dirFd, name, O_RDWR | O_CREAT | kFlags, ownOnly ? 0600 : 0644);
+        // In a folder two users share, the other user's copy may have made the file: a lock
+        // needs no write.
+        if (fd < 0 && !ownOnly && (errno == EACCES || errno == EPERM))
+            fd = ::openat(dirFd, name, O_RDONLY | kFlags);
         if (fd < 0)
             return -1;
+        struct stat byFd {};
+        if (::fstat(fd, &byFd) != 0 || !S_ISREG(byFd.st_mode) ||
+            (ownOnly && byFd.st_uid != ::geteuid())) {
+            ::close(fd);
+            return -1;
+        }
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             const int error = errno;
             ::close(fd);
@@ -129,9 +101,8 @@ int takeLock(const QString& path, bool& heldElsewhere) {
             heldElsewhere = error == EWOULDBLOCK;
             return -1;
         }
-        struct stat byFd {};
         struct stat byName {};
-        if (::fstat(fd, &byFd) == 0 && ::stat(name.constData(), &byName) == 0 &&
+        if (::fstatat(dirFd, name, &byName, AT_SYMLINK_NOFOLLOW) == 0 &&
             byFd.st_dev == byName.st_dev && byFd.st_ino == byName.st_ino)
             return fd;
         ::close(fd);
@@ -149,114 +120,142 @@ QString SingleInstance::keyFor(const QString& programDir) {
 
 SingleInstance::SingleInstance(const QString& programDir, QObject* parent)
     : QObject(parent), m_dir(canonicalDir(programDir)), m_key(keyFor(programDir)) {
-    m_lockPath = lockPath(m_dir, m_key);
-    bool heldElsewhere = false;
-    m_lockFd = takeLock(m_lockPath, heldElsewhere);
-    // A lock that cannot be made at all (a full disk, a folder without rights): run rather than
-    // refuse; the close will report what cannot be written.
-    m_first = m_lockFd >= 0 || !heldElsewhere;
-    if (!m_first)
-        return;
-    if (m_lockFd >= 0) {
-        // Who holds it, for a person who looks; nothing reads it, so it need not reach the disk.
-        const QByteArray holder = QByteArray::number(QCoreApplication::applicationPid()) +
-                                  "\ntillmark\n" + QSysInfo::machineHostName().toUtf8() + '\n';
-        if (::ftruncate(m_lockFd, 0) == 0) {
-            [[maybe_unused]] const ssize_t n =
-                ::write(m_lockFd, holder.constData(), static_cast<size_t>(holder.size()));
-        }
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    const int privateFd = openPrivateFolder(runtime);
+    if (privateFd >= 0)
+        m_runtimeDir = runtime;
+    const QByteArray dir = QFile::encodeName(m_dir);
+    const bool inProgramDir = ::access(dir.constData(), W_OK) == 0;
+    if (inProgramDir) {
+        m_lockDirFd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        m_lockName = QByteArrayLiteral("tillmark.lock");
+        if (privateFd >= 0)
+            ::close(privateFd);
+    } else {
+        m_lockDirFd = privateFd;
+        m_lockName = QFile::encodeName(m_key) + ".lock";
     }
-    listen();
+    bool heldElsewhere = false;
+    if (m_lockDirFd >= 0)
+        m_lockFd = takeLock(m_lockDirFd, m_lockName.constData(), !inProgramDir, heldElsewhere);
+    // A lock that cannot be taken at all (a full disk, a folder without rights, no private
+    // folder, something else under its name): run rather than refuse; the close will report
+    // what cannot be written.
+    m_first = m_lockFd >= 0 || !heldElsewhere;
     if (QCoreApplication::instance() != nullptr)
         answerRequests();
 }
 
 SingleInstance::~SingleInstance() {
-    if (m_listenFd >= 0)
-        ::close(m_listenFd);
+    // The socket goes while the lock is held: the next holder's is never removed.
+    delete m_server;
+    m_server = nullptr;
     if (m_lockFd >= 0) {
         // Removed while still held: a copy that opened the file meanwhile finds, once it has the
         // lock, that the name no longer names that file (takeLock checks), and takes a new one.
-        ::unlink(QFile::encodeName(m_lockPath).constData());
+        ::unlinkat(m_lockDirFd, m_lockName.constData(), 0);
         ::close(m_lockFd);
     }
+    if (m_lockDirFd >= 0)
+        ::close(m_lockDirFd);
 }
 
-void SingleInstance::listen() {
-    // Qt's local sockets would bring in Qt Network and a dozen libraries behind it at every
-    // start, for one line each way.
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0)
-        return;
-    sockaddr_un address;
-    const socklen_t length = socketAddress(m_key, address);
-    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), length) != 0 ||
-        ::listen(fd, 8) != 0) {
-        // Another user's copy of the same folder holds the name: this one runs unreachable.
-        ::close(fd);
-        return;
-    }
-    m_listenFd = fd;
+QString SingleInstance::socketPath() const {
+    return m_runtimeDir.isEmpty() ? QString() : QDir(m_runtimeDir).filePath(m_key);
 }
 
 void SingleInstance::answerRequests() {
-    if (m_listenFd < 0 || m_listening != nullptr)
+    // Only the holder of the lock listens, so a socket found under the name was left by a copy
+    // that was killed.
+    if (m_server != nullptr || m_lockFd < 0 || m_runtimeDir.isEmpty() ||
+        QCoreApplication::instance() == nullptr)
         return;
-    m_listening = new QSocketNotifier(m_listenFd, QSocketNotifier::Read, this);
-    connect(m_listening, &QSocketNotifier::activated, this, &SingleInstance::onConnection);
+    auto* server = new QLocalServer(this);
+    server->setSocketOptions(QLocalServer::UserAccessOption);
+    QLocalServer::removeServer(socketPath());
+    if (!server->listen(socketPath())) {
+        // (A runtime folder whose path is too long for a socket address, say.) This copy runs,
+        // unreachable.
+        delete server;
+        return;
+    }
+    connect(server, &QLocalServer::newConnection, this, &SingleInstance::onConnection);
+    m_server = server;
 }
 
 void SingleInstance::onConnection() {
-    for (;;) {
-        const int client = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-        if (client < 0) {
-            if (errno == EINTR)
-                continue;
-            return; // EAGAIN: none left
-        }
-        // The name is in a namespace every user shares: only this user's copies may ask.
-        ucred peer{};
-        socklen_t size = sizeof peer;
-        if (::getsockopt(client, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 ||
-            peer.uid != ::getuid()) {
-            ::close(client);
+    // Qt accepts one connection each time the socket wakes the event loop, and hands it over
+    // here at once: however many arrive, timers and stop signals get their turn between them.
+    while (QLocalSocket* peer = m_server->nextPendingConnection()) {
+        if (m_openRequests >= kMaxOpenRequests || !peerIsThisUser(peer->socketDescriptor())) {
+            peer->abort();
+            delete peer;
             continue;
         }
-        new Request(client, this, [this] { Q_EMIT showRequested(); });
+        ++m_openRequests;
+        connect(peer, &QObject::destroyed, this, [this] { --m_openRequests; });
+        connect(peer, &QLocalSocket::readyRead, this, [this, peer] { onRequest(peer); });
+        connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
+        QTimer::singleShot(kRequestMs, peer, [peer] {
+            peer->abort();
+            peer->deleteLater();
+        });
     }
 }
 
+void SingleInstance::onRequest(QLocalSocket* peer) {
+    if (!peer->canReadLine()) {
+        if (peer->bytesAvailable() > kMaxRequest) {
+            peer->abort();
+            peer->deleteLater();
+        }
+        return;
+    }
+    const QByteArray line = peer->readLine(kMaxRequest + 1);
+    if (line != kRequest) {
+        peer->abort();
+        peer->deleteLater();
+        return;
+    }
+    // A short answer fits the socket's buffer: it is written at once.
+    peer->write(kAnswer, sizeof kAnswer - 1);
+    peer->flush();
+    peer->disconnectFromServer();
+    Q_EMIT showRequested();
+}
+
 bool SingleInstance::askRunningCopyToShow(int timeoutMs) const {
+    const QString path = socketPath();
+    if (path.isEmpty())
+        return false;
     const QDeadlineTimer deadline(timeoutMs);
-    const UniqueFd socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
-    if (socket.get() < 0)
-        return false;
-    sockaddr_un address;
-    const socklen_t length = socketAddress(m_key, address);
-    // A local connection is made or refused at once. Refused, the copy that holds the lock may
-    // only just have taken it and not yet listen: it is asked again until the time is up.
-    while (::connect(socket.get(), reinterpret_cast<const sockaddr*>(&address), length) != 0) {
-        if ((errno != ECONNREFUSED && errno != EAGAIN && errno != EINTR) || deadline.hasExpired())
+    const auto remaining = [&] { return static_cast<int>(deadline.remainingTime()); };
+    QLocalSocket socket;
+    for (;;) {
+        socket.connectToServer(path);
+        if (socket.waitForConnected(remaining()))
+            break;
+        // The copy that holds the lock may only just have taken it and not yet listen: it is
+        // asked again until the time is up.
+        const QLocalSocket::LocalSocketError error = socket.error();
+        socket.abort();
+        if ((error != QLocalSocket::ServerNotFoundError &&
+             error != QLocalSocket::ConnectionRefusedError) ||
+            deadline.hasExpired())
             return false;
-        if (errno != EINTR)
-            ::usleep(20000);
+        QThread::msleep(20);
     }
-    if (::send(socket.get(), kRequest, sizeof kRequest - 1, MSG_NOSIGNAL) !=
-        static_cast<ssize_t>(sizeof kRequest - 1))
+    // Only a copy of this user may say it has shown its window.
+    if (!peerIsThisUser(socket.socketDescriptor()))
         return false;
-    QByteArray line;
-    while (!line.contains('\n')) {
-        if (!waitFor(socket.get(), POLLIN, deadline))
+    socket.write(kRequest, sizeof kRequest - 1);
+    if (!socket.waitForBytesWritten(remaining()))
+        return false;
+    while (!socket.canReadLine()) {
+        if (socket.bytesAvailable() > kMaxRequest || !socket.waitForReadyRead(remaining()))
             return false;
-        char chunk[16];
-        const ssize_t n = ::recv(socket.get(), chunk, sizeof chunk, 0);
-        if (n < 0 && (errno == EAGAIN || errno == EINTR))
-            continue;
-        if (n <= 0)
-            return false;
-        line.append(chunk, n);
     }
-    return line == kAnswer;
+    return socket.readLine(kMaxRequest + 1) == kAnswer;
 }
 
 QString SingleInstance::alreadyRunningMessage() const {

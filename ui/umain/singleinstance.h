@@ -2,10 +2,12 @@
 // socket through which a second start asks the running copy to show its window.
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 
-class QSocketNotifier;
+class QLocalServer;
+class QLocalSocket;
 class QWidget;
 
 namespace tillmark {
@@ -17,29 +19,31 @@ class ShutdownSignals;
  *  side by side.
  *
  *  The lock is an exclusive flock(2) of the file "tillmark.lock" in the program directory or,
- *  when that directory cannot be written, of "tillmark-<SHA-1 of the canonical directory
- *  path>.lock" in $XDG_RUNTIME_DIR (else the temp folder); the file is removed at the end of
- *  the run. A copy that crashed or was killed leaves the file but not the lock, which the next
- *  start takes. The running copy listens on the Unix socket "tillmark-<SHA-1>" in the
- *  abstract namespace (it leaves no file behind when a copy is killed) and answers only
- *  processes of its own user. */
+ *  when that directory cannot be written, of "<key>.lock" in the user's own runtime folder
+ *  (QStandardPaths::RuntimeLocation: $XDG_RUNTIME_DIR or the temp folder's "runtime-<user>",
+ *  mode 0700, which nobody else can write); the file is removed at the end of the run. A copy
+ *  that crashed or was killed leaves the file but not the lock, which the next start takes.
+ *  Without such a folder a copy in a directory it cannot write runs without a lock: it cannot
+ *  write over another's files there, only rescue its own into a folder of its own.
+ *
+ *  The running copy listens on the local socket "<key>" in the runtime folder; each side
+ *  talks only to a process of its own user. */
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
+    /** Takes the lock; made after the application exists, it also starts answering. */
     explicit SingleInstance(const QString& programDir, QObject* parent = nullptr);
     ~SingleInstance() override;
 
-    /** Whether this copy holds the lock (and listens for the next ones). */
+    /** Whether this copy holds the lock (or runs without one) and so is the one to run. */
     bool isFirst() const { return m_first; }
 
-    /** For the first copy: starts answering the next ones, which needs the application (its
-     *  event loop). Made before the application exists, the copy holds its name from the
-     *  start, but a second start waits in the socket's queue until this is called; made after,
-     *  it answers at once and this does nothing. */
+    /** For the first copy: starts answering the next ones, which needs the application. Made
+     *  after it, the copy answers from the start and this does nothing. */
     void answerRequests();
 
-    /** For a second copy: asks the running one to bring its window to the front. True when it
-     *  answered within timeoutMs. */
+    /** For a second copy: asks the running one to bring its window to the front. True when a
+     *  copy of this user answered within timeoutMs. */
     bool askRunningCopyToShow(int timeoutMs = 3000) const;
 
     /** "Программа уже запущена из папки …". */
@@ -55,7 +59,8 @@ public:
      *  un-minimised, raised and activated). */
     void showOnRequest(QWidget* window);
 
-    /** The name shared by the lock outside the directory and the socket. */
+    /** The name of the lock in the runtime folder (with ".lock") and of the socket:
+     *  "tillmark-<SHA-1 of the canonical directory path>". */
     static QString keyFor(const QString& programDir);
 
 Q_SIGNALS:
@@ -63,15 +68,18 @@ Q_SIGNALS:
     void showRequested();
 
 private:
-    void listen();
     void onConnection();
+    void onRequest(QLocalSocket* peer);
+    QString socketPath() const;
 
     QString m_dir;
     QString m_key;
-    QString m_lockPath;
+    QString m_runtimeDir;
+    int m_lockDirFd = -1;
+    QByteArray m_lockName;
     int m_lockFd = -1;
-    int m_listenFd = -1;
-    QSocketNotifier* m_listening = nullptr;
+    QLocalServer* m_server = nullptr;
+    int m_openRequests = 0;
     bool m_first = false;
 };
 

@@ -1,19 +1,24 @@
 // The real program against real faults: a full disk, a file-size limit, a read-only program
-// directory, a second copy, stop signals in every state, and files that are no regular files.
-// Each run checks the files on disk afterwards.
+// directory, a second copy, stop signals in every state, files that are no regular files, and
+// another user on the machine. Each run checks the files on disk afterwards.
+#include "connectionflood.h"
+#include "otheruser.h"
 #include "testsupport.h"
+#include "umain/singleinstance.h"
 
-#include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
 #include <fcntl.h>
 #include <memory>
+#include <pwd.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -105,14 +110,26 @@ public:
                read(u"notes/note.not"_qs) == kMemoOld;
     }
 
+    /** The user's runtime folder the program is given, of this installation's own. */
+    QString runtime() const { return m_runtime.path(); }
+    /** The running copy's socket in that folder. */
+    QString socket() const {
+        return QDir(runtime()).filePath(tillmark::SingleInstance::keyFor(m_path));
+    }
+
     /** Starts the program with a state folder of its own; `limit` (bytes, 0: none) bounds the
-     *  size of the files it writes. */
+     *  size of the files it writes. With `tempDir`, the program has no $XDG_RUNTIME_DIR and
+     *  that temp folder, where Qt makes the runtime folder. */
     std::unique_ptr<QProcess> start(const QString& stateHome, qint64 limit = 0,
-                                    const QString& runtimeDir = QString()) const {
+                                    const QString& tempDir = QString()) const {
         auto process = std::make_unique<QProcess>();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        if (!runtimeDir.isEmpty())
-            env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir);
+        if (tempDir.isEmpty()) {
+            env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime());
+        } else {
+            env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+            env.insert(QStringLiteral("TMPDIR"), tempDir);
+        }
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("LC_ALL"), QStringLiteral("ru_RU.UTF-8"));
         env.insert(QStringLiteral("XDG_STATE_HOME"), stateHome);
@@ -133,6 +150,7 @@ public:
 private:
     std::unique_ptr<QTemporaryDir> m_own;
     QString m_path;
+    QTemporaryDir m_runtime;
 };
 
 void stop(QProcess& p, int signalNumber = SIGTERM) {
@@ -322,28 +340,116 @@ private Q_SLOTS:
     }
 
     void aReadOnlyProgramDirectoryIsLockedInTheRuntimeFolder() {
-        QTemporaryDir state, runtime;
+        QTemporaryDir state;
         const Installation at;
         const ReadOnlyFolder readOnly(at.path());
         if (!readOnly.isReadOnly())
             QSKIP("a read-only bind mount failed");
-        const QString lock =
-            QDir(runtime.path())
-                .filePath(
-                    QStringLiteral("tillmark-") +
-                    QString::fromLatin1(
-                        QCryptographicHash::hash(QFile::encodeName(QDir(at.path()).canonicalPath()),
-                                                 QCryptographicHash::Sha1)
-                            .toHex()) +
-                    QStringLiteral(".lock"));
-        const auto first = at.start(state.path(), 0, runtime.path());
+        const QString lock = at.socket() + QStringLiteral(".lock");
+        const auto first = at.start(state.path());
         QVERIFY(QTest::qWaitFor([&] { return QFile::exists(lock); }, kLoadLimitMs));
         QVERIFY(!QFile::exists(at.file(u"tillmark.lock"_qs)));
-        const auto second = at.start(state.path(), 0, runtime.path());
+        const auto second = at.start(state.path());
         QVERIFY(endsNormally(*second, 0, 5000));
         QCOMPARE(first->state(), QProcess::Running);
         stop(*first, SIGKILL);
         first->waitForFinished(5000);
+    }
+
+    // Another user plants things under the names the lock of a read-only program directory
+    // could have in the shared temp folder, or takes the name of this user's runtime folder
+    // there: the program follows no link, is not kept from starting, and does not run twice
+    // where it has a lock.
+    void whatAnotherUserPlantsInTheTempFolder_data() {
+        QTest::addColumn<QString>("plant");
+        QTest::newRow("a link to the user's file under the lock's name") << u"link"_qs;
+        QTest::newRow("a lock file of that user's, held") << u"held"_qs;
+        QTest::newRow("the runtime folder's name, with a link in it") << u"runtime"_qs;
+    }
+    void whatAnotherUserPlantsInTheTempFolder() {
+        QFETCH(QString, plant);
+        const OtherUser other;
+        if (!other.exists())
+            QSKIP("needs root and useradd for another user");
+        QTemporaryDir state, temp;
+        // A temp folder as /tmp is: everyone's, each one's own files kept.
+        QCOMPARE(::chmod(QFile::encodeName(temp.path()).constData(), 01777), 0);
+        const Installation at;
+        const ReadOnlyFolder readOnly(at.path());
+        if (!readOnly.isReadOnly())
+            QSKIP("a read-only bind mount failed");
+        const QString key = tillmark::SingleInstance::keyFor(at.path());
+        const QString userFile = QDir(state.path()).filePath(u"important.txt"_qs);
+        writeFile(userFile, "the user's own text\n");
+        const QString tempLock = QDir(temp.path()).filePath(key + QStringLiteral(".lock"));
+        const QString runtime =
+            QDir(temp.path())
+                .filePath(QStringLiteral("runtime-") +
+                          QString::fromLocal8Bit(::getpwuid(::geteuid())->pw_name));
+        int holder = -1;
+        if (plant == u"link"_qs) {
+            QVERIFY(QFile::link(userFile, tempLock));
+            QVERIFY(other.own(tempLock));
+        } else if (plant == u"held"_qs) {
+            writeFile(tempLock, QByteArray());
+            QVERIFY(other.own(tempLock));
+            holder = ::open(QFile::encodeName(tempLock).constData(), O_RDONLY | O_CLOEXEC);
+            QCOMPARE(::flock(holder, LOCK_EX | LOCK_NB), 0);
+        } else {
+            QVERIFY(QDir(temp.path()).mkdir(QFileInfo(runtime).fileName()));
+            QCOMPARE(::chmod(QFile::encodeName(runtime).constData(), 0777), 0);
+            QVERIFY(other.own(runtime));
+            const QString planted = QDir(runtime).filePath(key + QStringLiteral(".lock"));
+            QVERIFY(QFile::link(userFile, planted));
+            QVERIFY(other.own(planted));
+        }
+        const auto closeHolder = qScopeGuard([holder] {
+            if (holder >= 0)
+                ::close(holder);
+        });
+        const auto first = at.start(state.path(), 0, temp.path());
+        QVERIFY(keepsRunning(*first, kLoadMs));
+        // Running, not waiting in the box of a second copy.
+        QVERIFY(!first->readAllStandardError().contains(u"уже запущена"_qs.toUtf8()));
+        QCOMPARE(readFile(userFile), QByteArray("the user's own text\n"));
+        if (plant == u"runtime"_qs) {
+            // No folder of this user's alone: a copy that cannot write its directory runs
+            // without a lock, and leaves the other user's folder as it was.
+            QCOMPARE(QDir(runtime).entryList(QDir::AllEntries | QDir::NoDotAndDotDot |
+                                             QDir::System | QDir::Hidden),
+                     QStringList{key + QStringLiteral(".lock")});
+        } else {
+            // Locked in the runtime folder Qt made: a second start asks the first and ends.
+            const QString lock = QDir(runtime).filePath(key + QStringLiteral(".lock"));
+            QVERIFY(QTest::qWaitFor([&] { return QFile::exists(lock); }, kLoadLimitMs));
+            const auto second = at.start(state.path(), 0, temp.path());
+            QVERIFY(endsNormally(*second, 0, 5000));
+            QCOMPARE(first->state(), QProcess::Running);
+        }
+        stop(*first, SIGKILL);
+        first->waitForFinished(5000);
+    }
+
+    // Connections streaming in from a few threads hold neither the program nor its stop: a
+    // stop signal closes it at once, with its files written.
+    void aStreamOfConnectionsDoesNotHoldTheStop() {
+        QTemporaryDir state;
+        const Installation at;
+        const auto program = at.start(state.path());
+        QVERIFY(at.waitLoaded());
+        QVERIFY(QFile::exists(at.socket()));
+        ConnectionFlood flood(QFile::encodeName(at.socket()), 16);
+        QTest::qWait(1000);
+        QElapsedTimer clock;
+        clock.start();
+        stop(*program);
+        const bool ended = endsNormally(*program, 0, 10000);
+        const qint64 ms = clock.elapsed();
+        flood.stop();
+        QVERIFY2(flood.connects() > 1000, qPrintable(QString::number(flood.connects())));
+        QVERIFY(ended);
+        QVERIFY2(ms < 1000, qPrintable(QString::number(ms)));
+        QCOMPARE(at.read(u"Prices.old"_qs), kPricesNew);
     }
 
     void aLockLeftByAKilledCopyIsTakenOver() {

@@ -1,24 +1,68 @@
-// The running copy's answer to a second start, through its own Unix socket.
+// The lock of a program directory and the running copy's answer to a second start, also against
+// another user on the machine and a stream of connections.
+#include "connectionflood.h"
+#include "otheruser.h"
+#include "testsupport.h"
 #include "umain/singleinstance.h"
 
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <algorithm>
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <poll.h>
+#include <memory>
 #include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 using namespace tillmark;
+using namespace tillmark::test;
 
 namespace {
+
+constexpr char kRun[] = "--run";
+
+// The child's run, as a copy of the program would: "first" or "second"; the first then answers
+// for `ms` milliseconds and says "shown" for each request; the second says whether the running
+// copy answered.
+int runChild(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const SingleInstance instance(QString::fromLocal8Bit(argv[2]));
+    const auto say = [](const char* line) {
+        std::printf("%s\n", line);
+        std::fflush(stdout);
+    };
+    if (!instance.isFirst()) {
+        say("second");
+        say(instance.askRunningCopyToShow(2000) ? "answered" : "unanswered");
+        return 0;
+    }
+    say("first");
+    QObject::connect(&instance, &SingleInstance::showRequested, &app, [&] { say("shown"); });
+    QTimer::singleShot(std::atoi(argv[3]), &app, &QCoreApplication::quit);
+    return QCoreApplication::exec();
+}
+
+QString socketPathFor(const QString& runtimeDir, const QString& programDir) {
+    return QDir(runtimeDir).filePath(SingleInstance::keyFor(programDir));
+}
 
 // Runs `ask` on a thread while this one runs the event loop, as the running copy does.
 template <typename Ask> bool askWithLoopRunning(Ask ask) {
@@ -29,67 +73,147 @@ template <typename Ask> bool askWithLoopRunning(Ask ask) {
     return ended && answer.load() == 1;
 }
 
-// The exit code of a forked child, waited for with the event loop running; -1 when it did not
-// end within ten seconds or did not exit.
-int exitCodeOf(pid_t child) {
-    int status = -1;
-    if (!QTest::qWaitFor([&] { return ::waitpid(child, &status, WNOHANG) == child; }, 10000))
-        return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+/** A copy of this test program run as another user, in the mode of runChild, with a runtime
+ *  folder of that user's. */
+class ChildAs {
+public:
+    ChildAs(const OtherUser& user, const QString& runtimeDir, const QString& programDir, int ms) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir);
+        m_process.setProcessEnvironment(env);
+        m_process.setChildProcessModifier(user.become());
+        m_process.start(QCoreApplication::applicationFilePath(),
+                        {QString::fromLatin1(kRun), programDir, QString::number(ms)});
+    }
+    ~ChildAs() {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+    /** Waits, with the event loop running, until the child has said `line`. */
+    bool said(const QByteArray& line, int ms = 10000) {
+        return QTest::qWaitFor(
+            [&] {
+                m_out += m_process.readAllStandardOutput();
+                return m_out.split('\n').contains(line);
+            },
+            ms);
+    }
+    QByteArray output() {
+        m_out += m_process.readAllStandardOutput();
+        return m_out;
+    }
+    bool ended(int ms = 10000) {
+        return QTest::qWaitFor([&] { return m_process.state() == QProcess::NotRunning; }, ms);
+    }
+
+private:
+    QProcess m_process;
+    QByteArray m_out;
+};
+
+/** Folders for a copy run as `user`: a program directory and a runtime folder of that user's,
+ *  in a folder the user may pass through. */
+struct FoldersOf {
+    explicit FoldersOf(const OtherUser& user) {
+        ::chmod(QFile::encodeName(outer.path()).constData(), 0711);
+        QDir(outer.path()).mkdir(QStringLiteral("program"));
+        QDir(outer.path()).mkdir(QStringLiteral("runtime"));
+        ::chmod(QFile::encodeName(runtime()).constData(), 0700);
+        ok = user.own(program()) && user.own(runtime());
+    }
+    QString program() const { return outer.filePath(QStringLiteral("program")); }
+    QString runtime() const { return outer.filePath(QStringLiteral("runtime")); }
+    QTemporaryDir outer;
+    bool ok = false;
+};
 
 } // namespace
 
 class TestSingleInstance : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase() {
+        // The user's runtime folder, private to this run.
+        QVERIFY(m_runtime.isValid());
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
+    }
+
     // The lock is the file's flock: whoever holds it (another copy, even an older one that
-    // wrote its own lock file) keeps the next copy second; a file nobody holds (left by a
-    // copy that was killed) is taken; the file goes with the copy that held it.
+    // wrote its own lock file) keeps the next copy second; a file nobody holds (left by a copy
+    // that was killed) is taken, and nothing is written into it; the file goes with the copy
+    // that held it.
     void theLockIsTheFilesFlock() {
         QTemporaryDir dir;
-        const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("tillmark.lock")));
-        {
-            QFile left(QString::fromLocal8Bit(path));
-            QVERIFY(left.open(QIODevice::WriteOnly));
-            left.write("4242\nTillmark\nhost\n");
-        }
-        const int holder = ::open(path.constData(), O_RDWR | O_CLOEXEC);
+        const QString path = dir.filePath(QStringLiteral("tillmark.lock"));
+        writeFile(path, "4242\nTillmark\nhost\n");
+        const int holder = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
         QVERIFY(holder >= 0);
         QCOMPARE(::flock(holder, LOCK_EX | LOCK_NB), 0);
         {
             SingleInstance second(dir.path());
             QVERIFY(!second.isFirst());
         }
-        QVERIFY(QFile::exists(QString::fromLocal8Bit(path))); // not the second copy's to remove
+        QVERIFY(QFile::exists(path)); // not the second copy's to remove
         ::close(holder);
         {
             SingleInstance first(dir.path());
             QVERIFY(first.isFirst());
+            QCOMPARE(readFile(path), QByteArray("4242\nTillmark\nhost\n"));
             SingleInstance next(dir.path());
             QVERIFY(!next.isFirst());
         }
-        QVERIFY(!QFile::exists(QString::fromLocal8Bit(path)));
+        QVERIFY(!QFile::exists(path));
+    }
+
+    // A link under the lock's name, planted beside the program or in the runtime folder, is
+    // not followed: the file it names stays as it was, and the copy runs.
+    void aLinkUnderTheLocksNameIsNotFollowed_data() {
+        QTest::addColumn<bool>("readOnlyProgramDir");
+        QTest::newRow("in the program directory") << false;
+        QTest::newRow("in the runtime folder") << true;
+    }
+    void aLinkUnderTheLocksNameIsNotFollowed() {
+        QFETCH(bool, readOnlyProgramDir);
+        QTemporaryDir dir, elsewhere;
+        const QString target = elsewhere.filePath(QStringLiteral("important.txt"));
+        writeFile(target, "the user's own text\n");
+        const QString link =
+            readOnlyProgramDir
+                ? QDir(m_runtime.path())
+                      .filePath(SingleInstance::keyFor(dir.path()) + QStringLiteral(".lock"))
+                : dir.filePath(QStringLiteral("tillmark.lock"));
+        QVERIFY(QFile::link(target, link));
+        std::unique_ptr<ReadOnlyFolder> readOnly;
+        if (readOnlyProgramDir) {
+            readOnly = std::make_unique<ReadOnlyFolder>(dir.path());
+            if (!readOnly->isReadOnly() ||
+                ::access(QFile::encodeName(dir.path()).constData(), W_OK) == 0)
+                QSKIP("the program directory cannot be made read-only here");
+        }
+        {
+            const SingleInstance instance(dir.path());
+            QVERIFY(instance.isFirst());
+        }
+        QCOMPARE(readFile(target), QByteArray("the user's own text\n"));
+        QVERIFY(QFileInfo(link).isSymLink());
+        QFile::remove(link);
     }
 
     // A folder two users may write: the lock file the first user's copy made is not the
     // second user's to write, yet the second copy must see it held.
     void anotherUsersCopyHoldsTheLock() {
-        if (::geteuid() != 0)
-            QSKIP("needs root to start a copy as another user");
-        QTemporaryDir dir;
-        QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::Permissions(0x7777)));
-        SingleInstance first(dir.path());
+        const OtherUser user;
+        if (!user.exists())
+            QSKIP("needs root and useradd to start a copy as another user");
+        const FoldersOf folders(user);
+        QVERIFY(folders.ok);
+        QTemporaryDir shared;
+        QVERIFY(QFile::setPermissions(shared.path(), QFileDevice::Permissions(0x7777)));
+        ::chmod(QFile::encodeName(shared.path()).constData(), 01777);
+        const SingleInstance first(shared.path());
         QVERIFY(first.isFirst());
-        const pid_t child = ::fork();
-        if (child == 0) {
-            if (::setgid(65534) != 0 || ::setuid(65534) != 0)
-                ::_exit(3);
-            const SingleInstance second(dir.path());
-            ::_exit(second.isFirst() ? 1 : 0);
-        }
-        QVERIFY(child > 0);
-        QCOMPARE(exitCodeOf(child), 0);
+        ChildAs second(user, folders.runtime(), shared.path(), 0);
+        QVERIFY(second.said("second"));
     }
 
     void aSecondStartIsAnsweredAndTheWindowAskedFor() {
@@ -113,38 +237,101 @@ private Q_SLOTS:
         QCOMPARE(shown.size(), 0);
     }
 
-    void aRequestOfAnotherUserIsRefused() {
-        if (::geteuid() != 0)
-            QSKIP("needs root to ask as another user");
+    // The running copy is another user's (only root can reach a socket in its private
+    // folder): the connection is closed without a word read or written, and its window is not
+    // asked for.
+    void aConnectionOfAnotherUserIsClosedUnread() {
+        const OtherUser user;
+        if (!user.exists())
+            QSKIP("needs root and useradd to run a copy as another user");
+        const FoldersOf folders(user);
+        QVERIFY(folders.ok);
+        ChildAs first(user, folders.runtime(), folders.program(), 20000);
+        QVERIFY(first.said("first"));
+        QLocalSocket socket;
+        socket.connectToServer(socketPathFor(folders.runtime(), folders.program()));
+        QVERIFY(socket.waitForConnected(5000));
+        socket.write("show\n");
+        QVERIFY(QTest::qWaitFor([&] { return socket.state() == QLocalSocket::UnconnectedState; },
+                                2000));
+        QCOMPARE(socket.readAll(), QByteArray());
+        QVERIFY(!first.output().contains("shown"));
+    }
+
+    // The second start finds a socket of another user's under the running copy's name (only
+    // root can put one there): its answer is not taken for the running copy's.
+    void anAnswerOfAnotherUserIsNotBelieved() {
+        const OtherUser user;
+        if (!user.exists())
+            QSKIP("needs root and useradd to run a copy as another user");
+        const FoldersOf folders(user);
+        QVERIFY(folders.ok);
+        const QString lockPath = QDir(folders.program()).filePath(QStringLiteral("tillmark.lock"));
+        writeFile(lockPath, QByteArray());
+        const int holder = ::open(QFile::encodeName(lockPath).constData(), O_RDWR | O_CLOEXEC);
+        QVERIFY(holder >= 0);
+        QCOMPARE(::flock(holder, LOCK_EX | LOCK_NB), 0);
+        QLocalServer impostor;
+        impostor.setSocketOptions(QLocalServer::WorldAccessOption);
+        QVERIFY(impostor.listen(socketPathFor(folders.runtime(), folders.program())));
+        QByteArray heard;
+        connect(&impostor, &QLocalServer::newConnection, this, [&] {
+            while (QLocalSocket* peer = impostor.nextPendingConnection()) {
+                peer->write("ok\n");
+                connect(peer, &QLocalSocket::readyRead, this,
+                        [&heard, peer] { heard += peer->readAll(); });
+            }
+        });
+        ChildAs second(user, folders.runtime(), folders.program(), 0);
+        QVERIFY(second.said("unanswered"));
+        QVERIFY(second.output().contains("second"));
+        QCOMPARE(heard, QByteArray()); // nor was it told anything
+        ::close(holder);
+    }
+
+    // Connections that come as fast as threads can make them: the running copy takes a few at
+    // each turn of its event loop, so its timers keep their time, and it still answers a second
+    // start afterwards.
+    void aStreamOfConnectionsLeavesTheEventLoopItsTurns() {
         QTemporaryDir dir;
         SingleInstance first(dir.path());
+        QVERIFY(first.isFirst());
+        QElapsedTimer clock;
+        clock.start();
+        ConnectionFlood flood(QFile::encodeName(socketPathFor(m_runtime.path(), dir.path())), 16);
+        qint64 last = clock.elapsed();
+        qint64 longestGap = 0;
+        QTimer tick;
+        tick.setInterval(20);
+        connect(&tick, &QTimer::timeout, this, [&] {
+            const qint64 now = clock.elapsed();
+            longestGap = std::max(longestGap, now - last);
+            last = now;
+        });
+        QEventLoop loop;
+        QTimer::singleShot(3000, &loop, &QEventLoop::quit);
+        tick.start();
+        loop.exec();
+        tick.stop();
+        flood.stop();
+        QVERIFY2(flood.connects() > 1000, qPrintable(QString::number(flood.connects())));
+        QVERIFY2(clock.elapsed() < 10000, "the event loop was held");
+        QVERIFY2(longestGap < 1000, qPrintable(QString::number(longestGap)));
         QSignalSpy shown(&first, &SingleInstance::showRequested);
-        const QByteArray key = SingleInstance::keyFor(dir.path()).toUtf8();
-        const pid_t child = ::fork();
-        if (child == 0) {
-            // As "nobody": connect, ask, and report whether an answer came within a second.
-            if (::setgid(65534) != 0 || ::setuid(65534) != 0)
-                ::_exit(3);
-            const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-            sockaddr_un address{};
-            address.sun_family = AF_UNIX;
-            std::memcpy(address.sun_path + 1, key.constData(), static_cast<size_t>(key.size()));
-            const auto length =
-                static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + key.size());
-            if (::connect(fd, reinterpret_cast<sockaddr*>(&address), length) != 0)
-                ::_exit(4);
-            if (::send(fd, "show\n", 5, MSG_NOSIGNAL) != 5)
-                ::_exit(5);
-            pollfd p{fd, POLLIN, 0};
-            char reply[8];
-            const bool answered = ::poll(&p, 1, 1000) > 0 && ::recv(fd, reply, sizeof reply, 0) > 0;
-            ::_exit(answered ? 1 : 0);
-        }
-        QVERIFY(child > 0);
-        QCOMPARE(exitCodeOf(child), 0);
-        QCOMPARE(shown.size(), 0);
+        QVERIFY(askWithLoopRunning([&] { return first.askRunningCopyToShow(5000); }));
+        QCOMPARE(shown.size(), 1);
     }
+
+private:
+    QTemporaryDir m_runtime;
 };
 
-QTEST_GUILESS_MAIN(TestSingleInstance)
+int main(int argc, char** argv) {
+    if (argc == 4 && std::strcmp(argv[1], kRun) == 0)
+        return runChild(argc, argv);
+    QCoreApplication app(argc, argv);
+    TestSingleInstance test;
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_singleinstance.moc"
