@@ -17,6 +17,7 @@
 #include <QDBusMessage>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <csignal>
 #include <memory>
@@ -90,6 +91,26 @@ struct Rig {
     NotepadPage page;
 };
 
+/** A session bus configuration that listens in `folder` and activates services only from
+ *  `folder`/services. */
+QString busConfig(const QString& folder) {
+    return QStringLiteral("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus "
+                          "Configuration 1.0//EN\"\n"
+                          " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                          "<busconfig>\n"
+                          "  <type>session</type>\n"
+                          "  <listen>unix:dir=%1</listen>\n"
+                          "  <auth>EXTERNAL</auth>\n"
+                          "  <servicedir>%1/services</servicedir>\n"
+                          "  <policy context=\"default\">\n"
+                          "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
+                          "    <allow eavesdrop=\"true\"/>\n"
+                          "    <allow own=\"*\"/>\n"
+                          "  </policy>\n"
+                          "</busconfig>\n")
+        .arg(folder.toHtmlEscaped());
+}
+
 StandInService* g_service = nullptr;
 bool g_receivedWhileBoxOpen = false;
 
@@ -98,6 +119,7 @@ bool g_receivedWhileBoxOpen = false;
 class TestDesktopNotifier : public QObject {
     Q_OBJECT
 
+    QTemporaryDir m_busDir;
     QProcess m_daemon;
     QString m_address;
     std::unique_ptr<StandInService> m_service;
@@ -117,8 +139,15 @@ private Q_SLOTS:
         MessageBox::setAutoAnswer(true);
         // The bus ends with the test, also when the test dies.
         m_daemon.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+        // A bus of the test's own: its socket in a private folder, and no service directory but
+        // an empty one of its own, so that no notification daemon installed on the machine is
+        // started for a name the stand-in does not hold.
+        QVERIFY(m_busDir.isValid());
+        QVERIFY(QDir(m_busDir.path()).mkpath(QStringLiteral("services")));
+        const QString config = m_busDir.filePath(QStringLiteral("bus.conf"));
+        writeFile(config, busConfig(m_busDir.path()).toUtf8());
         m_daemon.start(QStringLiteral("dbus-daemon"),
-                       {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                       {QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"),
                         QStringLiteral("--print-address")});
         QVERIFY2(m_daemon.waitForStarted(5000), "dbus-daemon (package dbus-daemon) must run");
         QVERIFY(QTest::qWaitFor([&] { return m_daemon.canReadLine(); }, 5000) ||
