@@ -78,14 +78,22 @@ MessageBox::CloseChoice MessageBox::failedClose(const QString& error, const QStr
                     QMessageBox::NoButton, parent);
     box.setTextFormat(Qt::PlainText);
     QPushButton* retry = box.addButton(QStringLiteral("Повторить"), QMessageBox::AcceptRole);
-    box.addButton(QStringLiteral("Сохранить копию и выйти"), QMessageBox::DestructiveRole);
+    QPushButton* rescue =
+        box.addButton(QStringLiteral("Сохранить копию и выйти"), QMessageBox::DestructiveRole);
+    QPushButton* cancel = box.addButton(QStringLiteral("Отмена"), QMessageBox::RejectRole);
     box.setDefaultButton(retry);
+    // Escape and the close button take the way out that writes nothing and ends nothing.
+    box.setEscapeButton(cancel);
     g_closeBox = &box;
     box.exec();
     g_closeBox = nullptr;
     if (g_forcedChoice)
         return *std::exchange(g_forcedChoice, std::nullopt);
-    return box.clickedButton() == retry ? CloseChoice::Retry : CloseChoice::Rescue;
+    if (box.clickedButton() == retry)
+        return CloseChoice::Retry;
+    if (box.clickedButton() == rescue)
+        return CloseChoice::Rescue;
+    return CloseChoice::Cancel;
 }
 
 bool MessageBox::answerFailedClose(CloseChoice choice) {
