@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+class QPixmap;
 class QWidget;
 
 namespace tillmark {
@@ -38,6 +39,10 @@ public:
     static void information(const QString& text, QWidget* parent = nullptr) {
         show(Kind::Information, text, parent);
     }
+
+    /** An information box with `icon` in place of the information sign (the about box shows
+     *  the program's icon); recorded as "information: " under auto-answer. */
+    static void information(const QString& text, const QPixmap& icon, QWidget* parent);
 
     /** The width a box needs for its caption to show whole in its title bar. */
     static int captionWidth(const QString& caption);
