@@ -32,10 +32,18 @@ DateTimeValue Reminders::composeDueMoment(const QDate& date, const QTime& time) 
     return composeDateTime(date, time, m_fs);
 }
 
+bool Reminders::isAhead(const QDate& date, const QTime& time) const {
+    return m_clock.now() < composeDueMoment(date, time);
+}
+
 ReminderDialogValues Reminders::addDialog() const {
     const QDateTime now = fromDateTimeValue(m_clock.now());
+    // The dialog may outlive the reminders; it then accepts what it is given.
+    const QPointer<const Reminders> self(this);
     return ReminderDialogValues{QStringLiteral("Добавить новую заметку"), now.date(), now.time(),
-                                QString()};
+                                QString(), [self](const QDate& date, const QTime& time) {
+                                    return !self || self->isAhead(date, time);
+                                }};
 }
 
 int Reminders::nextId(int id) {

@@ -14,6 +14,7 @@
 #include <QObject>
 #include <QString>
 #include <QTime>
+#include <functional>
 #include <optional>
 #include <span>
 
@@ -32,6 +33,10 @@ struct ReminderDialogValues {
     QDate date;
     QTime time;
     QString text;
+    /** For an add: whether a date and time of the dialog make a due moment still ahead of
+     *  now; the dialog refuses OK while they do not, so the typed text is not lost. Empty for
+     *  an edit, which deletes a reminder changed to a moment not ahead. */
+    std::function<bool(const QDate& date, const QTime& time)> isAhead = {};
 };
 
 /** Captured when the edit dialog opens; identifies the reminder being edited. */
@@ -89,8 +94,12 @@ public:
      *  whole seconds, the milliseconds of the pickers dropped. */
     DateTimeValue composeDueMoment(const QDate& date, const QTime& time) const;
 
+    /** Whether the due moment of a dialog's date and time is after now. */
+    bool isAhead(const QDate& date, const QTime& time) const;
+
     /** Add command. addDialog() gives the dialog's preset (caption "Добавить новую заметку",
-     *  now's date and time, empty text); addReminder() takes its result (nullopt: cancelled).
+     *  now's date and time, empty text, and isAhead as its check); addReminder() takes its
+     *  result (nullopt: cancelled).
      *  A due moment not after now adds nothing and uses no id. Whatever happened, the table
      *  is sorted by due moment and the buttons are updated. Returns whether a reminder was
      *  added; it is then the current row. */

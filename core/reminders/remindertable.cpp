@@ -13,16 +13,32 @@ void ReminderTable::setCurrentIndex(int index) {
     setCurrent(index);
 }
 
+namespace {
+
+// The first `width` characters as the code page counts them: a character outside it that takes
+// two UTF-16 units (an emoji) is one position there, the one "?" it becomes in the file.
+QString leftPositions(const QString& text, qsizetype width) {
+    if (text.size() <= width)
+        return text;
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    for (qsizetype positions = 0; i < n && positions < width; ++positions)
+        i += text[i].isHighSurrogate() && i + 1 < n && text[i + 1].isLowSurrogate() ? 2 : 1;
+    return text.left(i);
+}
+
+} // namespace
+
 QString ReminderTable::cutNote(const QString& text) {
     // One pass for the usual text of one line: each load and append cuts every note.
     if (std::none_of(text.begin(), text.end(),
                      [](QChar c) { return c == QLatin1Char('\r') || c == QLatin1Char('\n'); }))
-        return text.left(kNoteWidth);
+        return leftPositions(text, kNoteWidth);
     QString line = text;
     line.replace(QLatin1String("\r\n"), QLatin1String(" "));
     line.replace(QLatin1Char('\r'), QLatin1Char(' '));
     line.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return line.left(kNoteWidth);
+    return leftPositions(line, kNoteWidth);
 }
 
 int ReminderTable::append(int fid, DateTimeValue fDate, const QString& fNote, int fHandle) {

@@ -88,7 +88,8 @@ public:
 
     /** fNote as the field stores it: one line, each line break (CR LF, lone CR or lone LF)
      *  becoming a blank, since the reminder file keeps the text on its second line alone; then
-     *  cut to its first kNoteWidth characters. */
+     *  cut to its first kNoteWidth characters as the code page counts them: a character that
+     *  takes two UTF-16 units (outside the code page, written as one "?") is one. */
     static QString cutNote(const QString& text);
 
 Q_SIGNALS:

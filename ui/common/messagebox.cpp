@@ -40,7 +40,24 @@ int MessageBox::captionWidth(const QString& caption) {
     return QFontMetrics(font).horizontalAdvance(caption) + kTitleBarReserve;
 }
 
+namespace {
+
+void showBox(MessageBox::Kind kind, const QString& text, const QPixmap* icon, QWidget* parent);
+
+} // namespace
+
 void MessageBox::show(Kind kind, const QString& text, QWidget* parent) {
+    showBox(kind, text, nullptr, parent);
+}
+
+void MessageBox::information(const QString& text, const QPixmap& icon, QWidget* parent) {
+    showBox(Kind::Information, text, &icon, parent);
+}
+
+namespace {
+
+void showBox(MessageBox::Kind kind, const QString& text, const QPixmap* icon, QWidget* parent) {
+    using Kind = MessageBox::Kind;
     if (g_autoAnswer) {
         g_shown.append(
             (kind == Kind::Error ? QStringLiteral("error: ") : QStringLiteral("information: ")) +
@@ -54,15 +71,19 @@ void MessageBox::show(Kind kind, const QString& text, QWidget* parent) {
                     text, QMessageBox::Ok, parent);
     // Reminder texts, file names and the platform's messages are never markup.
     box.setTextFormat(Qt::PlainText);
+    if (icon && !icon->isNull())
+        box.setIconPixmap(*icon);
     // A short text makes a narrow box, and the window manager then cuts the caption short; the
     // box is made wide enough for the caption beside the title bar's buttons.
     if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
-        const int width = captionWidth(caption);
+        const int width = MessageBox::captionWidth(caption);
         grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
                       grid->rowCount(), 0, 1, grid->columnCount());
     }
     box.exec();
 }
+
+} // namespace
 
 MessageBox::CloseChoice MessageBox::failedClose(const QString& error, const QString& rescueFolder,
                                                 QWidget* parent) {
@@ -84,14 +105,22 @@ MessageBox::CloseChoice MessageBox::failedClose(const QString& error, const QStr
                     QMessageBox::NoButton, parent);
     box.setTextFormat(Qt::PlainText);
     QPushButton* retry = box.addButton(QStringLiteral("Повторить"), QMessageBox::AcceptRole);
-    box.addButton(QStringLiteral("Сохранить копию и выйти"), QMessageBox::DestructiveRole);
+    QPushButton* rescue =
+        box.addButton(QStringLiteral("Сохранить копию и выйти"), QMessageBox::DestructiveRole);
+    QPushButton* cancel = box.addButton(QStringLiteral("Отмена"), QMessageBox::RejectRole);
     box.setDefaultButton(retry);
+    // Escape and the close button take the way out that writes nothing and ends nothing.
+    box.setEscapeButton(cancel);
     g_closeBox = &box;
     box.exec();
     g_closeBox = nullptr;
     if (g_forcedChoice)
         return *std::exchange(g_forcedChoice, std::nullopt);
-    return box.clickedButton() == retry ? CloseChoice::Retry : CloseChoice::Rescue;
+    if (box.clickedButton() == retry)
+        return CloseChoice::Retry;
+    if (box.clickedButton() == rescue)
+        return CloseChoice::Rescue;
+    return CloseChoice::Cancel;
 }
 
 bool MessageBox::answerFailedClose(CloseChoice choice) {

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+class QPixmap;
 class QWidget;
 
 namespace tillmark {
@@ -24,6 +25,7 @@ public:
     enum class CloseChoice {
         Retry,     ///< "Повторить": run the save again (the default button)
         Rescue,    ///< write the rescue copy and quit
+        Cancel,    ///< "Отмена", Escape or the close button: the close is abandoned
         Stop,      ///< a stop signal came while the box was open (see answerFailedClose)
         Unanswered ///< auto-answer without a queued choice: the window stays
     };
@@ -43,12 +45,15 @@ public:
      *  as "information: " followed by the caption, the text and the lines, one a line. */
     static void informationList(const QString& caption, const QString& text,
                                 const QStringList& lines, QWidget* parent = nullptr);
+    /** An information box with `icon` in place of the information sign (the about box shows
+     *  the program's icon); recorded as "information: " under auto-answer. */
+    static void information(const QString& text, const QPixmap& icon, QWidget* parent);
 
     /** The width a box needs for its caption to show whole in its title bar. */
     static int captionWidth(const QString& caption);
-    /** The error box of a failed close: the error, where the rescue copy would go, and two
-     *  buttons, "Повторить" (the default) and "Сохранить копию и выйти". Escape does nothing:
-     *  one of the two must be chosen. */
+    /** The error box of a failed close: the error, where the rescue copy would go, and three
+     *  buttons, "Повторить" (the default), "Сохранить копию и выйти" and "Отмена" (also
+     *  Escape and the box's close button), which abandons the close. */
     static CloseChoice failedClose(const QString& error, const QString& rescueFolder,
                                    QWidget* parent = nullptr);
     /** Ends the open failed-close box with this choice; false when none is open. Under

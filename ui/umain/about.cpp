@@ -1,6 +1,8 @@
 #include "umain/about.h"
 
 #include "common/messagebox.h"
+#include "common/pngpictures.h"
+#include "umain/linksettings.h"
 #include "umain/schedule/chartlib.h"
 
 #include <QDir>
@@ -28,13 +30,15 @@ QString aboutText(const QString& programDir) {
         QString(),
         QStringLiteral("Qt: ") + QString::fromLatin1(qVersion()),
         QStringLiteral("QCustomPlot: " QCUSTOMPLOT_VERSION_STR),
+        // As text: the box shows no links; the link strip opens the site.
+        QStringLiteral("Сайт о Грядии: ") + QString::fromLatin1(link::kAddress),
         QStringLiteral("Папка программы: ") + QDir::toNativeSeparators(programDir),
     }
         .join(QLatin1Char('\n'));
 }
 
 void showAboutBox(const QString& programDir, QWidget* parent) {
-    MessageBox::information(aboutText(programDir), parent);
+    MessageBox::information(aboutText(programDir), pngPixmap(QString::fromUtf16(kIcon)), parent);
 }
 
 } // namespace tillmark::about

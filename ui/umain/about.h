@@ -13,10 +13,14 @@ namespace tillmark::about {
 QString versionLine();
 /** The licence, in Russian. */
 QString licenceLine();
+/** The program's icon as the about box shows it. */
+inline constexpr char16_t kIcon[] = u":/icons/tillmark-48.png";
+
 /** The about box's plain text: version, licence, the Qt version running and the QCustomPlot
- *  version built in, and programDir (where the program's files live), in native separators. */
+ *  version built in, the web site's address of the link strip, and programDir (where the
+ *  program's files live), in native separators. */
 QString aboutText(const QString& programDir);
-/** Shows aboutText in a modal information box over parent. */
+/** Shows aboutText with the program's icon in a modal information box over parent. */
 void showAboutBox(const QString& programDir, QWidget* parent);
 
 } // namespace tillmark::about

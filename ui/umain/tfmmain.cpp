@@ -650,8 +650,12 @@ bool TfmMain::FormClose() {
     const auto closed = qScopeGuard([this] { m_closing = false; });
     bool stopped = false;
     QString error;
+    // Named once, at the first failure: the box names the folder that the copy goes to, however
+    // long the box stays open and however often the save is tried again.
+    QString folder;
     while (!writeBackReporting(&error)) {
-        const QString folder = rescueFolder(QDateTime::currentDateTime());
+        if (folder.isEmpty())
+            folder = rescueFolder(QDateTime::currentDateTime());
         MessageBox::CloseChoice choice = MessageBox::CloseChoice::Rescue;
         // After a stop signal the save is tried once more; a second failure goes straight to
         // the rescue copy, as nobody may be there to answer.
@@ -666,7 +670,9 @@ bool TfmMain::FormClose() {
         case MessageBox::CloseChoice::Stop:
             stopped = true;
             continue;
+        case MessageBox::CloseChoice::Cancel:
         case MessageBox::CloseChoice::Unanswered:
+            // The close is abandoned: the window stays with everything in memory.
             return false;
         case MessageBox::CloseChoice::Rescue:
             break;

@@ -1,5 +1,6 @@
 #include "unoteedit/tfmnoteedit.h"
 
+#include "common/messagebox.h"
 #include "common/placement.h"
 #include "common/pngpictures.h"
 #include "common/uifonts.h"
@@ -137,6 +138,17 @@ void TfmNoteEdit::preset(const ReminderDialogValues& values) {
     setDate(values.date);
     setTime(values.time);
     setText(values.text);
+    m_isAhead = values.isAhead;
+}
+
+void TfmNoteEdit::accept() {
+    if (m_isAhead && !m_isAhead(date(), time())) {
+        // A moment that has passed would add nothing; the player fixes it or cancels.
+        MessageBox::information(QString::fromUtf16(kMomentPassed), this);
+        m_dtTime->setFocus();
+        return;
+    }
+    QDialog::accept();
 }
 
 ReminderInput TfmNoteEdit::input() const {

@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QString>
 #include <QTime>
+#include <functional>
 
 class QDateEdit;
 class QLabel;
@@ -43,7 +44,9 @@ public:
     QString text() const;
     void setText(const QString& text);
 
-    /** Sets caption, pickers and text at once. */
+    /** Sets caption, pickers and text at once, and the check of OK: while values.isAhead
+     *  refuses the moment, OK says "Время напоминания уже прошло" and the dialog stays open
+     *  with everything typed. */
     void preset(const ReminderDialogValues& values);
     /** The date, the time of day and the text, as the dialog returned them. */
     ReminderInput input() const;
@@ -56,6 +59,12 @@ public:
     /** Отмена. */
     QPushButton* BitBtn1() const { return m_cancel; }
 
+    /** The message of an OK refused because the moment is not ahead. */
+    static constexpr char16_t kMomentPassed[] = u"Время напоминания уже прошло";
+
+    /** OK: refused while the moment is not ahead (see preset). */
+    void accept() override;
+
 protected:
     void showEvent(QShowEvent* event) override;
 
@@ -66,6 +75,7 @@ private:
     QLineEdit* m_edNote = nullptr;
     QPushButton* m_ok = nullptr;
     QPushButton* m_cancel = nullptr;
+    std::function<bool(const QDate&, const QTime&)> m_isAhead;
 };
 
 } // namespace tillmark

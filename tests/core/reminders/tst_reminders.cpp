@@ -1,6 +1,7 @@
 // Reminder commands and firing: add, edit, delete, the firing sequence with its boxes and
 // sound, re-entrant firing, clock changes and many reminders; one test on real timers.
 #include "base/datetimetext.h"
+#include "base/textfile.h"
 #include "reminderfakes.h"
 #include "reminders/reminders.h"
 
@@ -101,15 +102,35 @@ private Q_SLOTS:
         QCOMPARE(rig.boxes.shown, QStringList{QStringLiteral("  полить  ")});
     }
 
-    void aLongTextIsStoredAndShownAsItsFirst255Characters() {
-        Rig rig;
-        QString text;
+    void aLongTextIsStoredAndShownAsItsFirst255Characters_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("stored");
+        QString letters;
         for (int i = 0; i < 300; ++i)
-            text += QChar(u'A' + i % 26);
+            letters += QChar(u'A' + i % 26);
+        QTest::newRow("300 letters") << letters << letters.left(255);
+        // Outside the code page and two UTF-16 units each, each is one "?" in the file.
+        const QString carrot = QStringLiteral("\U0001F955");
+        QTest::newRow("300 emoji") << carrot.repeated(300) << carrot.repeated(255);
+        QTest::newRow("an emoji as the 255th character is kept whole")
+            << QString(254, QLatin1Char('a')) + carrot + QStringLiteral("bcd")
+            << QString(254, QLatin1Char('a')) + carrot;
+        QTest::newRow("an emoji as the 256th character is cut")
+            << QString(255, QLatin1Char('a')) + carrot << QString(255, QLatin1Char('a'));
+        QTest::newRow("a lone surrogate is one character")
+            << QString(QChar(0xD83E)) + QString(299, QLatin1Char('a'))
+            << QString(QChar(0xD83E)) + QString(254, QLatin1Char('a'));
+    }
+    void aLongTextIsStoredAndShownAsItsFirst255Characters() {
+        QFETCH(QString, text);
+        QFETCH(QString, stored);
+        Rig rig;
         QVERIFY(rig.add(10, text));
-        QCOMPARE(rig.rem.mdDzin().current().fNote, text.left(255));
+        QCOMPARE(rig.rem.mdDzin().current().fNote, stored);
+        // The file's line holds 255 characters of the code page.
+        QCOMPARE(encodeCp1251(stored).size(), 255);
         rig.time.advance(10'000);
-        QCOMPARE(rig.boxes.shown, QStringList{text.left(255)});
+        QCOMPARE(rig.boxes.shown, QStringList{stored});
     }
 
     void addsSortByDueMomentWithEqualMomentsInAddOrder() {

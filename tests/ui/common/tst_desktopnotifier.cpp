@@ -15,8 +15,10 @@
 #include <QDBusConnectionInterface>
 #include <QDBusContext>
 #include <QDBusMessage>
+#include <QDBusPendingCall>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <csignal>
 #include <memory>
@@ -49,7 +51,13 @@ class StandInService : public QObject, protected QDBusContext {
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
 public:
     QList<Notification> calls;
+    /** The ids CloseNotification was called with. */
+    QList<uint> closed;
     bool silent = false;
+
+Q_SIGNALS:
+    void ActionInvoked(uint id, const QString& actionKey);
+    void NotificationClosed(uint id, uint reason);
 
 public Q_SLOTS:
     uint Notify(const QString& appName, uint replacesId, const QString& icon,
@@ -63,6 +71,7 @@ public Q_SLOTS:
         }
         return uint(calls.size());
     }
+    void CloseNotification(uint id) { closed.append(id); }
     QStringList GetCapabilities() {
         return {QStringLiteral("body"), QStringLiteral("body-markup")};
     }
@@ -90,6 +99,26 @@ struct Rig {
     NotepadPage page;
 };
 
+/** A session bus configuration that listens in `folder` and activates services only from
+ *  `folder`/services. */
+QString busConfig(const QString& folder) {
+    return QStringLiteral("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus "
+                          "Configuration 1.0//EN\"\n"
+                          " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                          "<busconfig>\n"
+                          "  <type>session</type>\n"
+                          "  <listen>unix:dir=%1</listen>\n"
+                          "  <auth>EXTERNAL</auth>\n"
+                          "  <servicedir>%1/services</servicedir>\n"
+                          "  <policy context=\"default\">\n"
+                          "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
+                          "    <allow eavesdrop=\"true\"/>\n"
+                          "    <allow own=\"*\"/>\n"
+                          "  </policy>\n"
+                          "</busconfig>\n")
+        .arg(folder.toHtmlEscaped());
+}
+
 StandInService* g_service = nullptr;
 bool g_receivedWhileBoxOpen = false;
 
@@ -98,6 +127,7 @@ bool g_receivedWhileBoxOpen = false;
 class TestDesktopNotifier : public QObject {
     Q_OBJECT
 
+    QTemporaryDir m_busDir;
     QProcess m_daemon;
     QString m_address;
     std::unique_ptr<StandInService> m_service;
@@ -117,8 +147,15 @@ private Q_SLOTS:
         MessageBox::setAutoAnswer(true);
         // The bus ends with the test, also when the test dies.
         m_daemon.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+        // A bus of the test's own: its socket in a private folder, and no service directory but
+        // an empty one of its own, so that no notification daemon installed on the machine is
+        // started for a name the stand-in does not hold.
+        QVERIFY(m_busDir.isValid());
+        QVERIFY(QDir(m_busDir.path()).mkpath(QStringLiteral("services")));
+        const QString config = m_busDir.filePath(QStringLiteral("bus.conf"));
+        writeFile(config, busConfig(m_busDir.path()).toUtf8());
         m_daemon.start(QStringLiteral("dbus-daemon"),
-                       {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                       {QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"),
                         QStringLiteral("--print-address")});
         QVERIFY2(m_daemon.waitForStarted(5000), "dbus-daemon (package dbus-daemon) must run");
         QVERIFY(QTest::qWaitFor([&] { return m_daemon.canReadLine(); }, 5000) ||
@@ -136,8 +173,9 @@ private Q_SLOTS:
         QVERIFY(m_clientBus->isConnected());
         m_service = std::make_unique<StandInService>();
         g_service = m_service.get();
-        QVERIFY(
-            m_serviceBus->registerObject(kPath, m_service.get(), QDBusConnection::ExportAllSlots));
+        QVERIFY(m_serviceBus->registerObject(kPath, m_service.get(),
+                                             QDBusConnection::ExportAllSlots |
+                                                 QDBusConnection::ExportAllSignals));
     }
     void cleanupTestCase() {
         g_service = nullptr;
@@ -151,12 +189,18 @@ private Q_SLOTS:
     void init() {
         serve(true);
         m_service->calls.clear();
+        m_service->closed.clear();
         m_service->silent = false;
         MessageBox::takeShown();
         g_receivedWhileBoxOpen = false;
     }
     void cleanup() {
         MessageBox::setWhileOpen(nullptr);
+        // What the test's notifiers sent has reached the service before the next test starts:
+        // the bus keeps the order of one connection's messages.
+        const QDBusPendingCall sync = m_clientBus->asyncCall(QDBusMessage::createMethodCall(
+            kService, kPath, kService, QStringLiteral("GetCapabilities")));
+        QTRY_VERIFY(sync.isFinished());
         if (m_serviceBus->interface()->isServiceRegistered(kService))
             serve(false);
     }
@@ -196,12 +240,98 @@ private Q_SLOTS:
         QCOMPARE(n.icon, QStringLiteral("file:///opt/tillmark/icons/tillmark-256.png"));
         QCOMPARE(n.appName, QStringLiteral("Tillmark"));
         QCOMPARE(n.replacesId, 0u);
-        QVERIFY(n.actions.isEmpty());
+        // A click on the notification invokes its default action, which shows the window.
+        QCOMPARE(n.actions, (QStringList{QStringLiteral("default"), QStringLiteral("Показать")}));
         QCOMPARE(n.hints.value(QStringLiteral("desktop-entry")).toString(),
                  QStringLiteral("org.tillmark.Tillmark"));
         QCOMPARE(n.expireTimeout, -1);
         QCOMPARE(rig.sound.plays, 1);
         QVERIFY(rig.rem.mdDzin().isEmpty());
+    }
+
+    void theNotificationIsWithdrawnWhenTheBoxIsClosed() {
+        DesktopNotifier notifier(QStringLiteral("org.tillmark.Tillmark"), *m_clientBus);
+        Rig rig(&notifier);
+        rig.add(10, QStringLiteral("первый"));
+        rig.add(10, QStringLiteral("второй"));
+        g_receivedWhileBoxOpen = true;
+        MessageBox::setWhileOpen([](MessageBox::Kind, const QString& text) {
+            // While the box is open, its notification stays: the service numbers them from 1.
+            const auto callOf = [&] {
+                for (qsizetype i = 0; i < g_service->calls.size(); ++i)
+                    if (g_service->calls[i].body == text)
+                        return uint(i + 1);
+                return 0u;
+            };
+            QVERIFY(QTest::qWaitFor([&] { return callOf() != 0; }, 5000));
+            QTest::qWait(50);
+            if (g_service->closed.contains(callOf()))
+                g_receivedWhileBoxOpen = false;
+        });
+        rig.time.advance(10'000);
+        QCOMPARE(MessageBox::takeShown(), (QStringList{QStringLiteral("information: первый"),
+                                                       QStringLiteral("information: второй")}));
+        QVERIFY(g_receivedWhileBoxOpen);
+        // Each by the id the service gave it (the count of calls so far), once.
+        QTRY_COMPARE(m_service->closed, (QList<uint>{1, 2}));
+        QTest::qWait(50);
+        QCOMPARE(m_service->closed, (QList<uint>{1, 2}));
+    }
+
+    void theDefaultActionRaisesTheWindowOfTheReminder_data() {
+        QTest::addColumn<uint>("id");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("raised");
+        QTest::newRow("the default action of its notification")
+            << 1u << QStringLiteral("default") << true;
+        QTest::newRow("another action key") << 1u << QStringLiteral("other") << false;
+        QTest::newRow("a notification of another program")
+            << 7u << QStringLiteral("default") << false;
+    }
+    void theDefaultActionRaisesTheWindowOfTheReminder() {
+        QFETCH(uint, id);
+        QFETCH(QString, key);
+        QFETCH(bool, raised);
+        DesktopNotifier notifier(QStringLiteral("org.tillmark.Tillmark"), *m_clientBus);
+        Rig rig(&notifier);
+        rig.page.showMinimized();
+        QTRY_VERIFY(rig.page.isMinimized());
+        rig.add(10, QStringLiteral("Собрать морковь"));
+        static uint s_id;
+        static QString s_key;
+        static bool s_notMinimized;
+        static QWidget* s_window;
+        s_id = id;
+        s_key = key;
+        s_window = &rig.page;
+        MessageBox::setWhileOpen([](MessageBox::Kind, const QString&) {
+            // The notification's id is known once the service has answered.
+            QVERIFY(QTest::qWaitFor([] { return g_service->calls.size() == 1; }, 5000));
+            QTest::qWait(50);
+            Q_EMIT g_service->ActionInvoked(s_id, s_key);
+            s_notMinimized = QTest::qWaitFor([] { return !s_window->isMinimized(); }, 1000);
+        });
+        rig.time.advance(10'000);
+        QCOMPARE(MessageBox::takeShown().size(), 1);
+        QCOMPARE(s_notMinimized, raised);
+        QCOMPARE(rig.page.isMinimized(), !raised);
+    }
+
+    void aNotificationTheServiceClosedIsNotWithdrawnAgain() {
+        DesktopNotifier notifier(QStringLiteral("org.tillmark.Tillmark"), *m_clientBus);
+        Rig rig(&notifier);
+        rig.add(10, QStringLiteral("первый"));
+        MessageBox::setWhileOpen([](MessageBox::Kind, const QString&) {
+            QVERIFY(QTest::qWaitFor([] { return g_service->calls.size() == 1; }, 5000));
+            QTest::qWait(50);
+            // Dismissed by the player on the desktop while the box is open.
+            Q_EMIT g_service->NotificationClosed(1, 2);
+            QTest::qWait(50);
+        });
+        rig.time.advance(10'000);
+        QCOMPARE(MessageBox::takeShown().size(), 1);
+        QTest::qWait(100);
+        QCOMPARE(m_service->closed, QList<uint>());
     }
 
     void eachOfTwoRemindersGetsANotificationOfItsOwn() {

@@ -1,5 +1,5 @@
 // The program's boxes as the user meets them: texts from files and typed texts stay plain text,
-// the caption shows whole, and the box of a failed close offers its two choices.
+// the caption shows whole, and the box of a failed close offers its three choices.
 #include "common/messagebox.h"
 #include "common/placement.h"
 
@@ -126,19 +126,28 @@ private Q_SLOTS:
         QCOMPARE(label->textFormat(), Qt::PlainText);
     }
 
-    void theFailedCloseBoxOffersTryAgainByDefaultOrTheRescue_data() {
-        QTest::addColumn<int>("press");
+    void theFailedCloseBoxOffersTryAgainByDefaultTheRescueOrCancel_data() {
+        QTest::addColumn<QString>("press");
         QTest::addColumn<int>("expected");
-        QTest::newRow("Enter tries again") << 0 << int(MessageBox::CloseChoice::Retry);
-        QTest::newRow("the rescue button") << 1 << int(MessageBox::CloseChoice::Rescue);
+        QTest::newRow("Enter tries again")
+            << QStringLiteral("Enter") << int(MessageBox::CloseChoice::Retry);
+        QTest::newRow("the rescue button")
+            << QStringLiteral("Сохранить копию и выйти") << int(MessageBox::CloseChoice::Rescue);
+        QTest::newRow("the cancel button abandons the close")
+            << QStringLiteral("Отмена") << int(MessageBox::CloseChoice::Cancel);
+        QTest::newRow("Escape abandons the close")
+            << QStringLiteral("Escape") << int(MessageBox::CloseChoice::Cancel);
+        QTest::newRow("the box's close button abandons the close")
+            << QStringLiteral("close") << int(MessageBox::CloseChoice::Cancel);
         QTest::newRow("a stop signal answers the open box")
-            << 2 << int(MessageBox::CloseChoice::Stop);
+            << QStringLiteral("stop") << int(MessageBox::CloseChoice::Stop);
     }
-    void theFailedCloseBoxOffersTryAgainByDefaultOrTheRescue() {
-        QFETCH(int, press);
+    void theFailedCloseBoxOffersTryAgainByDefaultTheRescueOrCancel() {
+        QFETCH(QString, press);
         QFETCH(int, expected);
         MessageBox::CloseChoice choice = MessageBox::CloseChoice::Unanswered;
         QVERIFY(!MessageBox::answerFailedClose(MessageBox::CloseChoice::Stop)); // none open
+        bool closed = false;
         withOpenBox(
             [&] {
                 choice = MessageBox::failedClose(kHtml, QStringLiteral("/state/tillmark/rescue/x"));
@@ -147,22 +156,31 @@ private Q_SLOTS:
                 QCOMPARE(box.textFormat(), Qt::PlainText);
                 QVERIFY(box.text().startsWith(kHtml));
                 QVERIFY(box.text().contains(QStringLiteral("/state/tillmark/rescue/x")));
-                const QList<QAbstractButton*> buttons = box.buttons();
-                QCOMPARE(buttons.size(), 2);
+                QStringList captions;
+                for (const QAbstractButton* b : box.buttons())
+                    captions << b->text();
+                captions.sort();
+                QCOMPARE(captions,
+                         (QStringList{QStringLiteral("Отмена"), QStringLiteral("Повторить"),
+                                      QStringLiteral("Сохранить копию и выйти")}));
                 QCOMPARE(box.defaultButton()->text(), QStringLiteral("Повторить"));
-                // Escape has no answer of its own: one of the two must be chosen.
-                QTest::keyClick(&box, Qt::Key_Escape);
-                QVERIFY(box.isVisible());
-                if (press == 0) {
+                if (press == QLatin1String("Enter")) {
                     QTest::keyClick(&box, Qt::Key_Return);
-                } else if (press == 1) {
-                    for (QAbstractButton* b : buttons)
-                        if (b->text() == QStringLiteral("Сохранить копию и выйти"))
-                            b->click();
-                } else {
+                } else if (press == QLatin1String("Escape")) {
+                    QTest::keyClick(&box, Qt::Key_Escape);
+                } else if (press == QLatin1String("close")) {
+                    box.close();
+                } else if (press == QLatin1String("stop")) {
                     QVERIFY(MessageBox::answerFailedClose(MessageBox::CloseChoice::Stop));
+                } else {
+                    for (QAbstractButton* b : box.buttons())
+                        if (b->text() == press)
+                            b->click();
                 }
+                // The answer itself ends the box.
+                closed = !box.isVisible();
             });
+        QVERIFY(closed);
         QCOMPARE(int(choice), expected);
     }
 };

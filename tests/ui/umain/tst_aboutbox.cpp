@@ -1,9 +1,11 @@
 // The about box: opened by F1 and by a click on the version label, it names the version the
-// label shows, the licence, the Qt running and the QCustomPlot built in, and the program
-// directory, in plain text.
+// label shows, the licence, the Qt running and the QCustomPlot built in, the web site and the
+// program directory, in plain text, beside the program's icon.
 #include "common/messagebox.h"
+#include "common/pngpictures.h"
 #include "uitestsupport.h"
 #include "umain/about.h"
+#include "umain/linksettings.h"
 #include "umain/program.h"
 #include "umain/schedule/chartlib.h"
 
@@ -61,6 +63,26 @@ private Q_SLOTS:
         QVERIFY(lines.contains(QStringLiteral("Qt: ") + QString::fromLatin1(qVersion())));
         QVERIFY(lines.contains(QStringLiteral("QCustomPlot: " QCUSTOMPLOT_VERSION_STR)));
         QVERIFY(lines.contains(QStringLiteral("Папка программы: ") + m_dir->path()));
+        // The address the link strip opens.
+        QVERIFY(lines.contains(QStringLiteral("Сайт о Грядии: ") +
+                               QString::fromLatin1(link::kAddress)));
+    }
+
+    void theBoxShowsTheProgramsIcon() {
+        MessageBox::setAutoAnswer(false);
+        QImage shownIcon;
+        QTimer::singleShot(0, this, [&] {
+            QTRY_VERIFY(QApplication::activeModalWidget());
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            shownIcon = box->iconPixmap().toImage();
+            box->accept();
+        });
+        QTest::keyClick(&main(), Qt::Key_F1);
+        const QImage icon = pngImage(QString::fromUtf16(about::kIcon));
+        QVERIFY(!icon.isNull());
+        QCOMPARE(shownIcon.convertToFormat(QImage::Format_ARGB32),
+                 icon.convertToFormat(QImage::Format_ARGB32));
     }
 
     void aPressThatLeavesTheLabelOrAnotherButtonOpensNothing() {

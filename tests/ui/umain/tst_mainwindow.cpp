@@ -18,6 +18,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTimeEdit>
 #include <QToolButton>
@@ -613,6 +615,66 @@ private Q_SLOTS:
         QTRY_VERIFY(!grid()->isEditing());
         QCOMPARE(cell(2, column), QStringLiteral("7"));
         QCOMPARE(MessageBox::takeShown(), QStringList());
+    }
+
+    void aRefusedPriceSaysSoAtEachEnterOrClickAndEscapeCancelsIt_data() {
+        QTest::addColumn<QString>("act");
+        QTest::addColumn<bool>("escapeInGrid");
+        QTest::newRow("Enter, then Escape in the editor") << QStringLiteral("Enter") << false;
+        QTest::newRow("a click on another row, then Escape in the editor")
+            << QStringLiteral("row") << false;
+        QTest::newRow("a click on a column title, then Escape in the editor")
+            << QStringLiteral("title") << false;
+        QTest::newRow("a click on another row, then Escape in the grid")
+            << QStringLiteral("row") << true;
+    }
+    void aRefusedPriceSaysSoAtEachEnterOrClickAndEscapeCancelsIt() {
+        QFETCH(QString, act);
+        QFETCH(bool, escapeInGrid);
+        start();
+        // Real boxes, as their modal loops and the focus they take are part of what is tested.
+        MessageBox::setAutoAnswer(false);
+        const auto autoAnswer = qScopeGuard([] { MessageBox::setAutoAnswer(true); });
+        QStringList boxes;
+        QTimer answer;
+        answer.setInterval(20);
+        connect(&answer, &QTimer::timeout, this, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                boxes << box->text();
+                box->button(QMessageBox::Ok)->click();
+            }
+        });
+        answer.start();
+        QLineEdit* editor = openPriceEditor(2);
+        QVERIFY(editor);
+        QTest::keyClicks(editor, QStringLiteral("1E"));
+        const QString message =
+            QStringLiteral("'1E' is not a valid floating point value for field 'fPrice'");
+        // Twice: the second time the window has just had a box over it.
+        for (int i = 1; i <= 2; ++i) {
+            if (act == QLatin1String("Enter")) {
+                QTest::keyClick(editor, Qt::Key_Return);
+            } else if (act == QLatin1String("row")) {
+                const QRect other = grid()->visualRect(grid()->cropModel()->index(4, 0));
+                QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, other.center());
+            } else {
+                clickTitle(QStringLiteral("Урожай"));
+            }
+            QTRY_COMPARE(boxes, QStringList(i, message));
+            QCOMPARE(grid()->priceDelegate()->openEditor(), editor);
+            QCOMPARE(main().focusWidget(), editor);
+            QCOMPARE(editor->text(), QStringLiteral("1E"));
+            QCOMPARE(main().mdMain().currentVisiblePosition(), 2);
+            QCOMPARE(shownIds(), (QList<int>{1, 2, 3, 4, 5, 6, 7}));
+        }
+        // Escape cancels the edit at once, without a word, and the price is as it was.
+        if (escapeInGrid)
+            grid()->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(main().focusWidget(), Qt::Key_Escape);
+        QVERIFY(!grid()->isEditing());
+        QCOMPARE(cell(2, 1), QStringLiteral("12,5"));
+        QTest::qWait(100);
+        QCOMPARE(boxes.size(), 2);
     }
 
     void openEditIsPostedToItsRowBeforeASort() {

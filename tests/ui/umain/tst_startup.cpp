@@ -89,6 +89,13 @@ void stopWhileOpen(MessageBox::Kind, const QString&) {
         QVERIFY(!g_stopTarget->stopRequested());
 }
 
+// As stopWhileOpen, once the clock has passed into the next second: a box that stays open.
+void stopInTheNextSecond(MessageBox::Kind kind, const QString& text) {
+    const qint64 second = QDateTime::currentSecsSinceEpoch();
+    QVERIFY(QTest::qWaitFor([&] { return QDateTime::currentSecsSinceEpoch() != second; }, 3000));
+    stopWhileOpen(kind, text);
+}
+
 // The one rescue folder under the state folder, or an empty text.
 QString onlyRescueFolder(const QString& state) {
     const QDir rescue(QDir(state).filePath(QStringLiteral("tillmark/rescue")));
@@ -518,6 +525,69 @@ private Q_SLOTS:
         }
         // The prices were written in place before the notes failed.
         QCOMPARE(dir.read(QStringLiteral("Prices.old")), crlfBytes(expected));
+    }
+
+    void aCancelledFailedCloseKeepsTheWindowAndEverythingInMemory() {
+        ProgramDir dir;
+        dir.writeLines(QStringLiteral("Data.kvt"), kCatalogue);
+        dir.writeLines(QStringLiteral("Prices.old"), kPrices);
+        RecordingMain w(dir.path(), FormatSettings::russian());
+        QVERIFY(showAndWait(w, [&] { return started(w); }));
+        w.saveNotesFailures = 99;
+        MessageBox::setCloseChoices({MessageBox::CloseChoice::Cancel});
+        w.steps.clear();
+        QVERIFY(!w.close());
+        QVERIFY(w.isVisible());
+        QCOMPARE(w.startupState(), State::Running);
+        QCOMPARE(MessageBox::takeShown().size(), 1);
+        // Tried once, not again, and nothing went to a rescue folder.
+        QCOMPARE(w.steps, QStringList{QStringLiteral("saveNotes")});
+        QVERIFY(!QFileInfo::exists(m_state->filePath(QStringLiteral("tillmark/rescue"))));
+
+        // The window goes on working; the next close writes what was done meanwhile.
+        w.mdMain().first();
+        w.mdMain().setPriceText(QStringLiteral("44"), w.settings());
+        w.mdMain().post();
+        w.saveNotesFailures = 0;
+        QVERIFY(w.close());
+        QCOMPARE(w.startupState(), State::Closed);
+        QStringList expected = kPricesWritten;
+        expected[1] = QStringLiteral("44");
+        QCOMPARE(dir.read(QStringLiteral("Prices.old")), crlfBytes(expected));
+        QCOMPARE(MessageBox::takeShown(), QStringList());
+    }
+
+    void theRescueCopyGoesToTheFolderTheBoxNamed_data() {
+        QTest::addColumn<QList<MessageBox::CloseChoice>>("choices");
+        QTest::addColumn<bool>("stopSignal");
+        using C = MessageBox::CloseChoice;
+        QTest::newRow("a stop signal a second after the box opened") << QList<C>{} << true;
+        QTest::newRow("the rescue chosen in a box a second after the first")
+            << QList<C>{C::Retry, C::Rescue} << false;
+    }
+    void theRescueCopyGoesToTheFolderTheBoxNamed() {
+        QFETCH(QList<MessageBox::CloseChoice>, choices);
+        QFETCH(bool, stopSignal);
+        ProgramDir dir;
+        dir.writeLines(QStringLiteral("Data.kvt"), kCatalogue);
+        dir.writeLines(QStringLiteral("Prices.old"), kPrices);
+        RecordingMain w(dir.path(), FormatSettings::russian());
+        QVERIFY(showAndWait(w, [&] { return started(w); }));
+        w.saveNotesFailures = 99;
+        MessageBox::setCloseChoices(choices);
+        g_stopTarget = stopSignal ? &w : nullptr;
+        MessageBox::setWhileOpen(stopInTheNextSecond);
+        QVERIFY(w.close());
+        QCOMPARE(w.startupState(), State::Closed);
+        const QString rescue = onlyRescueFolder(m_state->path());
+        QVERIFY(!rescue.isEmpty());
+        QVERIFY(QFileInfo::exists(QDir(rescue).filePath(QStringLiteral("Prices.old"))));
+        const QStringList shown = MessageBox::takeShown();
+        QCOMPARE(shown.size(), stopSignal ? 1 : choices.size());
+        for (const QString& box : shown)
+            QVERIFY2(box.contains(QLatin1Char('\n') + QDir::toNativeSeparators(rescue) +
+                                  QLatin1Char('\n')),
+                     qPrintable(box + QStringLiteral(" / ") + rescue));
     }
 
     void aRescueThatFailsKeepsTheWindow() {

@@ -1,5 +1,6 @@
 // The reminder dialog TfmNoteEdit: its design, the pickers' text forms, setters and getters, and
-// how it closes (OK, Enter in the text field, Отмена, Escape, the close box).
+// how it closes (OK, Enter in the text field, Отмена, Escape, the close box), and an OK refused
+// for a moment that has passed.
 #include "common/messagebox.h"
 #include "uitestsupport.h"
 #include "unoteedit/tfmnoteedit.h"
@@ -100,8 +101,8 @@ private Q_SLOTS:
         QCOMPARE(dialog.font().pixelSize(), 11);
         QCOMPARE(dialog.font().families().value(0), QStringLiteral("MS Sans Serif"));
 
-        // The pickers are 81 wide at the layout's size, or as wide as their text needs when the font
-        // that stands in for the design font is wider; the date stays right of the time.
+        // The pickers are 81 wide at the layout's size, or as wide as their text needs when the
+        // font that stands in for the design font is wider; the date stays right of the time.
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QCOMPARE(dialog.dtTime()->pos(), QPoint(8, 8));
@@ -229,6 +230,64 @@ private Q_SLOTS:
         // The values stay for the caller to read, and until the next use.
         QCOMPARE(dialog.text(), QStringLiteral("Полить"));
         QCOMPARE(dialog.time(), QTime(12, 0, 30));
+    }
+
+    void anOkForAMomentThatHasPassedKeepsTheDialogWithItsText_data() {
+        QTest::addColumn<Close>("how");
+        QTest::addColumn<bool>("fix");
+        QTest::addColumn<int>("result");
+        QTest::newRow("the moment fixed, then OK")
+            << Close::OkButton << true << int(QDialog::Accepted);
+        QTest::newRow("the moment fixed, then Enter in the text field")
+            << Close::EnterInText << true << int(QDialog::Accepted);
+        QTest::newRow("Отмена after the message")
+            << Close::CancelButton << false << int(QDialog::Rejected);
+        QTest::newRow("Escape after the message")
+            << Close::Escape << false << int(QDialog::Rejected);
+    }
+    void anOkForAMomentThatHasPassedKeepsTheDialogWithItsText() {
+        QFETCH(Close, how);
+        QFETCH(bool, fix);
+        QFETCH(int, result);
+        MessageBox::takeShown();
+        const QDateTime now(QDate(2030, 1, 10), QTime(12, 0, 0));
+        TfmNoteEdit dialog(FormatSettings::russian());
+        ReminderDialogValues values{QStringLiteral("Добавить новую заметку"), now.date(),
+                                    now.time(), QString()};
+        values.isAhead = [&](const QDate& d, const QTime& t) { return QDateTime(d, t) > now; };
+        dialog.preset(values);
+        int got = -1;
+        QVERIFY(withModal<TfmNoteEdit>(
+            dialog, [&] { got = dialog.exec(); },
+            [&](TfmNoteEdit& d) {
+                d.edNote()->setFocus();
+                typeText(d.edNote(), QStringLiteral("Полить"));
+                QTest::keyClick(d.edNote(), Qt::Key_Return);
+                QVERIFY(d.isVisible());
+                QCOMPARE(MessageBox::takeShown(),
+                         QStringList{QStringLiteral("information: Время напоминания уже прошло")});
+                QCOMPARE(d.text(), QStringLiteral("Полить"));
+                // Back to the moment, which is what needs fixing.
+                QCOMPARE(QApplication::focusWidget(), d.dtTime());
+                QTest::mouseClick(d.BitBtn2(), Qt::LeftButton);
+                QVERIFY(d.isVisible());
+                QCOMPARE(MessageBox::takeShown().size(), 1);
+                if (fix)
+                    d.dtTime()->setTime(QTime(12, 0, 1));
+                closeBy(d, how);
+            }));
+        QCOMPARE(got, result);
+        QCOMPARE(MessageBox::takeShown(), QStringList());
+        QCOMPARE(dialog.text(), QStringLiteral("Полить"));
+
+        // An edit's preset has no check: a moment not ahead deletes the reminder it edits.
+        dialog.preset(ReminderDialogValues{QStringLiteral("Полить"), now.date(), now.time(),
+                                           QStringLiteral("Полить")});
+        QVERIFY(withModal<TfmNoteEdit>(
+            dialog, [&] { got = dialog.exec(); },
+            [&](TfmNoteEdit& d) { closeBy(d, Close::OkButton); }));
+        QCOMPARE(got, int(QDialog::Accepted));
+        QCOMPARE(MessageBox::takeShown(), QStringList());
     }
 
     void typedValuesAreWhatTheGettersReturn() {

@@ -72,7 +72,8 @@ CropGrid::CropGrid(CropTable& table, const Settings& settings, QWidget* parent)
     for (int c = 0; c < CropModel::kColumnCount; ++c)
         setColumnWidth(c, widths[c] > 0 ? widths[c] : defaultColumnWidth(c));
 
-    m_header->setPressAllowed([this] { return editAcceptable(); });
+    // A title pressed while the edit's text is refused says so, as Enter does.
+    m_header->setPressAllowed([this] { return editAcceptableOrRefused(); });
     connect(m_header, &QHeaderView::sectionClicked, this, &CropGrid::titleClicked);
     // No title shows the indicator until the first sort; a click alone would flip it.
     m_header->setSortIndicator(-1, Qt::AscendingOrder);
@@ -167,6 +168,13 @@ bool CropGrid::editAcceptable() const {
     return !isEditing() || !m_delegate->refusal();
 }
 
+bool CropGrid::editAcceptableOrRefused() {
+    if (editAcceptable())
+        return true;
+    m_delegate->refuse();
+    return false;
+}
+
 void CropGrid::closeOpenEditor(bool post) {
     QLineEdit* editor = m_delegate->openEditor();
     if (!editor)
@@ -229,8 +237,8 @@ void CropGrid::onViewCurrentChanged(const QModelIndex& current, const QModelInde
 }
 
 void CropGrid::mousePressEvent(QMouseEvent* event) {
-    // The focus change before this press has already refused the text.
-    if (!editAcceptable()) {
+    // A click on another cell does what Enter does: the text is refused and stays in edit.
+    if (!editAcceptableOrRefused()) {
         event->accept();
         return;
     }
@@ -250,6 +258,12 @@ void CropGrid::keyPressEvent(QKeyEvent* event) {
     // on its own moves nothing: Shift on the way to a "+" or the Ctrl of a page key must not
     // refuse the text.
     if (!editAcceptable() && !isModifierKey(event->key())) {
+        // Escape cancels the edit at once, whatever it holds.
+        if (event->key() == Qt::Key_Escape) {
+            closeOpenEditor(false);
+            event->accept();
+            return;
+        }
         m_delegate->refuse();
         event->accept();
         return;

@@ -57,6 +57,8 @@ private:
     /** The price column keeps its navy on a light palette and reads on a dark one. */
     void applyPriceColour();
     bool editAcceptable() const;
+    /** editAcceptable, and when not, the refusal shown (the edit stays open). */
+    bool editAcceptableOrRefused();
     void closeOpenEditor(bool post);
     void onTableAboutToMove();
     void followTable();

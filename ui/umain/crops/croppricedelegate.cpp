@@ -6,6 +6,7 @@
 #include "common/focusmove.h"
 #include "umain/crops/cropmodel.h"
 
+#include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -135,6 +136,12 @@ bool CropPriceDelegate::eventFilter(QObject* object, QEvent* event) {
         if (!refusal())
             break;
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        // A click into the grid (a row, a title) refuses on its press, which comes next and
+        // also comes when the window was not active and no focus change was told; refusing
+        // here too would say it twice.
+        const QWidget* to = QApplication::focusWidget();
+        if (reason == Qt::MouseFocusReason && to && (to == m_view || m_view->isAncestorOf(to)))
+            return true;
         // Another window taking the focus leaves the edit open as it is; moving elsewhere in
         // this window posts it, which the text refuses.
         if (meansFocusMove(reason))

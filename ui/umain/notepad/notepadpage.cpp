@@ -292,12 +292,35 @@ void NotepadPage::provbuttons(bool enabled) {
 }
 
 void NotepadPage::showReminder(const QString& text) {
-    guarded(window(), [&] {
-        // Before the box, which waits for the user: the desktop shows the reminder meanwhile.
+    // At the moment it fires, whether or not its box can open now: the desktop shows the
+    // reminder while the boxes wait for the user.
+    const quint64 notification = m_notifier ? m_notifier->reminderFired(text, window()) : 0;
+    m_waiting.push_back(WaitingReminder{text, notification});
+    showWaitingReminders();
+}
+
+void NotepadPage::showWaitingReminders() {
+    const QPointer<NotepadPage> alive(this);
+    while (!m_waiting.empty() && m_openBoxes < kMaxOpenReminderBoxes) {
+        // A window that has been closed is ending the run: the boxes it has not shown would
+        // each return at once from a loop that is ending.
+        const QWidget* win = window();
+        if (win->isHidden() && win->testAttribute(Qt::WA_WState_ExplicitShowHide)) {
+            m_waiting.clear();
+            return;
+        }
+        const WaitingReminder next = std::move(m_waiting.front());
+        m_waiting.pop_front();
+        ++m_openBoxes;
+        // Reminders that fire inside this box's loop open boxes on top of it or wait; when it
+        // closes, this loop opens the next waiting one in its place.
+        guarded(window(), [&] { MessageBox::information(next.text, window()); });
+        if (!alive)
+            return;
+        --m_openBoxes;
         if (m_notifier)
-            m_notifier->reminderFired(text, window());
-        MessageBox::information(text, window());
-    });
+            m_notifier->withdraw(next.notification);
+    }
 }
 
 void NotepadPage::showCurrentRow(int index) {

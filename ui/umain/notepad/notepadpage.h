@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <deque>
 #include <functional>
 
 class QPlainTextEdit;
@@ -78,8 +79,14 @@ public:
      *  page or be reset before it goes. */
     void setNotifier(DesktopNotifier* notifier) { m_notifier = notifier; }
 
-    /** Tells the desktop (when a notifier is set), then shows a fired reminder's text in a
-     *  modal information box; returns after OK. */
+    /** At most this many reminder boxes are open at once, each a nested event loop on the
+     *  stack; the reminders that fire meanwhile wait for a box in firing order. */
+    static constexpr int kMaxOpenReminderBoxes = 32;
+
+    /** Tells the desktop at once (when a notifier is set), then shows a fired reminder's text in
+     *  a modal information box and returns after OK, and its notification is withdrawn. While
+     *  kMaxOpenReminderBoxes boxes are open, returns at once instead: the text waits and its
+     *  box opens, in firing order, as soon as one of the open boxes closes. */
     void showReminder(const QString& text) override;
 
     QWidget* ToolBar2() const { return m_toolBar; }
@@ -95,6 +102,8 @@ private:
     void buildToolBar();
     /** The dialog, made on first use when it comes from a maker. */
     TfmNoteEdit* dialog();
+    /** Opens the boxes of waiting reminders, one after the other, while there is room. */
+    void showWaitingReminders();
     void showCurrentRow(int index);
     void gridCurrentRowChanged(int row);
 
@@ -102,6 +111,13 @@ private:
     QPointer<TfmNoteEdit> m_fmNoteEdit;
     std::function<TfmNoteEdit*()> m_makeNoteEdit;
     DesktopNotifier* m_notifier = nullptr;
+    /** A fired reminder whose box has not opened yet, and its desktop notification. */
+    struct WaitingReminder {
+        QString text;
+        quint64 notification = 0;
+    };
+    std::deque<WaitingReminder> m_waiting;
+    int m_openBoxes = 0;
     ReminderModel* m_model = nullptr;
     QWidget* m_toolBar = nullptr;
     QToolButton* m_btAdd = nullptr;

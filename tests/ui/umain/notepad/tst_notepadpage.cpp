@@ -285,6 +285,29 @@ private Q_SLOTS:
         QCOMPARE(rig.rem.NextNoteID(), nextId);
     }
 
+    void anAddForAMomentThatHasPassedIsRefusedAndCanBeFixed() {
+        Rig rig;
+        const int nextId = rig.rem.NextNoteID();
+        const QDateTime due = rig.now().addSecs(90);
+        QStringList shownWhileOpen;
+        QVERIFY(rig.command(rig.page->btAdd(), [&](TfmNoteEdit& d) {
+            // The dialog opens at now, which is not ahead of now.
+            d.edNote()->setFocus();
+            typeText(d.edNote(), QStringLiteral("Собрать клубнику"));
+            QTest::keyClick(d.edNote(), Qt::Key_Return);
+            QVERIFY(d.isVisible());
+            shownWhileOpen = MessageBox::takeShown();
+            QVERIFY(rig.rem.mdDzin().isEmpty());
+            d.dtTime()->setTime(due.time());
+            QTest::mouseClick(d.BitBtn2(), Qt::LeftButton);
+        }));
+        QCOMPARE(shownWhileOpen,
+                 QStringList{QStringLiteral("information: Время напоминания уже прошло")});
+        QCOMPARE(rig.notes(), QStringList{QStringLiteral("Собрать клубнику")});
+        QCOMPARE(rig.rem.mdDzin().row(0).fid, nextId);
+        QCOMPARE(fromDateTimeValue(rig.rem.mdDzin().row(0).fDate), due);
+    }
+
     // --- the grid ---
 
     void theGridShowsNoHeaderAndTheDueMomentInTheFileForm() {

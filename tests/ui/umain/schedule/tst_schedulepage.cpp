@@ -541,7 +541,7 @@ private Q_SLOTS:
         QTest::newRow("OK adds the ready moment")
             << start << false << true << QStringList{u"13.01.2030 0:30:00 Созрела: Мирабель"_s};
         QTest::newRow("Cancel adds nothing") << start << false << false << QStringList();
-        QTest::newRow("a moment already past adds nothing")
+        QTest::newRow("a moment already past is refused with a word and adds nothing")
             << at(2010, 1, 24, 9, 30) << false << true << QStringList();
         // 61 hours less 7 % research, then watered: 52.17888375 hours, 187843.98 seconds.
         QTest::newRow("a fraction of a second counts as a whole one")
@@ -577,6 +577,7 @@ private Q_SLOTS:
                                                  u"Сохранить как картинку…"_s}));
         QAction* remind = menu->actions().front();
         const QDateTime ready = SchedulePage::readyMoment(m_page->shownBars().front().ready);
+        QStringList refused;
         QVERIFY(test::withModal<TfmNoteEdit>(
             dialog,
             [&] {
@@ -587,8 +588,16 @@ private Q_SLOTS:
                 QCOMPARE(d.text(), u"Созрела: Мирабель"_s);
                 QCOMPARE(QDateTime(d.date(), d.time()), ready);
                 QTest::mouseClick(accept ? d.BitBtn2() : d.BitBtn1(), Qt::LeftButton);
+                // A refused OK keeps the dialog, which the player then cancels.
+                if (d.isVisible()) {
+                    refused = MessageBox::takeShown();
+                    QTest::mouseClick(d.BitBtn1(), Qt::LeftButton);
+                }
             }));
         QCOMPARE(reminders(rig), added);
+        QCOMPARE(refused, accept && added.isEmpty()
+                              ? QStringList{u"information: Время напоминания уже прошло"_s}
+                              : QStringList());
     }
 
     void reminderWithTheKeyboardAlone_data() {
