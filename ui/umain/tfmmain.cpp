@@ -23,6 +23,7 @@
 #include "umain/notepad/notepadpage.h"
 #include "umain/orders/orderpage.h"
 #include "umain/pagecontrol.h"
+#include "umain/plan/planpage.h"
 #include "umain/schedule/schedulepage.h"
 #include "upref/tfmpref.h"
 
@@ -69,6 +70,9 @@ const QColor kGreen(0, 128, 0);           // clGreen
 const QColor kYellow(255, 255, 0);        // clYellow
 // What a screen reader hears for a research slot without a crop.
 const QString kNoResearch = QStringLiteral("нет");
+// The number in each page's object names (TabSheet<n>, PageScroll<n>): a page keeps its name
+// wherever its tab stands.
+constexpr int kSheetNumbers[TfmMain::kPageCount] = {1, 2, 5, 3, 4};
 
 /** The window's own palette: the button face as its window colour, and only that, so that every
  *  other role follows the application's palette, also one set later. */
@@ -111,11 +115,13 @@ TfmMain::TfmMain(QString programDir, FormatSettings fs, QWidget* parent)
     m_pageControl->setObjectName(QStringLiteral("PageControl1"));
     m_pageControl->tabBar()->setAccessibleName(QStringLiteral("Страницы"));
     // "&" only underlines the letter of the Alt shortcut; the captions read unchanged.
-    const QString captions[4] = {QStringLiteral("&Данные"), QStringLiteral("&Блокнот"),
-                                 QStringLiteral("&Покупки симов"), QStringLiteral("&Время роста")};
-    for (int i = 0; i < 4; ++i) {
+    const QString captions[kPageCount] = {
+        QStringLiteral("&Данные"), QStringLiteral("&Блокнот"), QStringLiteral("&Что посадить"),
+        QStringLiteral("&Покупки симов"), QStringLiteral("&Время роста")};
+    for (int i = 0; i < kPageCount; ++i) {
         m_pages[static_cast<size_t>(i)] = new QWidget(m_pageControl);
-        m_pages[static_cast<size_t>(i)]->setObjectName(QStringLiteral("TabSheet%1").arg(i + 1));
+        m_pages[static_cast<size_t>(i)]->setObjectName(
+            QStringLiteral("TabSheet%1").arg(kSheetNumbers[i]));
         m_pageControl->addTab(m_pages[static_cast<size_t>(i)], captions[i]);
     }
     // The sound opens while the window is created; without it the window is not usable.
@@ -158,6 +164,7 @@ TfmMain::~TfmMain() {
     // the children.
     delete m_dbgMain;
     delete m_notepad;
+    delete m_planPage;
     delete m_orderPage;
     delete m_schedulePage;
 }
@@ -168,7 +175,7 @@ void TfmMain::fillPage(Page p, QWidget* content) {
     auto* layout = new QVBoxLayout(m_pages[p]);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* scroller = new QScrollArea(m_pages[p]);
-    scroller->setObjectName(QStringLiteral("PageScroll%1").arg(p + 1));
+    scroller->setObjectName(QStringLiteral("PageScroll%1").arg(kSheetNumbers[p]));
     scroller->setFrameShape(QFrame::NoFrame);
     scroller->setFocusPolicy(Qt::NoFocus);
     scroller->setWidgetResizable(true);
@@ -194,6 +201,15 @@ void TfmMain::buildPage(Page p) {
         m_notepad->setMemoText(m_memo);
         m_memo.clear();
         fillPage(NotepadPage, m_notepad);
+        return;
+    case PlanPage:
+        if (m_planPage)
+            return;
+        m_planPage = new tillmark::PlanPage(m_mdMain, m_settings, m_clock, m_fs, m_pages[PlanPage]);
+        m_planPage->setReminders(&m_reminders);
+        if (m_makeNoteEdit)
+            m_planPage->setNoteEditDialog(m_makeNoteEdit);
+        fillPage(PlanPage, m_planPage);
         return;
     case OrderPage:
         if (m_orderPage)
@@ -242,6 +258,11 @@ tillmark::NotepadPage* TfmMain::notepad() const {
     return m_notepad;
 }
 
+tillmark::PlanPage* TfmMain::planPage() const {
+    const_cast<TfmMain*>(this)->buildPage(PlanPage);
+    return m_planPage;
+}
+
 tillmark::OrderPage* TfmMain::orderPage() const {
     const_cast<TfmMain*>(this)->buildPage(OrderPage);
     return m_orderPage;
@@ -274,6 +295,8 @@ void TfmMain::setNoteEditDialog(std::function<TfmNoteEdit*()> make) {
     m_makeNoteEdit = std::move(make);
     if (m_notepad)
         m_notepad->setNoteEditDialog(m_makeNoteEdit);
+    if (m_planPage && m_makeNoteEdit)
+        m_planPage->setNoteEditDialog(m_makeNoteEdit);
     if (m_schedulePage && m_makeNoteEdit)
         m_schedulePage->setNoteEditDialog(m_makeNoteEdit());
 }
@@ -798,6 +821,9 @@ void TfmMain::btPrefClick() {
         m_mdMain.setLevelLimit(m_settings.LvlLimit);
         m_mdMain.first();
         PanelRefresh();
+        // Before the recalculation, which an unreadable crop may stop.
+        if (m_planPage)
+            m_planPage->settingsChanged();
         RecalcRefresh();
     });
 }

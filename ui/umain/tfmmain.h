@@ -1,5 +1,5 @@
 // TfmMain: the program's main window. Toolbar with the settings button and the watering/research
-// strip, the page control with its four pages, the link strip; owns the settings record, the crop
+// strip, the page control with its five pages, the link strip; owns the settings record, the crop
 // table mdMain, the crop pictures ilMain and the crop grid's sort state. Runs the start-up load on
 // its first activation and the close sequence when it closes.
 #pragma once
@@ -34,6 +34,7 @@ class CropGrid;
 class LinkLabel;
 class NotepadPage;
 class OrderPage;
+class PlanPage;
 class SchedulePage;
 class TfmNoteEdit;
 class TfmPref;
@@ -51,8 +52,9 @@ public:
     };
     Q_ENUM(StartupState)
 
-    /** Page indices of PageControl1. */
-    enum Page { CropPage = 0, NotepadPage = 1, OrderPage = 2, SchedulePage = 3 };
+    /** Page indices of PageControl1, in the order of the tabs. */
+    enum Page { CropPage = 0, NotepadPage = 1, PlanPage = 2, OrderPage = 3, SchedulePage = 4 };
+    static constexpr int kPageCount = 5;
 
     /** programDir: where every file of the program lies; fs: number and date formats. */
     explicit TfmMain(QString programDir, FormatSettings fs = FormatSettings::fromSystem(),
@@ -84,12 +86,13 @@ public:
     int SortCol() const { return m_sortCol; }
 
     QTabWidget* PageControl1() const { return m_pageControl; }
-    /** The four pages, in order: "Данные", "Блокнот", "Покупки симов", "Время роста". The crop
-     *  page is built with the window; the others when first shown or asked for here, and then
-     *  show what the start-up has given them so far. */
+    /** The five pages, in order: "Данные", "Блокнот", "Что посадить", "Покупки симов", "Время
+     *  роста". The crop page is built with the window; the others when first shown or asked for
+     *  here, and then show what the start-up has given them so far. */
     QWidget* page(Page p) const;
     CropGrid* dbgMain() const { return m_dbgMain; }
     tillmark::NotepadPage* notepad() const;
+    tillmark::PlanPage* planPage() const;
     tillmark::OrderPage* orderPage() const;
     tillmark::SchedulePage* schedulePage() const;
     Reminders& reminders() { return m_reminders; }
@@ -238,15 +241,16 @@ private:
 
     QWidget* m_toolBar = nullptr;
     QWidget* m_linkStrip = nullptr;
-    std::array<QScrollArea*, 4> m_pageScrolls{};
+    std::array<QScrollArea*, kPageCount> m_pageScrolls{};
     QToolButton* m_btPref = nullptr;
     QLabel* m_lbPoliv = nullptr;
     std::array<QLabel*, 3> m_imR{};
     std::array<QLabel*, 3> m_lbR{};
     QTabWidget* m_pageControl = nullptr;
-    std::array<QWidget*, 4> m_pages{};
+    std::array<QWidget*, kPageCount> m_pages{};
     CropGrid* m_dbgMain = nullptr;
     tillmark::NotepadPage* m_notepad = nullptr;
+    tillmark::PlanPage* m_planPage = nullptr;
     tillmark::OrderPage* m_orderPage = nullptr;
     tillmark::SchedulePage* m_schedulePage = nullptr;
     LinkLabel* m_label2 = nullptr;

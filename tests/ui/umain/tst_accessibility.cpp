@@ -204,8 +204,9 @@ private Q_SLOTS:
         QCOMPARE(unnamed(program.fmPref()), QStringList());
         QCOMPARE(unnamed(program.fmNoteEdit()), QStringList());
         // The components are found by their names, so the check above sees them.
-        for (const char* name : {"btPref", "btAdd", "btEdit", "btDelete", "btPaste", "btClear",
-                                 "dbgMain", "dbgDzin", "sgRes", "meSell", "Memo", "edSum"})
+        for (const char* name :
+             {"btPref", "btAdd", "btEdit", "btDelete", "btPaste", "btClear", "dbgMain", "dbgDzin",
+              "sgRes", "meSell", "Memo", "edSum", "edHours", "dbgPlan"})
             QVERIFY2(program.fmMain.findChild<QWidget*>(QLatin1String(name)), name);
     }
 
@@ -213,6 +214,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("page");
         QTest::newRow("Данные") << int(TfmMain::CropPage);
         QTest::newRow("Блокнот") << int(TfmMain::NotepadPage);
+        QTest::newRow("Что посадить") << int(TfmMain::PlanPage);
         QTest::newRow("Покупки симов") << int(TfmMain::OrderPage);
         QTest::newRow("Время роста") << int(TfmMain::SchedulePage);
     }
@@ -225,7 +227,7 @@ private Q_SLOTS:
         const QStringList found = wanting(main, &roles);
         QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
         // The walk saw the page's controls, not just the window's frame.
-        QVERIFY(roles.count(QAccessible::PageTab) == 4);
+        QVERIFY(roles.count(QAccessible::PageTab) == TfmMain::kPageCount);
         QVERIFY(roles.contains(QAccessible::Link));
         QVERIFY(roles.contains(page == TfmMain::SchedulePage ? QAccessible::SpinBox
                                                              : QAccessible::Table));
@@ -305,15 +307,15 @@ private Q_SLOTS:
         QTabWidget* pages = m_program->fmMain.PageControl1();
         QAccessibleInterface* list = QAccessible::queryAccessibleInterface(pages->tabBar());
         QCOMPARE(list->role(), QAccessible::PageTabList);
-        for (int page = 0; page < 4; ++page) {
+        for (int page = 0; page < TfmMain::kPageCount; ++page) {
             pages->setCurrentIndex(page);
             QCOMPARE(list->text(QAccessible::Name), QStringLiteral("Страницы"));
         }
-        const QStringList captions = {QStringLiteral("Данные"), QStringLiteral("Блокнот"),
-                                      QStringLiteral("Покупки симов"),
-                                      QStringLiteral("Время роста")};
-        QVERIFY(list->childCount() >= 4);
-        for (int i = 0; i < 4; ++i) {
+        const QStringList captions = {
+            QStringLiteral("Данные"), QStringLiteral("Блокнот"), QStringLiteral("Что посадить"),
+            QStringLiteral("Покупки симов"), QStringLiteral("Время роста")};
+        QVERIFY(list->childCount() >= TfmMain::kPageCount);
+        for (int i = 0; i < TfmMain::kPageCount; ++i) {
             QAccessibleInterface* tab = list->child(i);
             QCOMPARE(tab->role(), QAccessible::PageTab);
             QCOMPARE(tab->text(QAccessible::Name), captions[i]);
@@ -325,7 +327,7 @@ private Q_SLOTS:
         QCOMPARE(pages->currentIndex(), 1);
         QVERIFY(list->child(1)->state().selected);
         // The scroll buttons follow the tabs, named in Russian.
-        for (int i = 4; i < list->childCount(); ++i)
+        for (int i = TfmMain::kPageCount; i < list->childCount(); ++i)
             QVERIFY(isRussian(list->child(i)->text(QAccessible::Name)));
     }
 
@@ -347,6 +349,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("page");
         QTest::newRow("Данные") << int(TfmMain::CropPage);
         QTest::newRow("Блокнот") << int(TfmMain::NotepadPage);
+        QTest::newRow("Что посадить") << int(TfmMain::PlanPage);
         QTest::newRow("Покупки симов") << int(TfmMain::OrderPage);
         QTest::newRow("Время роста") << int(TfmMain::SchedulePage);
     }
@@ -357,8 +360,8 @@ private Q_SLOTS:
         const Mnemonics main = mnemonicsOf(m_program->fmMain);
         QCOMPARE(main.without, QStringList());
         QCOMPARE(main.clashes(), QStringList());
-        // The settings button and the four tabs at least.
-        QVERIFY(main.keys.size() >= 5);
+        // The settings button and the five tabs at least.
+        QVERIFY(main.keys.size() >= 6);
         for (QDialog* dialog : {static_cast<QDialog*>(&m_program->fmPref()),
                                 static_cast<QDialog*>(&m_program->fmNoteEdit())}) {
             dialog->show();

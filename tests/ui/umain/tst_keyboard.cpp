@@ -11,6 +11,8 @@
 #include "umain/orders/currencyedit.h"
 #include "umain/orders/orderpage.h"
 #include "umain/orders/ordertextedit.h"
+#include "umain/plan/planmodel.h"
+#include "umain/plan/planpage.h"
 #include "umain/program.h"
 #include "umain/schedule/chartlib.h"
 #include "umain/schedule/schedulechart.h"
@@ -21,6 +23,7 @@
 #include <QDesktopServices>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -137,7 +140,7 @@ private Q_SLOTS:
         QGuiApplication::clipboard()->clear();
     }
 
-    void aWalkThroughAllFourPages() {
+    void aWalkThroughAllFivePages() {
         start();
         CropGrid* grid = main().dbgMain();
         QCOMPARE(focus(), grid);
@@ -215,6 +218,42 @@ private Q_SLOTS:
         QCOMPARE(main().reminders().mdDzin().rowCount(), 0);
         QVERIFY(!notepad->btDelete()->isEnabled());
 
+        // The plan: Ctrl+PageDown, the visit interval by its Alt key and arrows, into the grid
+        // with Tab, a reminder for the second crop from its menu by Shift+F10.
+        press(Qt::Key_PageDown, Qt::ControlModifier);
+        QCOMPARE(pages()->currentIndex(), int(TfmMain::PlanPage));
+        PlanPage* plan = main().planPage();
+        QVERIFY(holdsFocus(plan->edHours()));
+        press(Qt::Key_Tab);
+        QCOMPARE(focus(), plan->dbgPlan());
+        press(Qt::Key_Down);
+        const auto currentCrop = [&] {
+            return plan->dsPlan()->cellText(plan->dbgPlan()->currentIndex().row(),
+                                            PlanModel::NameColumn);
+        };
+        const QString second = plan->dsPlan()->cellText(1, PlanModel::NameColumn);
+        QCOMPARE(currentCrop(), second);
+        pressAlt(QChar(0x0441)); // с: "Сбор каждые"
+        QVERIFY(holdsFocus(plan->edHours()));
+        press(Qt::Key_Up);
+        QCOMPARE(plan->dsPlan()->visitHours(), 9);
+        press(Qt::Key_Tab);
+        // A new order keeps the crop that was current.
+        QCOMPARE(currentCrop(), second);
+        press(Qt::Key_F10, Qt::ShiftModifier);
+        QMenu* menu = nullptr;
+        QTRY_VERIFY((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())));
+        QCOMPARE(menu->activeAction()->text(), QStringLiteral("Напомнить, когда созреет"));
+        const auto reminded = whenOpen<TfmNoteEdit>(m_program->fmNoteEdit(), [&](TfmNoteEdit& d) {
+            QCOMPARE(d.text(), QStringLiteral("Созрела: ") + second);
+            press(Qt::Key_Return);
+        });
+        QTest::keyClick(menu, Qt::Key_Return);
+        QTRY_VERIFY(*reminded);
+        backToTheMainWindow();
+        QCOMPARE(main().reminders().mdDzin().rowCount(), 1);
+        QCOMPARE(main().reminders().mdDzin().row(0).fNote, QStringLiteral("Созрела: ") + second);
+
         // The order page: the list pasted from the clipboard with the paste button, the offer
         // typed, "Расчет" by its Alt key. The price typed on the first page counts.
         press(Qt::Key_PageDown, Qt::ControlModifier);
@@ -279,10 +318,11 @@ private Q_SLOTS:
             control->setFocus(Qt::OtherFocusReason);
             QVERIFY2(holdsFocus(control), qPrintable(control->objectName()));
             press(Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-            QVERIFY2(pages()->currentIndex() == (page + step + 4) % 4,
+            QVERIFY2(pages()->currentIndex() ==
+                         (page + step + TfmMain::kPageCount) % TfmMain::kPageCount,
                      qPrintable(control->objectName() + QStringLiteral(" on page %1").arg(page)));
         };
-        for (int page = 0; page < 4; ++page) {
+        for (int page = 0; page < TfmMain::kPageCount; ++page) {
             pages()->setCurrentIndex(page);
             const QList<QWidget*> stops = tabStops(pages()->widget(page));
             QVERIFY(!stops.isEmpty());
@@ -303,7 +343,7 @@ private Q_SLOTS:
         QVERIFY(editor);
         QCOMPARE(focus(), editor);
         press(Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-        QCOMPARE(pages()->currentIndex(), (step + 4) % 4);
+        QCOMPARE(pages()->currentIndex(), (step + TfmMain::kPageCount) % TfmMain::kPageCount);
         QCOMPARE(grid->cropModel()->cellText(1, CropModel::kPriceColumn), QStringLiteral("77"));
         QCOMPARE(MessageBox::takeShown(), QStringList());
     }
@@ -354,6 +394,7 @@ private Q_SLOTS:
         // control in the tab order.
         press(Qt::Key_Tab, Qt::ControlModifier);
         press(Qt::Key_Tab, Qt::ControlModifier);
+        press(Qt::Key_Tab, Qt::ControlModifier);
         QCOMPARE(pages()->currentIndex(), int(TfmMain::OrderPage));
         QCOMPARE(focus(), link);
         press(Qt::Key_F6);
@@ -374,6 +415,7 @@ private Q_SLOTS:
     void theNotepadKeysActOnlyOnTheNotepadPage_data() {
         QTest::addColumn<int>("page");
         QTest::newRow("Данные") << int(TfmMain::CropPage);
+        QTest::newRow("Что посадить") << int(TfmMain::PlanPage);
         QTest::newRow("Покупки симов") << int(TfmMain::OrderPage);
         QTest::newRow("Время роста") << int(TfmMain::SchedulePage);
     }

@@ -160,13 +160,18 @@ private Q_SLOTS:
         QCOMPARE(main().windowTitle(), QStringLiteral("Грядия - Рентабельность поля"));
         QCOMPARE(main().size(), QSize(712, 512));
         QTabWidget* pages = main().PageControl1();
-        QCOMPARE(pages->count(), 4);
+        QCOMPARE(pages->count(), 5);
         QCOMPARE(shownCaption(pages->tabText(0)), QStringLiteral("Данные"));
         QCOMPARE(shownCaption(pages->tabText(1)), QStringLiteral("Блокнот"));
-        QCOMPARE(shownCaption(pages->tabText(2)), QStringLiteral("Покупки симов"));
-        QCOMPARE(shownCaption(pages->tabText(3)), QStringLiteral("Время роста"));
+        QCOMPARE(shownCaption(pages->tabText(2)), QStringLiteral("Что посадить"));
+        QCOMPARE(shownCaption(pages->tabText(3)), QStringLiteral("Покупки симов"));
+        QCOMPARE(shownCaption(pages->tabText(4)), QStringLiteral("Время роста"));
         QCOMPARE(pages->currentIndex(), 0);
-        QCOMPARE(pages->widget(2), main().page(TfmMain::OrderPage));
+        QCOMPARE(pages->widget(2), main().page(TfmMain::PlanPage));
+        QCOMPARE(pages->widget(3), main().page(TfmMain::OrderPage));
+        // Each page keeps its object name wherever its tab stands.
+        QCOMPARE(pages->widget(3)->objectName(), QStringLiteral("TabSheet3"));
+        QCOMPARE(pages->widget(2)->objectName(), QStringLiteral("TabSheet5"));
         QVERIFY(grid()->isVisible());
         QVERIFY(!grid()->verticalHeader()->isVisible());
         QVERIFY(grid()->showGrid());

@@ -12,6 +12,7 @@
 #include "umain/schedule/chartlib.h"
 #include "umain/schedule/schedulebars.h"
 #include "umain/schedule/schedulechart.h"
+#include "unoteedit/ripereminder.h"
 #include "unoteedit/tfmnoteedit.h"
 
 #include <QBuffer>
@@ -323,18 +324,7 @@ void SchedulePage::remindWhenReady(int bar) {
         if (!m_reminders || !m_fmNoteEdit || bar < 0 || bar >= static_cast<int>(m_shown.size()))
             return;
         const ScheduleBar& b = m_shown[static_cast<size_t>(bar)];
-        ReminderDialogValues values = m_reminders->addDialog();
-        const QDateTime ready = readyMoment(b.ready);
-        values.date = ready.date();
-        values.time = ready.time();
-        values.text = QStringLiteral("Созрела: ") + b.name;
-        m_fmNoteEdit->preset(values);
-        const bool ok = m_fmNoteEdit->exec() == QDialog::Accepted;
-        // The dialog's loop may have outlived the program's data.
-        if (!m_reminders || !m_fmNoteEdit)
-            return;
-        m_reminders->addReminder(ok ? std::optional<ReminderInput>(m_fmNoteEdit->input())
-                                    : std::nullopt);
+        remindWhenRipe(m_reminders, m_fmNoteEdit, readyMoment(b.ready), b.name);
     });
 }
 
