@@ -640,28 +640,6 @@ void CropTable::notifyRow(int index) {
         Q_EMIT rowChanged(index);
 }
 
-void CropTable::takeContents(CropTable& loaded) {
-    Q_ASSERT(m_batchDepth == 0 && loaded.m_batchDepth == 0);
-    Q_EMIT aboutToMove();
-    using std::swap;
-    swap(m_levelLimit, loaded.m_levelLimit);
-    swap(m_rows, loaded.m_rows);
-    swap(m_order, loaded.m_order);
-    swap(m_levels, loaded.m_levels);
-    swap(m_folded, loaded.m_folded);
-    swap(m_visible, loaded.m_visible);
-    swap(m_current, loaded.m_current);
-    swap(m_currentPos, loaded.m_currentPos);
-    swap(m_eof, loaded.m_eof);
-    swap(m_nextSeq, loaded.m_nextSeq);
-    swap(m_rank, loaded.m_rank);
-    swap(m_rankValid, loaded.m_rankValid);
-    swap(m_textGeneration, loaded.m_textGeneration);
-    swap(m_rankJobs, loaded.m_rankJobs);
-    notifyReset();
-    notifyCurrent();
-}
-
 void CropTable::notifyReset() {
     if (m_batchDepth > 0)
         m_batchDirty = true;

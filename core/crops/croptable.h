@@ -120,11 +120,6 @@ public:
      *  stored before the rows are read, as a locate would. */
     void announceMove() { Q_EMIT aboutToMove(); }
 
-    /** Takes over everything `loaded` holds (rows, order, filter, cursor, level limit), as if
-     *  it had been loaded into this table, and tells the views; `loaded` gets this table's
-     *  former contents. Both have the same format settings and neither is inside a batch. */
-    void takeContents(CropTable& loaded);
-
     /** Reorders every row, visible and hidden, by one field: texts by the locale's collation
      *  with case significant, numbers numerically, empty first, ties in creation order;
      *  descending is the exact reverse of ascending. The current row stays the same row. */

@@ -294,11 +294,6 @@ void TfmMain::setNoteEditDialog(std::function<TfmNoteEdit*()> make) {
         m_schedulePage->setNoteEditDialog(m_makeNoteEdit());
 }
 
-void TfmMain::readCropsAhead(std::unique_ptr<CropTableReading> reading) {
-    Q_ASSERT(m_state == StartupState::Created);
-    m_cropsAhead = std::move(reading);
-}
-
 void TfmMain::readNotesAhead(std::unique_ptr<NotesReading> reading) {
     Q_ASSERT(m_state == StartupState::Created);
     m_notesAhead = std::move(reading);
@@ -571,11 +566,7 @@ void TfmMain::FormActivate() {
         // The grid's sort state: the first title click sorts ascending, whichever column.
         m_sortDesc = false;
         m_sortCol = kStartSortCol;
-        // Loaded ahead while the window was built, or now.
-        const std::unique_ptr<CropTableReading> ahead = std::move(m_cropsAhead);
-        const LoadOutcome catalogue =
-            ahead ? ahead->takeCatalogue(m_mdMain) : LoadCatalogue(m_mdMain, m_programDir);
-        if (catalogue == LoadOutcome::FileMissing) {
+        if (LoadCatalogue(m_mdMain, m_programDir) == LoadOutcome::FileMissing) {
             fileMissing = true;
             MessageBox::error(QString::fromUtf16(kCatalogueMissingMessage), this);
             return;
@@ -583,9 +574,7 @@ void TfmMain::FormActivate() {
         // The texts stay as loaded, so their collation order can be worked out while the
         // player looks.
         QTimer::singleShot(kTextOrderDelayMs, this, [this] { m_mdMain.prepareTextOrder(); });
-        const LoadOutcome prices =
-            ahead ? ahead->takePrices(m_settings) : LoadPrices(m_mdMain, m_settings, m_programDir);
-        if (prices == LoadOutcome::FileMissing) {
+        if (LoadPrices(m_mdMain, m_settings, m_programDir) == LoadOutcome::FileMissing) {
             fileMissing = true;
             MessageBox::error(QString::fromUtf16(kPricesMissingMessage), this);
             return;
@@ -597,7 +586,6 @@ void TfmMain::FormActivate() {
         completed = true;
     });
     // A load stopped early leaves what was read ahead unused.
-    m_cropsAhead.reset();
     m_notesAhead.reset();
     // A close during the load (from a signal while one of its boxes was open) has already ended
     // the run.

@@ -11,7 +11,6 @@
 #include "common/soundeffectplayer.h"
 #include "crops/croptable.h"
 #include "crops/settings.h"
-#include "crops/tablereading.h"
 #include "reminders/notesstore.h"
 #include "reminders/reminders.h"
 #include "reminders/timerlist.h"
@@ -72,10 +71,6 @@ public:
      *  than the window takes to appear); started for this window's program directory and
      *  format settings. Without it the load reads them itself. */
     void readNotesAhead(std::unique_ptr<NotesReading> reading);
-    /** The catalogue and the price file as loaded ahead for the start-up load (a long catalogue
-     *  takes longer to read than the window takes to be built); started for this window's
-     *  program directory and format settings. Without it the load reads them itself. */
-    void readCropsAhead(std::unique_ptr<CropTableReading> reading);
 
     const QString& programDir() const { return m_programDir; }
     const FormatSettings& formatSettings() const { return m_fs; }
@@ -232,7 +227,6 @@ private:
     bool m_orderPageStarted = false;
     std::optional<DateTimeValue> m_scheduleStart;
     QString m_memo;
-    std::unique_ptr<CropTableReading> m_cropsAhead;
     std::unique_ptr<NotesReading> m_notesAhead;
 
     QWidget* m_toolBar = nullptr;
