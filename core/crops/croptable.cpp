@@ -1,7 +1,6 @@
 #include "crops/croptable.h"
 
 #include "base/convert.h"
-#include "base/hugepages.h"
 #include "crops/profit.h"
 
 #include <QCollator>
@@ -19,8 +18,6 @@ constexpr qsizetype kNameWidth = 20;
 constexpr qsizetype kTimeWidth = 20;
 constexpr qsizetype kLvlNameWidth = 30;
 constexpr int kBackgroundOrderRows = 2000;
-/** How many distinct growth times and level titles a bulk load shares at most. */
-constexpr qsizetype kMaxSharedTexts = 4096;
 
 template <typename T> int compareOptional(const std::optional<T>& a, const std::optional<T>& b) {
     if (!a || !b)
@@ -305,6 +302,13 @@ void CropTable::append() {
     setCurrent(rowCount() - 1, -1);
 }
 
+void CropTable::reserve(qsizetype rows) {
+    const auto room = static_cast<size_t>(std::max<qsizetype>(rows, 0));
+    m_rows.reserve(room);
+    m_order.reserve(room);
+    m_levels.reserve(room);
+}
+
 int CropTable::assignFieldText(CropRow& r, CropField field, QStringView text,
                                const FormatSettings& fs) {
     Q_ASSERT(field != CropField::fPrice);
@@ -373,126 +377,6 @@ const QString& CropTable::foldedName(int index) const {
     if (!folded)
         folded = m_rows[storage].fName.toCaseFolded();
     return *folded;
-}
-
-CropTable::BulkAppend::BulkAppend(CropTable& table, qsizetype expectedRows)
-    : m_batch(table), m_table(table), m_firstNew(table.m_rows.size()) {
-    const size_t room = m_firstNew + static_cast<size_t>(std::max<qsizetype>(expectedRows, 0));
-    if (room > table.m_rows.capacity()) {
-        table.m_rows.reserve(room);
-        // The new rows are written once, one after the other, into fresh memory.
-        adviseHugePages(table.m_rows.data() + m_firstNew, (room - m_firstNew) * sizeof(CropRow));
-    }
-    table.m_order.reserve(room);
-    table.m_levels.reserve(room);
-}
-
-CropTable::BulkAppend::~BulkAppend() {
-    CropTable& t = m_table;
-    if (t.m_rows.size() == m_firstNew)
-        return;
-    // What append() and the assignments did row by row, once for all the new rows.
-    for (size_t slot = 0; slot < kTextFields.size(); ++slot)
-        t.textChanged(slot);
-    t.m_eof = false;
-    t.setCurrent(t.rowCount() - 1, -1);
-    if (m_posted)
-        t.notifyRow(t.m_current);
-}
-
-void CropTable::BulkAppend::append() {
-    CropTable& t = m_table;
-    // The cursor leaves its row once, for the first new row; the later ones are not shown to
-    // anyone before the end.
-    if (t.m_rows.size() == m_firstNew)
-        Q_EMIT t.aboutToMove();
-    t.m_order.push_back(static_cast<int>(t.m_rows.size()));
-    CropRow& r = t.m_rows.emplace_back();
-    r.seq = t.m_nextSeq++;
-    t.m_levels.push_back(0);
-}
-
-void CropTable::BulkAppend::appendRowsOf(std::unique_ptr<CropTable> part) {
-    Q_ASSERT(part->m_batchDepth == 0 &&
-             part->m_fs.decimalSeparator == m_table.m_fs.decimalSeparator);
-    CropTable& t = m_table;
-    const size_t count = part->m_rows.size();
-    if (count == 0)
-        return;
-    if (t.m_rows.size() == m_firstNew)
-        Q_EMIT t.aboutToMove();
-    const size_t room = t.m_rows.size() + count;
-    if (room > t.m_rows.capacity()) {
-        t.m_rows.reserve(room);
-        t.m_order.reserve(room);
-        t.m_levels.reserve(room);
-    }
-    for (size_t i = 0; i < count; ++i) {
-        const auto from = static_cast<size_t>(part->m_order[i]);
-        t.m_order.push_back(static_cast<int>(t.m_rows.size()));
-        CropRow& r = t.m_rows.emplace_back(std::move(part->m_rows[from]));
-        r.seq = t.m_nextSeq++;
-        t.m_levels.push_back(part->m_levels[from]);
-    }
-    // The part goes here, its memory with it.
-}
-
-CropRow& CropTable::BulkAppend::row() {
-    Q_ASSERT(m_table.m_rows.size() > m_firstNew);
-    return m_table.m_rows.back();
-}
-
-const CropTable::BulkAppend::SharedText& CropTable::BulkAppend::sharedText(QStringView text,
-                                                                           bool growthTime) {
-    QHash<QStringView, SharedText>& shared = growthTime ? m_sharedTimes : m_sharedTitles;
-    const auto known = shared.constFind(text);
-    if (known != shared.constEnd())
-        return *known;
-    SharedText made{text.toString(),
-                    growthTime ? readBaseGrowHours(text, m_table.m_fs) : std::nullopt};
-    // A catalogue whose texts do not repeat is not worth the table.
-    if (shared.size() >= kMaxSharedTexts) {
-        m_unshared = std::move(made);
-        return m_unshared;
-    }
-    const QStringView key(made.text); // the characters stay where they are as the text moves
-    return *shared.insert(key, std::move(made));
-}
-
-void CropTable::BulkAppend::setFieldText(CropField field, QStringView text) {
-    CropRow& r = row();
-    if (field == CropField::fTime && !text.isEmpty()) {
-        const SharedText& time = sharedText(text.left(kTimeWidth), true);
-        r.fTime = time.text;
-        // The price hook's reading of the time, worked out once for the rows that share it.
-        if (time.hours) {
-            r.baseHours = *time.hours;
-            r.baseHoursOf = time.text;
-            r.baseHoursSeparator = m_table.m_fs.decimalSeparator;
-        }
-        return;
-    }
-    if (field == CropField::fLvlName && !text.isEmpty()) {
-        r.fLvlName = sharedText(text.left(kLvlNameWidth), false).text;
-        return;
-    }
-    assignFieldText(r, field, text, m_table.m_fs);
-    if (field == CropField::fLvl)
-        m_table.m_levels.back() = r.fLvl.value_or(0);
-}
-
-void CropTable::BulkAppend::setShopPrice(std::optional<double> price) {
-    row().fShPrice = price;
-}
-
-void CropTable::BulkAppend::setRenta(std::optional<double> renta) {
-    row().fRenta = renta;
-}
-
-void CropTable::BulkAppend::setPrice(std::optional<double> price, const Settings& settings) {
-    CropRow& r = row();
-    r.fPrice = price;
-    mdMainfPriceChange(r, settings, m_table.m_fs);
 }
 
 void CropTable::setPriceText(QStringView text, const Settings& settings) {

@@ -96,6 +96,8 @@ public:
 
     /** Appends a row with every field empty; it becomes the current row. */
     void append();
+    /** Makes room for `rows` rows in all, so that appending that many moves none. */
+    void reserve(qsizetype rows);
 
     /** Field assignment from text to the current row, with the conversion rules and messages of
      *  the table: integers must be decimal, decimals read with the system separator, texts are cut
@@ -152,63 +154,6 @@ public:
 
     private:
         CropTable& m_table;
-    };
-
-    /** Appends many rows as append(), field assignments and post() for each would, with the same
-     *  conversions and messages, but with the bookkeeping and the signals once at the end. When
-     *  it ends early (an assignment raised an error), the rows begun stay, the last one with the
-     *  fields assigned up to the error, and that row is current: as a row-by-row load leaves
-     *  them. */
-    class BulkAppend {
-    public:
-        /** `expectedRows` is room made beforehand; more rows are still taken. */
-        BulkAppend(CropTable& table, qsizetype expectedRows);
-        ~BulkAppend();
-        BulkAppend(const BulkAppend&) = delete;
-        BulkAppend& operator=(const BulkAppend&) = delete;
-
-        /** A new row with every field empty; the assignments below go to it. */
-        void append();
-        /** As CropTable::setFieldText, for the newest row. */
-        void setFieldText(CropField field, QStringView text);
-        /** As CropTable::setShopPrice, for the newest row. */
-        void setShopPrice(std::optional<double> price);
-        /** As CropTable::setRenta, for the newest row. */
-        void setRenta(std::optional<double> renta);
-        /** As CropTable::setPrice (the price hook included), for the newest row. */
-        void setPrice(std::optional<double> price, const Settings& settings);
-        /** As CropTable::post: the newest row is stored (views hear of it at the end). */
-        void post() { m_posted = true; }
-        /** Appends every row of `part` (loaded, with the same format settings, outside a
-         *  batch), in its order, as if each had been appended here with the same fields, and
-         *  ends the part. The rows count as stored only after post(). Lets parts of a long file
-         *  be read side by side, each into a table of its own. */
-        void appendRowsOf(std::unique_ptr<CropTable> part);
-
-    private:
-        CropRow& row();
-        /** A text kept once for the rows that hold it; a growth time with its reading in
-         *  hours, where it reads (see readBaseGrowHours). */
-        struct SharedText {
-            QString text;
-            std::optional<double> hours;
-        };
-        /** One text for equal growth times (`growthTime`) or level titles, which repeat from
-         *  row to row, rather than an allocation for each row; valid until the next call. */
-        const SharedText& sharedText(QStringView text, bool growthTime);
-
-        // Declared first: its end, after the bookkeeping, sends the signals.
-        BatchUpdate m_batch;
-        CropTable& m_table;
-        size_t m_firstNew;
-        /** Whether any new row was stored. */
-        bool m_posted = false;
-        /** The growth times and the level titles shared so far, each keyed by a view of its own
-         *  characters. */
-        QHash<QStringView, SharedText> m_sharedTimes;
-        QHash<QStringView, SharedText> m_sharedTitles;
-        /** The last text that found no room among them. */
-        SharedText m_unshared;
     };
 
 Q_SIGNALS:
