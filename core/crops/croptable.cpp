@@ -4,10 +4,8 @@
 #include "crops/profit.h"
 
 #include <QCollator>
-#include <QThreadPool>
+#include <QHash>
 #include <algorithm>
-#include <atomic>
-#include <future>
 #include <numeric>
 
 namespace tillmark {
@@ -17,7 +15,6 @@ namespace {
 constexpr qsizetype kNameWidth = 20;
 constexpr qsizetype kTimeWidth = 20;
 constexpr qsizetype kLvlNameWidth = 30;
-constexpr int kBackgroundOrderRows = 2000;
 
 template <typename T> int compareOptional(const std::optional<T>& a, const std::optional<T>& b) {
     if (!a || !b)
@@ -28,78 +25,58 @@ template <typename T> int compareOptional(const std::optional<T>& a, const std::
 const std::array<QString CropRow::*, 3> kTextFields = {&CropRow::fName, &CropRow::fTime,
                                                        &CropRow::fLvlName};
 
-/** Each text's place in collation order (case significant) among all of them: equal texts share
- *  one, the empty text comes first. Empty when cancelled. */
-std::vector<int> collationRanks(const std::vector<QString>& texts, const QLocale& locale,
-                                const std::atomic<bool>* cancel) {
-    const size_t n = texts.size();
-    // Growth times and level titles repeat from row to row: only the distinct texts are
-    // collated, which keeps few collation keys in memory at a time.
-    QHash<QStringView, int> seen;
-    std::vector<const QString*> distinct;
-    std::vector<int> distinctOf(n);
-    for (size_t i = 0; i < n; ++i) {
-        if (cancel && (i & 0x3FF) == 0 && cancel->load(std::memory_order_relaxed))
-            return {};
-        const QStringView text = texts[i];
-        auto it = seen.find(text);
-        if (it == seen.end()) {
-            it = seen.insert(text, static_cast<int>(distinct.size()));
-            distinct.push_back(&texts[i]);
-        }
-        distinctOf[i] = *it;
-    }
-    seen = {};
-    const size_t m = distinct.size();
-    QCollator collator(locale);
-    collator.setCaseSensitivity(Qt::CaseSensitive);
-    // Collation keys are costly; the texts rarely change after loading, so their order is worked
-    // out once and kept as a rank per row.
-    std::vector<QCollatorSortKey> keys;
-    keys.reserve(m);
-    for (size_t i = 0; i < m; ++i) {
-        if (cancel && (i & 0x3FF) == 0 && cancel->load(std::memory_order_relaxed))
-            return {};
-        keys.push_back(collator.sortKey(*distinct[i]));
-    }
-    auto compare = [&](int a, int b) {
-        const QString& ta = *distinct[static_cast<size_t>(a)];
-        const QString& tb = *distinct[static_cast<size_t>(b)];
-        if (ta.isEmpty() || tb.isEmpty())
-            return ta.isEmpty() ? (tb.isEmpty() ? 0 : -1) : 1;
-        return keys[static_cast<size_t>(a)].compare(keys[static_cast<size_t>(b)]);
-    };
-    std::vector<int> byKey(m);
-    std::iota(byKey.begin(), byKey.end(), 0);
-    std::sort(byKey.begin(), byKey.end(), [&](int a, int b) { return compare(a, b) < 0; });
-    std::vector<int> distinctRank(m);
-    int r = 0;
-    for (size_t i = 0; i < m; ++i) {
-        if (i > 0 && compare(byKey[i - 1], byKey[i]) != 0)
-            ++r;
-        distinctRank[static_cast<size_t>(byKey[i])] = r;
-    }
-    std::vector<int> rank(n);
-    for (size_t i = 0; i < n; ++i)
-        rank[i] = distinctRank[static_cast<size_t>(distinctOf[i])];
-    return rank;
-}
-
 } // namespace
 
-/** The collation order of one text field, worked out on a worker thread over copies. */
-struct CropTable::RankJob {
-    std::vector<QString> texts;
-    QLocale locale;
-    quint64 generation = 0;
-    std::atomic<bool> cancel{false};
-    /** kPending until the worker takes the job (kRunning) or a sort that cannot wait for the
-     *  fields before it takes it over (kTakenOver). */
-    enum State { kPending, kRunning, kTakenOver };
-    std::atomic<int> state{kPending};
-    std::promise<std::vector<int>> promise;
-    std::future<std::vector<int>> result;
-};
+void CropTable::ensureTextRanks(size_t slot) {
+    if (m_rankValid[slot])
+        return;
+    // Growth times and level titles repeat from row to row: each distinct text is collated once,
+    // and each row takes its text's place.
+    QString CropRow::*const member = kTextFields[slot];
+    const size_t n = m_rows.size();
+    QHash<QStringView, int> seen;
+    std::vector<const QString*> distinct;
+    std::vector<int>& rank = m_rank[slot];
+    rank.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        const QString& text = m_rows[i].*member;
+        auto it = seen.constFind(text);
+        if (it == seen.constEnd()) {
+            it = seen.insert(text, static_cast<int>(distinct.size()));
+            distinct.push_back(&text);
+        }
+        rank[i] = *it;
+    }
+    seen = {};
+    // The empty text comes first; the others in collation order, case significant.
+    QCollator collator(m_fs.locale);
+    collator.setCaseSensitivity(Qt::CaseSensitive);
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(distinct.size());
+    for (const QString* text : distinct)
+        keys.push_back(collator.sortKey(*text));
+    std::vector<int> order(distinct.size());
+    std::iota(order.begin(), order.end(), 0);
+    auto compare = [&](int a, int b) {
+        const bool emptyA = distinct[static_cast<size_t>(a)]->isEmpty();
+        const bool emptyB = distinct[static_cast<size_t>(b)]->isEmpty();
+        if (emptyA || emptyB)
+            return emptyA ? (emptyB ? 0 : -1) : 1;
+        return keys[static_cast<size_t>(a)].compare(keys[static_cast<size_t>(b)]);
+    };
+    std::sort(order.begin(), order.end(), [&](int a, int b) { return compare(a, b) < 0; });
+    // Texts that collate alike share a place.
+    std::vector<int> place(distinct.size());
+    int r = 0;
+    for (size_t i = 0; i < order.size(); ++i) {
+        if (i > 0 && compare(order[i - 1], order[i]) != 0)
+            ++r;
+        place[static_cast<size_t>(order[i])] = r;
+    }
+    for (int& row : rank)
+        row = place[static_cast<size_t>(row)];
+    m_rankValid[slot] = true;
+}
 
 QLatin1String cropFieldName(CropField field) {
     switch (field) {
@@ -129,72 +106,10 @@ QLatin1String cropFieldName(CropField field) {
 
 CropTable::CropTable(FormatSettings fs, QObject* parent) : QObject(parent), m_fs(std::move(fs)) {}
 
-CropTable::~CropTable() {
-    // A worker still under way works on its own copies; it only need not finish.
-    for (const auto& job : m_rankJobs)
-        if (job)
-            job->cancel.store(true);
-}
-
-void CropTable::prepareTextOrder() {
-    // A small table orders its texts at the first sort in no time.
-    if (rowCount() < kBackgroundOrderRows)
-        return;
-    std::vector<std::shared_ptr<RankJob>> jobs;
-    for (size_t slot = 0; slot < kTextFields.size(); ++slot) {
-        if (m_rankValid[slot] ||
-            (m_rankJobs[slot] && m_rankJobs[slot]->generation == m_textGeneration[slot]))
-            continue;
-        auto job = std::make_shared<RankJob>();
-        job->texts.reserve(m_rows.size());
-        for (const CropRow& r : m_rows)
-            job->texts.push_back(r.*kTextFields[slot]);
-        job->locale = m_fs.locale;
-        job->generation = m_textGeneration[slot];
-        job->result = job->promise.get_future();
-        if (m_rankJobs[slot])
-            m_rankJobs[slot]->cancel.store(true);
-        m_rankJobs[slot] = job;
-        jobs.push_back(std::move(job));
-    }
-    if (jobs.empty())
-        return;
-    // One field after the other on one worker: the collation keys of one field at a time are
-    // held, and one processor is left to the window.
-    QThreadPool::globalInstance()->start([jobs = std::move(jobs)] {
-        for (const auto& job : jobs) {
-            int pending = RankJob::kPending;
-            if (job->state.compare_exchange_strong(pending, RankJob::kRunning))
-                job->promise.set_value(collationRanks(job->texts, job->locale, &job->cancel));
-            job->texts = {};
-        }
-    });
-}
-
-void CropTable::ensureTextRanks(size_t slot) {
-    if (m_rankValid[slot])
-        return;
-    const std::shared_ptr<RankJob> job = std::exchange(m_rankJobs[slot], nullptr);
-    int pending = RankJob::kPending;
-    // A job the worker has not begun (it is on an earlier field) is not waited for.
-    if (job && job->generation == m_textGeneration[slot] &&
-        !job->state.compare_exchange_strong(pending, RankJob::kTakenOver)) {
-        m_rank[slot] = job->result.get(); // waits when the worker has not finished yet
-    } else {
-        if (job)
-            job->cancel.store(true);
-        std::vector<QString> texts;
-        texts.reserve(m_rows.size());
-        for (const CropRow& r : m_rows)
-            texts.push_back(r.*kTextFields[slot]);
-        m_rank[slot] = collationRanks(texts, m_fs.locale, nullptr);
-    }
-    m_rankValid[slot] = true;
-}
+CropTable::~CropTable() = default;
 
 void CropTable::textChanged(size_t slot) {
     m_rankValid[slot] = false;
-    ++m_textGeneration[slot];
 }
 
 void CropTable::setLevelLimit(int limit) {

@@ -4,11 +4,9 @@
 #include "base/formatsettings.h"
 #include "crops/settings.h"
 
-#include <QHash>
 #include <QObject>
 #include <QString>
 #include <array>
-#include <memory>
 #include <optional>
 #include <vector>
 
@@ -124,15 +122,10 @@ public:
 
     /** Reorders every row, visible and hidden, by one field: texts by the locale's collation
      *  with case significant, numbers numerically, empty first, ties in creation order;
-     *  descending is the exact reverse of ascending. The current row stays the same row. */
+     *  descending is the exact reverse of ascending. The current row stays the same row. A
+     *  text field's collation order is worked out at its first sort and kept until one of its
+     *  texts changes. */
     void sort(CropField field, bool descending);
-    /** Works out the collation order of the text fields (fName, fTime, fLvlName) on a worker
-     *  thread, over copies of the texts, so that the first sort by a text finds it ready; a sort
-     *  that comes first waits for it. A text assigned meanwhile makes that field's order be
-     *  worked out again when a sort needs it. Does nothing for a table of fewer than 2,000 rows,
-     *  whose first sort orders them in no time. */
-    void prepareTextOrder();
-
     /** fName of the row at list index `index` case-folded, for a case-insensitive comparison;
      *  worked out when first asked for (most tables are never searched) and kept until the name
      *  changes. */
@@ -167,7 +160,6 @@ Q_SIGNALS:
     void aboutToMove();
 
 private:
-    struct RankJob;
     size_t storageOf(int index) const {
         return static_cast<size_t>(m_order[static_cast<size_t>(index)]);
     }
@@ -209,10 +201,6 @@ private:
     std::array<std::vector<int>, 3> m_rank;
     /** Whether m_rank of each text field still matches the texts. */
     std::array<bool, 3> m_rankValid{};
-    /** Counts the changes of each text field, so that a worker's order of older texts is not
-     *  taken. */
-    std::array<quint64, 3> m_textGeneration{};
-    std::array<std::shared_ptr<RankJob>, 3> m_rankJobs;
     int m_batchDepth = 0;
     bool m_batchDirty = false;
     bool m_batchMoved = false;

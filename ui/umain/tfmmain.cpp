@@ -57,10 +57,6 @@ constexpr int kLinkStripHeight = 32;
 constexpr int kIdSortPosition = 7;
 // Start-up sort state: the first click sorts ascending whichever column it hits.
 constexpr int kStartSortCol = 6;
-/** How long after the catalogue has been read the collation order of its texts is begun on a
- *  worker: after the window's first picture, which it would otherwise slow down, and before a
- *  player gets to a title click (a sort that comes first works the order out itself). */
-constexpr int kTextOrderDelayMs = 500;
 
 const QColor kLinkColour(240, 200, 36);
 const QColor kLinkHoverColour(0, 0, 255); // clBlue
@@ -571,9 +567,6 @@ void TfmMain::FormActivate() {
             MessageBox::error(QString::fromUtf16(kCatalogueMissingMessage), this);
             return;
         }
-        // The texts stay as loaded, so their collation order can be worked out while the
-        // player looks.
-        QTimer::singleShot(kTextOrderDelayMs, this, [this] { m_mdMain.prepareTextOrder(); });
         if (LoadPrices(m_mdMain, m_settings, m_programDir) == LoadOutcome::FileMissing) {
             fileMissing = true;
             MessageBox::error(QString::fromUtf16(kPricesMissingMessage), this);

@@ -464,15 +464,18 @@ private Q_SLOTS:
         QCOMPARE(rows.count(), 0);
     }
 
-    void aTextOrderWorkedOutAheadSortsAsOneWorkedOutAtTheSort_data() {
-        QTest::addColumn<bool>("renamed");
-        QTest::newRow("texts as loaded") << false;
-        QTest::newRow("a name changed after the order was worked out") << true;
+    // A sort by a text is the collation's order, case significant, empty first, ties in
+    // catalogue order; the order worked out at the first sort is kept only while the texts stay:
+    // a text changed after it, or a row appended, sorts by what the rows hold now.
+    void aTextSortFollowsTheCollationAndTheTextsAsTheyStand_data() {
+        QTest::addColumn<int>("change");
+        QTest::newRow("texts as loaded") << 0;
+        QTest::newRow("a text changed after the first sort") << 1;
+        QTest::newRow("a row appended after the first sort") << 2;
     }
-    void aTextOrderWorkedOutAheadSortsAsOneWorkedOutAtTheSort() {
-        QFETCH(bool, renamed);
-        // Above the size from which the order is worked out ahead; names that differ in case,
-        // in ё and е, and empty ones.
+    void aTextSortFollowsTheCollationAndTheTextsAsTheyStand() {
+        QFETCH(int, change);
+        // Texts that differ in case, in ё and е, and empty ones, many repeated.
         const QStringList pool = {u"яблоко"_qs, u"Яблоко"_qs, u"арбуз"_qs, u"Арбуз"_qs,
                                   u"ёж"_qs,     u"еж"_qs,     u"Ель"_qs,   QString()};
         QStringList lines;
@@ -485,46 +488,53 @@ private Q_SLOTS:
                          .arg(pool[(id / 3) % pool.size()]);
         }
         const FormatSettings fs = FormatSettings::russian();
-        CropTable ahead(fs), atSort(fs);
-        load(ahead, lines);
-        load(atSort, lines);
-        ahead.prepareTextOrder();
-        for (CropTable* t : {&ahead, &atSort}) {
-            t->setLevelLimit(22);
-            t->first();
-            if (renamed) {
-                t->moveToVisible(4);
-                t->setFieldText(CropField::fName, u"Ааа"_qs);
-            }
+        CropTable t(fs);
+        load(t, lines);
+        t.setLevelLimit(22);
+        const std::array<CropField, 3> fields = {CropField::fName, CropField::fTime,
+                                                 CropField::fLvlName};
+        for (CropField field : fields)
+            t.sort(field, false);
+        if (change == 1) {
+            t.first();
+            t.moveToVisible(4);
+            t.setFieldText(CropField::fName, u"Ааа"_qs);
+            t.setFieldText(CropField::fTime, u"000:01"_qs);
+            t.setFieldText(CropField::fLvlName, u"Яя"_qs);
+        } else if (change == 2) {
+            loadCatalogueLine(t, u"2501|Абв|1|0|999:00|1|1|1|Ааа|"_qs);
         }
-        for (CropField field : {CropField::fName, CropField::fTime, CropField::fLvlName}) {
-            for (bool descending : {false, true}) {
-                ahead.sort(field, descending);
-                atSort.sort(field, descending);
-                QList<int> a, b;
-                for (int i = 0; i < ahead.rowCount(); ++i) {
-                    a << *ahead.row(i).fID;
-                    b << *atSort.row(i).fID;
-                }
-                QCOMPARE(a, b);
-            }
-        }
-        // And the order is the collation's, with ties in catalogue order.
-        ahead.sort(CropField::fName, false);
         QCollator collator(fs.locale);
         collator.setCaseSensitivity(Qt::CaseSensitive);
-        for (int i = 1; i < ahead.rowCount(); ++i) {
-            const CropRow& p = ahead.row(i - 1);
-            const CropRow& r = ahead.row(i);
-            const int c = p.fName.isEmpty() || r.fName.isEmpty()
-                              ? (p.fName.isEmpty() ? (r.fName.isEmpty() ? 0 : -1) : 1)
-                              : collator.compare(p.fName, r.fName);
-            QVERIFY2(c < 0 || (c == 0 && *p.fID < *r.fID),
-                     qPrintable(p.fName + u" / "_qs + r.fName));
+        for (CropField field : fields) {
+            t.sort(field, false);
+            QStringList ascending;
+            for (int i = 0; i < t.rowCount(); ++i)
+                ascending << QString::number(*t.row(i).fID);
+            for (int i = 1; i < t.rowCount(); ++i) {
+                const CropRow& p = t.row(i - 1);
+                const CropRow& r = t.row(i);
+                const QString& a = field == CropField::fName   ? p.fName
+                                   : field == CropField::fTime ? p.fTime
+                                                               : p.fLvlName;
+                const QString& b = field == CropField::fName   ? r.fName
+                                   : field == CropField::fTime ? r.fTime
+                                                               : r.fLvlName;
+                const int c = a.isEmpty() || b.isEmpty()
+                                  ? (a.isEmpty() ? (b.isEmpty() ? 0 : -1) : 1)
+                                  : collator.compare(a, b);
+                QVERIFY2(c < 0 || (c == 0 && *p.fID < *r.fID), qPrintable(a + u" / "_qs + b));
+            }
+            // Descending is the exact reverse.
+            t.sort(field, true);
+            QStringList descending;
+            for (int i = t.rowCount() - 1; i >= 0; --i)
+                descending << QString::number(*t.row(i).fID);
+            QCOMPARE(descending, ascending);
         }
-        QCOMPARE(ahead.row(0).fName, QString());
-        if (renamed)
-            QVERIFY(names(ahead).contains(u"Ааа"_qs));
+        QCOMPARE(t.rowCount(), change == 2 ? 2501 : 2500);
+        if (change == 1)
+            QVERIFY(names(t).contains(u"Ааа"_qs));
     }
 };
 
