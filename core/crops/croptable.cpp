@@ -48,26 +48,25 @@ void CropTable::ensureTextRanks(size_t slot) {
         rank[i] = *it;
     }
     seen = {};
-    // The empty text comes first; the others in collation order, case significant.
+    // The empty text comes first, the others follow in collation order, case significant; texts
+    // that collate alike share a place.
     QCollator collator(m_fs.locale);
     collator.setCaseSensitivity(Qt::CaseSensitive);
     std::vector<QCollatorSortKey> keys;
+    std::vector<int> order;
     keys.reserve(distinct.size());
-    for (const QString* text : distinct)
+    order.reserve(distinct.size());
+    std::vector<int> place(distinct.size(), 0);
+    for (const QString* text : distinct) {
         keys.push_back(collator.sortKey(*text));
-    std::vector<int> order(distinct.size());
-    std::iota(order.begin(), order.end(), 0);
+        if (!text->isEmpty())
+            order.push_back(static_cast<int>(keys.size()) - 1);
+    }
     auto compare = [&](int a, int b) {
-        const bool emptyA = distinct[static_cast<size_t>(a)]->isEmpty();
-        const bool emptyB = distinct[static_cast<size_t>(b)]->isEmpty();
-        if (emptyA || emptyB)
-            return emptyA ? (emptyB ? 0 : -1) : 1;
         return keys[static_cast<size_t>(a)].compare(keys[static_cast<size_t>(b)]);
     };
     std::sort(order.begin(), order.end(), [&](int a, int b) { return compare(a, b) < 0; });
-    // Texts that collate alike share a place.
-    std::vector<int> place(distinct.size());
-    int r = 0;
+    int r = order.size() == distinct.size() ? 0 : 1;
     for (size_t i = 0; i < order.size(); ++i) {
         if (i > 0 && compare(order[i - 1], order[i]) != 0)
             ++r;
