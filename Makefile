@@ -10,7 +10,7 @@ FUZZ_SECONDS ?= 60
 
 PACKAGE_BUILD ?= $(BUILD)-package
 
-.PHONY: all deps configure build run test test-asan fuzz bench package install-user uninstall-user clean
+.PHONY: all deps configure build program run test test-asan fuzz bench package install-user uninstall-user clean
 
 all: build
 
@@ -24,7 +24,11 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# The program alone, with the plugin and the library it loads: no test is built before the window.
+program: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target tillmark
+
+run: program
 	$(BUILD)/dist/tillmark
 
 test: build

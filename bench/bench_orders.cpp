@@ -3,7 +3,7 @@
 #include "base/datetime.h"
 #include "base/textfile.h"
 #include "benchmain.h"
-#include "crops/catalogue.h"
+#include "cataloguelines.h"
 #include "orders/ordercalc.h"
 #include "orders/schedule.h"
 

@@ -1,7 +1,7 @@
 // The schedule page offscreen: a click on "Расчет" until the chart is painted, for tables of
 // 1,000 to 100,000 long-growing crops (every crop gets a bar). Not a Google Benchmark: one
 // click is the event; each size runs a few times and the median is printed.
-#include "crops/catalogue.h"
+#include "cataloguelines.h"
 #include "crops/croptable.h"
 #include "umain/schedule/schedulepage.h"
 

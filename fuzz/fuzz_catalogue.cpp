@@ -1,10 +1,14 @@
 // Any bytes as a catalogue: every line either loads or raises the system's message, and the
-// one-pass load gives what the row-by-row load gives.
+// program's load of the file gives what the row-by-row load of its lines gives.
 #include "base/error.h"
 #include "base/textfile.h"
+#include "cataloguelines.h"
 #include "crops/catalogue.h"
 #include "crops/profit.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
@@ -19,12 +23,25 @@ bool sameRow(const CropRow& a, const CropRow& b) {
            a.fLvlName == b.fLvlName && a.seq == b.seq;
 }
 
+/** The program directory the input is written into as its Data.kvt. */
+QString programDir() {
+    static const QTemporaryDir dir;
+    return dir.path();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const QString text =
-        decodeCp1251(QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
-    const QStringList lines = splitLines(text);
+    const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    QFile file(programDir() + QLatin1String("/Data.kvt"));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        std::abort();
+    file.close();
+    const QStringList lines = splitLines(decodeCp1251(bytes));
+    // A line beyond the bound refuses the file before any of it is read.
+    const bool tooLong = std::any_of(lines.begin(), lines.end(), [](const QString& line) {
+        return line.size() > kLineFileLimits.maxLineBytes;
+    });
     for (const FormatSettings& fs : {FormatSettings::russian(), FormatSettings::withPoint()}) {
         Settings settings;
         CropTable table(fs);
@@ -41,18 +58,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         if (table.rowCount() != loaded)
             std::abort();
-        CropTable bulk(fs);
-        QString bulkError;
+        CropTable read(fs);
+        QString readError;
         try {
-            loadCatalogueText(bulk, text);
+            if (LoadCatalogue(read, programDir()) != LoadOutcome::Done)
+                std::abort();
         } catch (const Error& e) {
-            bulkError = e.message();
+            readError = e.message();
         }
-        if (bulkError != error || bulk.rowCount() != loaded ||
-            bulk.currentIndex() != table.currentIndex())
+        if (tooLong) {
+            if (readError.isEmpty() || read.rowCount() != 0)
+                std::abort();
+            continue;
+        }
+        if (readError != error || read.rowCount() != loaded ||
+            read.currentIndex() != table.currentIndex())
             std::abort();
         for (int i = 0; i < loaded; ++i)
-            if (!sameRow(bulk.row(i), table.row(i)))
+            if (!sameRow(read.row(i), table.row(i)))
                 std::abort();
         settings.LvlLimit = 22;
         table.setLevelLimit(settings.LvlLimit);

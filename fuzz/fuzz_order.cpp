@@ -1,7 +1,7 @@
 // Any text as a pasted order: ScanOffer and CalcOrder never crash, hang or read past a line, and
 // the result is consistent with itself.
 #include "base/textfile.h"
-#include "crops/catalogue.h"
+#include "cataloguelines.h"
 #include "orders/ordercalc.h"
 
 #include <QFile>

@@ -1,10 +1,11 @@
 // Any bytes as a price file: it loads or raises the system's message, and what loads saves back
 // to a file that loads to the same settings and prices.
 #include "base/error.h"
-#include "base/textfile.h"
-#include "crops/catalogue.h"
+#include "cataloguelines.h"
 #include "crops/pricefile.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -19,22 +20,37 @@ void loadRows(CropTable& table) {
             table, QStringLiteral("%1|C%1|%1|1|0%2:30|1|4|%3|T|").arg(id).arg(id * 19).arg(id * 5));
 }
 
+/** The program directory the input is written into as its Prices.old. */
+QString programDir() {
+    static const QTemporaryDir dir;
+    return dir.path();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const QStringList lines = splitLines(decodeCp1251(
-        QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size))));
+    QFile file(programDir() + QLatin1String("/Prices.old"));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size)) !=
+            static_cast<qint64>(size))
+        std::abort();
+    file.close();
     const FormatSettings fs = FormatSettings::russian();
     Settings settings;
     CropTable table(fs);
     loadRows(table);
     try {
-        applyPriceLines(table, settings, lines);
+        if (LoadPrices(table, settings, programDir()) != LoadOutcome::Done)
+            std::abort();
     } catch (const Error&) {
         return 0;
     }
     const Settings loaded = settings;
-    const QStringList saved = priceFileLines(table, settings);
+    try {
+        SavePrices(table, settings, programDir());
+    } catch (const Error&) {
+        std::abort();
+    }
     if (!(settings == loaded))
         std::abort();
 
@@ -42,7 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CropTable reread(fs);
     loadRows(reread);
     try {
-        applyPriceLines(reread, again, saved);
+        if (LoadPrices(reread, again, programDir()) != LoadOutcome::Done)
+            std::abort();
     } catch (const Error&) {
         std::abort(); // what the program writes it must read back
     }

@@ -6,7 +6,6 @@ set -euo pipefail
 packages=(
     g++ cmake ninja-build make pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libqcustomplot-dev libgl-dev
-    libfontconfig-dev
     libbenchmark-dev
     xvfb xauth xdotool imagemagick fonts-dejavu-core
     # the notification tests' private session bus; Qt's own Russian texts; the time-zone tests'

@@ -1,18 +1,16 @@
-// Program entry: the command line, the lock and the reading ahead, the application, then the
-// windows and the event loop.
-#include "common/allocator.h"
+// Program entry: the command line, the application, then the windows and the event loop.
 #include "umain/commandline.h"
 #include "umain/program.h"
+#include "umain/shutdownsignals.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
-    tillmark::keepLargeBlocksMapped();
     // --version and --help need no display, so they are answered before the application exists.
     if (const std::optional<int> exitCode = tillmark::answerCommandLine(argc, argv))
         return *exitCode;
-    // Before the application: the program's files are read while Qt connects to the display.
-    tillmark::ProgramStart start;
+    // A stop signal while Qt starts waits for the event loop instead of ending the process unasked.
+    tillmark::catchStopSignals();
     QApplication app(argc, argv);
-    return tillmark::runProgram(app, start);
+    return tillmark::runProgram(app);
 }

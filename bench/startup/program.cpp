@@ -2,16 +2,15 @@
 // the same entry as ui/main.cpp with a probe on the application.
 #include "umain/program.h"
 
-#include "common/allocator.h"
 #include "startup/firstpaint.h"
+#include "umain/shutdownsignals.h"
 
 #include <QApplication>
 
 using namespace tillmark;
 
 int main(int argc, char** argv) {
-    keepLargeBlocksMapped();
-    ProgramStart start;
+    catchStopSignals();
     QApplication app(argc, argv);
     bench::FirstPaintExit probe([] {
         for (QWidget* w : QApplication::topLevelWidgets())
@@ -21,5 +20,5 @@ int main(int argc, char** argv) {
         return false;
     });
     app.installEventFilter(&probe);
-    return runProgram(app, start);
+    return runProgram(app);
 }

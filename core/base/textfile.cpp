@@ -1,7 +1,6 @@
 #include "base/textfile.h"
 
 #include "base/error.h"
-#include "base/hugepages.h"
 #include "base/systemerror.h"
 #include "base/uniquefd.h"
 
@@ -205,11 +204,7 @@ struct DecodedText {
 struct RawBytes {
     QByteArray data;
     qsizetype size() const { return data.size(); }
-    void resize(qsizetype n) {
-        data.resize(n);
-        // Filled once, from the start: a long catalogue's bytes then cost a few page faults.
-        adviseHugePages(data.constData(), static_cast<std::size_t>(n));
-    }
+    void resize(qsizetype n) { data.resize(n); }
     void put(const char* bytes, qsizetype n, qsizetype at) {
         std::memcpy(data.data() + at, bytes, static_cast<size_t>(n));
     }

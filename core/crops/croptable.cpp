@@ -1,14 +1,11 @@
 #include "crops/croptable.h"
 
 #include "base/convert.h"
-#include "base/hugepages.h"
 #include "crops/profit.h"
 
 #include <QCollator>
-#include <QThreadPool>
+#include <QHash>
 #include <algorithm>
-#include <atomic>
-#include <future>
 #include <numeric>
 
 namespace tillmark {
@@ -18,9 +15,6 @@ namespace {
 constexpr qsizetype kNameWidth = 20;
 constexpr qsizetype kTimeWidth = 20;
 constexpr qsizetype kLvlNameWidth = 30;
-constexpr int kBackgroundOrderRows = 2000;
-/** How many distinct growth times and level titles a bulk load shares at most. */
-constexpr qsizetype kMaxSharedTexts = 4096;
 
 template <typename T> int compareOptional(const std::optional<T>& a, const std::optional<T>& b) {
     if (!a || !b)
@@ -31,78 +25,57 @@ template <typename T> int compareOptional(const std::optional<T>& a, const std::
 const std::array<QString CropRow::*, 3> kTextFields = {&CropRow::fName, &CropRow::fTime,
                                                        &CropRow::fLvlName};
 
-/** Each text's place in collation order (case significant) among all of them: equal texts share
- *  one, the empty text comes first. Empty when cancelled. */
-std::vector<int> collationRanks(const std::vector<QString>& texts, const QLocale& locale,
-                                const std::atomic<bool>* cancel) {
-    const size_t n = texts.size();
-    // Growth times and level titles repeat from row to row: only the distinct texts are
-    // collated, which keeps few collation keys in memory at a time.
-    QHash<QStringView, int> seen;
-    std::vector<const QString*> distinct;
-    std::vector<int> distinctOf(n);
-    for (size_t i = 0; i < n; ++i) {
-        if (cancel && (i & 0x3FF) == 0 && cancel->load(std::memory_order_relaxed))
-            return {};
-        const QStringView text = texts[i];
-        auto it = seen.find(text);
-        if (it == seen.end()) {
-            it = seen.insert(text, static_cast<int>(distinct.size()));
-            distinct.push_back(&texts[i]);
-        }
-        distinctOf[i] = *it;
-    }
-    seen = {};
-    const size_t m = distinct.size();
-    QCollator collator(locale);
-    collator.setCaseSensitivity(Qt::CaseSensitive);
-    // Collation keys are costly; the texts rarely change after loading, so their order is worked
-    // out once and kept as a rank per row.
-    std::vector<QCollatorSortKey> keys;
-    keys.reserve(m);
-    for (size_t i = 0; i < m; ++i) {
-        if (cancel && (i & 0x3FF) == 0 && cancel->load(std::memory_order_relaxed))
-            return {};
-        keys.push_back(collator.sortKey(*distinct[i]));
-    }
-    auto compare = [&](int a, int b) {
-        const QString& ta = *distinct[static_cast<size_t>(a)];
-        const QString& tb = *distinct[static_cast<size_t>(b)];
-        if (ta.isEmpty() || tb.isEmpty())
-            return ta.isEmpty() ? (tb.isEmpty() ? 0 : -1) : 1;
-        return keys[static_cast<size_t>(a)].compare(keys[static_cast<size_t>(b)]);
-    };
-    std::vector<int> byKey(m);
-    std::iota(byKey.begin(), byKey.end(), 0);
-    std::sort(byKey.begin(), byKey.end(), [&](int a, int b) { return compare(a, b) < 0; });
-    std::vector<int> distinctRank(m);
-    int r = 0;
-    for (size_t i = 0; i < m; ++i) {
-        if (i > 0 && compare(byKey[i - 1], byKey[i]) != 0)
-            ++r;
-        distinctRank[static_cast<size_t>(byKey[i])] = r;
-    }
-    std::vector<int> rank(n);
-    for (size_t i = 0; i < n; ++i)
-        rank[i] = distinctRank[static_cast<size_t>(distinctOf[i])];
-    return rank;
-}
-
 } // namespace
 
-/** The collation order of one text field, worked out on a worker thread over copies. */
-struct CropTable::RankJob {
-    std::vector<QString> texts;
-    QLocale locale;
-    quint64 generation = 0;
-    std::atomic<bool> cancel{false};
-    /** kPending until the worker takes the job (kRunning) or a sort that cannot wait for the
-     *  fields before it takes it over (kTakenOver). */
-    enum State { kPending, kRunning, kTakenOver };
-    std::atomic<int> state{kPending};
-    std::promise<std::vector<int>> promise;
-    std::future<std::vector<int>> result;
-};
+void CropTable::ensureTextRanks(size_t slot) {
+    if (m_rankValid[slot])
+        return;
+    // Growth times and level titles repeat from row to row: each distinct text is collated once,
+    // and each row takes its text's place.
+    QString CropRow::*const member = kTextFields[slot];
+    const size_t n = m_rows.size();
+    QHash<QStringView, int> seen;
+    std::vector<const QString*> distinct;
+    std::vector<int>& rank = m_rank[slot];
+    rank.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        const QString& text = m_rows[i].*member;
+        auto it = seen.constFind(text);
+        if (it == seen.constEnd()) {
+            it = seen.insert(text, static_cast<int>(distinct.size()));
+            distinct.push_back(&text);
+        }
+        rank[i] = *it;
+    }
+    seen = {};
+    // The empty text comes first, the others follow in collation order, case significant; texts
+    // that collate alike share a place.
+    QCollator collator(m_fs.locale);
+    collator.setCaseSensitivity(Qt::CaseSensitive);
+    std::vector<QCollatorSortKey> keys;
+    std::vector<int> order;
+    keys.reserve(distinct.size());
+    order.reserve(distinct.size());
+    std::vector<int> place(distinct.size(), 0);
+    for (const QString* text : distinct) {
+        keys.push_back(collator.sortKey(*text));
+        if (!text->isEmpty())
+            order.push_back(static_cast<int>(keys.size()) - 1);
+    }
+    auto compare = [&](int a, int b) {
+        return keys[static_cast<size_t>(a)].compare(keys[static_cast<size_t>(b)]);
+    };
+    std::sort(order.begin(), order.end(), [&](int a, int b) { return compare(a, b) < 0; });
+    int r = order.size() == distinct.size() ? 0 : 1;
+    for (size_t i = 0; i < order.size(); ++i) {
+        if (i > 0 && compare(order[i - 1], order[i]) != 0)
+            ++r;
+        place[static_cast<size_t>(order[i])] = r;
+    }
+    for (int& row : rank)
+        row = place[static_cast<size_t>(row)];
+    m_rankValid[slot] = true;
+}
 
 QLatin1String cropFieldName(CropField field) {
     switch (field) {
@@ -132,72 +105,10 @@ QLatin1String cropFieldName(CropField field) {
 
 CropTable::CropTable(FormatSettings fs, QObject* parent) : QObject(parent), m_fs(std::move(fs)) {}
 
-CropTable::~CropTable() {
-    // A worker still under way works on its own copies; it only need not finish.
-    for (const auto& job : m_rankJobs)
-        if (job)
-            job->cancel.store(true);
-}
-
-void CropTable::prepareTextOrder() {
-    // A small table orders its texts at the first sort in no time.
-    if (rowCount() < kBackgroundOrderRows)
-        return;
-    std::vector<std::shared_ptr<RankJob>> jobs;
-    for (size_t slot = 0; slot < kTextFields.size(); ++slot) {
-        if (m_rankValid[slot] ||
-            (m_rankJobs[slot] && m_rankJobs[slot]->generation == m_textGeneration[slot]))
-            continue;
-        auto job = std::make_shared<RankJob>();
-        job->texts.reserve(m_rows.size());
-        for (const CropRow& r : m_rows)
-            job->texts.push_back(r.*kTextFields[slot]);
-        job->locale = m_fs.locale;
-        job->generation = m_textGeneration[slot];
-        job->result = job->promise.get_future();
-        if (m_rankJobs[slot])
-            m_rankJobs[slot]->cancel.store(true);
-        m_rankJobs[slot] = job;
-        jobs.push_back(std::move(job));
-    }
-    if (jobs.empty())
-        return;
-    // One field after the other on one worker: the collation keys of one field at a time are
-    // held, and one processor is left to the window.
-    QThreadPool::globalInstance()->start([jobs = std::move(jobs)] {
-        for (const auto& job : jobs) {
-            int pending = RankJob::kPending;
-            if (job->state.compare_exchange_strong(pending, RankJob::kRunning))
-                job->promise.set_value(collationRanks(job->texts, job->locale, &job->cancel));
-            job->texts = {};
-        }
-    });
-}
-
-void CropTable::ensureTextRanks(size_t slot) {
-    if (m_rankValid[slot])
-        return;
-    const std::shared_ptr<RankJob> job = std::exchange(m_rankJobs[slot], nullptr);
-    int pending = RankJob::kPending;
-    // A job the worker has not begun (it is on an earlier field) is not waited for.
-    if (job && job->generation == m_textGeneration[slot] &&
-        !job->state.compare_exchange_strong(pending, RankJob::kTakenOver)) {
-        m_rank[slot] = job->result.get(); // waits when the worker has not finished yet
-    } else {
-        if (job)
-            job->cancel.store(true);
-        std::vector<QString> texts;
-        texts.reserve(m_rows.size());
-        for (const CropRow& r : m_rows)
-            texts.push_back(r.*kTextFields[slot]);
-        m_rank[slot] = collationRanks(texts, m_fs.locale, nullptr);
-    }
-    m_rankValid[slot] = true;
-}
+CropTable::~CropTable() = default;
 
 void CropTable::textChanged(size_t slot) {
     m_rankValid[slot] = false;
-    ++m_textGeneration[slot];
 }
 
 void CropTable::setLevelLimit(int limit) {
@@ -305,6 +216,13 @@ void CropTable::append() {
     setCurrent(rowCount() - 1, -1);
 }
 
+void CropTable::reserve(qsizetype rows) {
+    const auto room = static_cast<size_t>(std::max<qsizetype>(rows, 0));
+    m_rows.reserve(room);
+    m_order.reserve(room);
+    m_levels.reserve(room);
+}
+
 int CropTable::assignFieldText(CropRow& r, CropField field, QStringView text,
                                const FormatSettings& fs) {
     Q_ASSERT(field != CropField::fPrice);
@@ -373,126 +291,6 @@ const QString& CropTable::foldedName(int index) const {
     if (!folded)
         folded = m_rows[storage].fName.toCaseFolded();
     return *folded;
-}
-
-CropTable::BulkAppend::BulkAppend(CropTable& table, qsizetype expectedRows)
-    : m_batch(table), m_table(table), m_firstNew(table.m_rows.size()) {
-    const size_t room = m_firstNew + static_cast<size_t>(std::max<qsizetype>(expectedRows, 0));
-    if (room > table.m_rows.capacity()) {
-        table.m_rows.reserve(room);
-        // The new rows are written once, one after the other, into fresh memory.
-        adviseHugePages(table.m_rows.data() + m_firstNew, (room - m_firstNew) * sizeof(CropRow));
-    }
-    table.m_order.reserve(room);
-    table.m_levels.reserve(room);
-}
-
-CropTable::BulkAppend::~BulkAppend() {
-    CropTable& t = m_table;
-    if (t.m_rows.size() == m_firstNew)
-        return;
-    // What append() and the assignments did row by row, once for all the new rows.
-    for (size_t slot = 0; slot < kTextFields.size(); ++slot)
-        t.textChanged(slot);
-    t.m_eof = false;
-    t.setCurrent(t.rowCount() - 1, -1);
-    if (m_posted)
-        t.notifyRow(t.m_current);
-}
-
-void CropTable::BulkAppend::append() {
-    CropTable& t = m_table;
-    // The cursor leaves its row once, for the first new row; the later ones are not shown to
-    // anyone before the end.
-    if (t.m_rows.size() == m_firstNew)
-        Q_EMIT t.aboutToMove();
-    t.m_order.push_back(static_cast<int>(t.m_rows.size()));
-    CropRow& r = t.m_rows.emplace_back();
-    r.seq = t.m_nextSeq++;
-    t.m_levels.push_back(0);
-}
-
-void CropTable::BulkAppend::appendRowsOf(std::unique_ptr<CropTable> part) {
-    Q_ASSERT(part->m_batchDepth == 0 &&
-             part->m_fs.decimalSeparator == m_table.m_fs.decimalSeparator);
-    CropTable& t = m_table;
-    const size_t count = part->m_rows.size();
-    if (count == 0)
-        return;
-    if (t.m_rows.size() == m_firstNew)
-        Q_EMIT t.aboutToMove();
-    const size_t room = t.m_rows.size() + count;
-    if (room > t.m_rows.capacity()) {
-        t.m_rows.reserve(room);
-        t.m_order.reserve(room);
-        t.m_levels.reserve(room);
-    }
-    for (size_t i = 0; i < count; ++i) {
-        const auto from = static_cast<size_t>(part->m_order[i]);
-        t.m_order.push_back(static_cast<int>(t.m_rows.size()));
-        CropRow& r = t.m_rows.emplace_back(std::move(part->m_rows[from]));
-        r.seq = t.m_nextSeq++;
-        t.m_levels.push_back(part->m_levels[from]);
-    }
-    // The part goes here, its memory with it.
-}
-
-CropRow& CropTable::BulkAppend::row() {
-    Q_ASSERT(m_table.m_rows.size() > m_firstNew);
-    return m_table.m_rows.back();
-}
-
-const CropTable::BulkAppend::SharedText& CropTable::BulkAppend::sharedText(QStringView text,
-                                                                           bool growthTime) {
-    QHash<QStringView, SharedText>& shared = growthTime ? m_sharedTimes : m_sharedTitles;
-    const auto known = shared.constFind(text);
-    if (known != shared.constEnd())
-        return *known;
-    SharedText made{text.toString(),
-                    growthTime ? readBaseGrowHours(text, m_table.m_fs) : std::nullopt};
-    // A catalogue whose texts do not repeat is not worth the table.
-    if (shared.size() >= kMaxSharedTexts) {
-        m_unshared = std::move(made);
-        return m_unshared;
-    }
-    const QStringView key(made.text); // the characters stay where they are as the text moves
-    return *shared.insert(key, std::move(made));
-}
-
-void CropTable::BulkAppend::setFieldText(CropField field, QStringView text) {
-    CropRow& r = row();
-    if (field == CropField::fTime && !text.isEmpty()) {
-        const SharedText& time = sharedText(text.left(kTimeWidth), true);
-        r.fTime = time.text;
-        // The price hook's reading of the time, worked out once for the rows that share it.
-        if (time.hours) {
-            r.baseHours = *time.hours;
-            r.baseHoursOf = time.text;
-            r.baseHoursSeparator = m_table.m_fs.decimalSeparator;
-        }
-        return;
-    }
-    if (field == CropField::fLvlName && !text.isEmpty()) {
-        r.fLvlName = sharedText(text.left(kLvlNameWidth), false).text;
-        return;
-    }
-    assignFieldText(r, field, text, m_table.m_fs);
-    if (field == CropField::fLvl)
-        m_table.m_levels.back() = r.fLvl.value_or(0);
-}
-
-void CropTable::BulkAppend::setShopPrice(std::optional<double> price) {
-    row().fShPrice = price;
-}
-
-void CropTable::BulkAppend::setRenta(std::optional<double> renta) {
-    row().fRenta = renta;
-}
-
-void CropTable::BulkAppend::setPrice(std::optional<double> price, const Settings& settings) {
-    CropRow& r = row();
-    r.fPrice = price;
-    mdMainfPriceChange(r, settings, m_table.m_fs);
 }
 
 void CropTable::setPriceText(QStringView text, const Settings& settings) {
@@ -638,28 +436,6 @@ void CropTable::notifyRow(int index) {
         m_batchDirty = true;
     else
         Q_EMIT rowChanged(index);
-}
-
-void CropTable::takeContents(CropTable& loaded) {
-    Q_ASSERT(m_batchDepth == 0 && loaded.m_batchDepth == 0);
-    Q_EMIT aboutToMove();
-    using std::swap;
-    swap(m_levelLimit, loaded.m_levelLimit);
-    swap(m_rows, loaded.m_rows);
-    swap(m_order, loaded.m_order);
-    swap(m_levels, loaded.m_levels);
-    swap(m_folded, loaded.m_folded);
-    swap(m_visible, loaded.m_visible);
-    swap(m_current, loaded.m_current);
-    swap(m_currentPos, loaded.m_currentPos);
-    swap(m_eof, loaded.m_eof);
-    swap(m_nextSeq, loaded.m_nextSeq);
-    swap(m_rank, loaded.m_rank);
-    swap(m_rankValid, loaded.m_rankValid);
-    swap(m_textGeneration, loaded.m_textGeneration);
-    swap(m_rankJobs, loaded.m_rankJobs);
-    notifyReset();
-    notifyCurrent();
 }
 
 void CropTable::notifyReset() {

@@ -4,11 +4,9 @@
 #include "base/formatsettings.h"
 #include "crops/settings.h"
 
-#include <QHash>
 #include <QObject>
 #include <QString>
 #include <array>
-#include <memory>
 #include <optional>
 #include <vector>
 
@@ -96,6 +94,8 @@ public:
 
     /** Appends a row with every field empty; it becomes the current row. */
     void append();
+    /** Makes room for `rows` rows in all, so that appending that many moves none. */
+    void reserve(qsizetype rows);
 
     /** Field assignment from text to the current row, with the conversion rules and messages of
      *  the table: integers must be decimal, decimals read with the system separator, texts are cut
@@ -120,22 +120,12 @@ public:
      *  stored before the rows are read, as a locate would. */
     void announceMove() { Q_EMIT aboutToMove(); }
 
-    /** Takes over everything `loaded` holds (rows, order, filter, cursor, level limit), as if
-     *  it had been loaded into this table, and tells the views; `loaded` gets this table's
-     *  former contents. Both have the same format settings and neither is inside a batch. */
-    void takeContents(CropTable& loaded);
-
     /** Reorders every row, visible and hidden, by one field: texts by the locale's collation
      *  with case significant, numbers numerically, empty first, ties in creation order;
-     *  descending is the exact reverse of ascending. The current row stays the same row. */
+     *  descending is the exact reverse of ascending. The current row stays the same row. A
+     *  text field's collation order is worked out at its first sort and kept until one of its
+     *  texts changes. */
     void sort(CropField field, bool descending);
-    /** Works out the collation order of the text fields (fName, fTime, fLvlName) on a worker
-     *  thread, over copies of the texts, so that the first sort by a text finds it ready; a sort
-     *  that comes first waits for it. A text assigned meanwhile makes that field's order be
-     *  worked out again when a sort needs it. Does nothing for a table of fewer than 2,000 rows,
-     *  whose first sort orders them in no time. */
-    void prepareTextOrder();
-
     /** fName of the row at list index `index` case-folded, for a case-insensitive comparison;
      *  worked out when first asked for (most tables are never searched) and kept until the name
      *  changes. */
@@ -159,63 +149,6 @@ public:
         CropTable& m_table;
     };
 
-    /** Appends many rows as append(), field assignments and post() for each would, with the same
-     *  conversions and messages, but with the bookkeeping and the signals once at the end. When
-     *  it ends early (an assignment raised an error), the rows begun stay, the last one with the
-     *  fields assigned up to the error, and that row is current: as a row-by-row load leaves
-     *  them. */
-    class BulkAppend {
-    public:
-        /** `expectedRows` is room made beforehand; more rows are still taken. */
-        BulkAppend(CropTable& table, qsizetype expectedRows);
-        ~BulkAppend();
-        BulkAppend(const BulkAppend&) = delete;
-        BulkAppend& operator=(const BulkAppend&) = delete;
-
-        /** A new row with every field empty; the assignments below go to it. */
-        void append();
-        /** As CropTable::setFieldText, for the newest row. */
-        void setFieldText(CropField field, QStringView text);
-        /** As CropTable::setShopPrice, for the newest row. */
-        void setShopPrice(std::optional<double> price);
-        /** As CropTable::setRenta, for the newest row. */
-        void setRenta(std::optional<double> renta);
-        /** As CropTable::setPrice (the price hook included), for the newest row. */
-        void setPrice(std::optional<double> price, const Settings& settings);
-        /** As CropTable::post: the newest row is stored (views hear of it at the end). */
-        void post() { m_posted = true; }
-        /** Appends every row of `part` (loaded, with the same format settings, outside a
-         *  batch), in its order, as if each had been appended here with the same fields, and
-         *  ends the part. The rows count as stored only after post(). Lets parts of a long file
-         *  be read side by side, each into a table of its own. */
-        void appendRowsOf(std::unique_ptr<CropTable> part);
-
-    private:
-        CropRow& row();
-        /** A text kept once for the rows that hold it; a growth time with its reading in
-         *  hours, where it reads (see readBaseGrowHours). */
-        struct SharedText {
-            QString text;
-            std::optional<double> hours;
-        };
-        /** One text for equal growth times (`growthTime`) or level titles, which repeat from
-         *  row to row, rather than an allocation for each row; valid until the next call. */
-        const SharedText& sharedText(QStringView text, bool growthTime);
-
-        // Declared first: its end, after the bookkeeping, sends the signals.
-        BatchUpdate m_batch;
-        CropTable& m_table;
-        size_t m_firstNew;
-        /** Whether any new row was stored. */
-        bool m_posted = false;
-        /** The growth times and the level titles shared so far, each keyed by a view of its own
-         *  characters. */
-        QHash<QStringView, SharedText> m_sharedTimes;
-        QHash<QStringView, SharedText> m_sharedTitles;
-        /** The last text that found no room among them. */
-        SharedText m_unshared;
-    };
-
 Q_SIGNALS:
     /** The set or order of visible rows changed. */
     void reset();
@@ -227,7 +160,6 @@ Q_SIGNALS:
     void aboutToMove();
 
 private:
-    struct RankJob;
     size_t storageOf(int index) const {
         return static_cast<size_t>(m_order[static_cast<size_t>(index)]);
     }
@@ -269,10 +201,6 @@ private:
     std::array<std::vector<int>, 3> m_rank;
     /** Whether m_rank of each text field still matches the texts. */
     std::array<bool, 3> m_rankValid{};
-    /** Counts the changes of each text field, so that a worker's order of older texts is not
-     *  taken. */
-    std::array<quint64, 3> m_textGeneration{};
-    std::array<std::shared_ptr<RankJob>, 3> m_rankJobs;
     int m_batchDepth = 0;
     bool m_batchDirty = false;
     bool m_batchMoved = false;

@@ -2,11 +2,10 @@
 
 #include "base/barfield.h"
 #include "base/convert.h"
-#include "base/lineviews.h"
 #include "base/textfile.h"
 
 #include <QDir>
-#include <algorithm>
+#include <optional>
 
 namespace tillmark {
 
@@ -15,52 +14,23 @@ namespace {
 constexpr int kAllLevels = 22;
 constexpr qsizetype kRestWidth = 100;
 
-template <typename Lines> PriceLines convertLines(Lines& lines, const FormatSettings& fs) {
-    PriceLines converted;
-    const qsizetype count = lines.count();
-    const std::optional<QStringView> first = lines.next();
-    if (!first)
-        return converted;
-    converted.settingsLine = first->toString();
-    converted.prices.reserve(static_cast<size_t>(count - 1));
-    const QLatin1String field = cropFieldName(CropField::fPrice);
-    while (const std::optional<QStringView> line = lines.next()) {
-        // An empty line empties the price.
-        if (line->isEmpty()) {
-            converted.prices.emplace_back();
-            continue;
-        }
-        try {
-            converted.prices.emplace_back(fileStrToFloatField(*line, field, fs));
-        } catch (...) {
-            // The lines after it are never applied.
-            converted.badPrice = std::current_exception();
-            break;
-        }
-    }
-    return converted;
-}
-
 } // namespace
 
-std::optional<PriceLines> readPriceLines(const QString& dir, const FormatSettings& fs) {
+LoadOutcome LoadPrices(CropTable& table, Settings& settings, const QString& dir) {
     const auto bytes =
         readFileBytes(QDir(dir).filePath(QLatin1String(kPricesFileName)), kLineFileLimits);
     if (!bytes)
-        return std::nullopt;
+        return LoadOutcome::FileMissing;
     Cp1251Lines lines(*bytes);
-    return convertLines(lines, fs);
-}
-
-void applyConvertedPrices(CropTable& table, Settings& settings, const PriceLines& lines) {
     CropTable::BatchUpdate batch(table);
-    const QStringView first = lines.settingsLine;
     int levelLimit = 10;
-    if (!first.contains(QLatin1Char('|'))) {
+    const std::optional<QStringView> first = lines.next();
+    if (!first || !first->contains(QLatin1Char('|'))) {
+        // No settings line: the first line is not a price either.
         settings.Poliv = settings.ResID1 = settings.ResID2 = settings.ResID3 = 0;
         settings.ResProc1 = settings.ResProc2 = settings.ResProc3 = 0;
     } else {
-        QStringView rest = first;
+        QStringView rest = *first;
         levelLimit = strToInt(takeBarField(rest, kRestWidth));
         for (int* value : {&settings.Poliv, &settings.ResID1, &settings.ResID2, &settings.ResID3,
                            &settings.ResProc1, &settings.ResProc2, &settings.ResProc3})
@@ -75,13 +45,19 @@ void applyConvertedPrices(CropTable& table, Settings& settings, const PriceLines
     // Line k + 1 to the k-th visible row, as the cursor would walk them, without moving it for
     // each; a line that fails leaves the cursor on its row, as such a walk would.
     const std::vector<int>& rows = table.visibleRows();
-    const size_t lineCount = lines.prices.size() + (lines.badPrice ? 1 : 0);
-    const size_t priced = std::min(rows.size(), lineCount);
-    for (size_t pos = 0; pos < priced; ++pos) {
+    const FormatSettings& fs = table.formatSettings();
+    const QLatin1String field = cropFieldName(CropField::fPrice);
+    for (size_t pos = 0; pos < rows.size(); ++pos) {
+        const std::optional<QStringView> line = lines.next();
+        if (!line)
+            break;
         try {
-            if (pos == lines.prices.size())
-                std::rethrow_exception(lines.badPrice);
-            table.setPriceAt(rows[pos], lines.prices[pos], settings);
+            // An empty line empties the price.
+            table.setPriceAt(rows[pos],
+                             line->isEmpty() ? std::nullopt
+                                             : std::optional<double>(
+                                                   fileStrToFloatField(*line, field, fs)),
+                             settings);
         } catch (...) {
             table.moveToVisible(static_cast<int>(pos));
             throw;
@@ -90,27 +66,6 @@ void applyConvertedPrices(CropTable& table, Settings& settings, const PriceLines
     settings.LvlLimit = levelLimit;
     table.setLevelLimit(levelLimit);
     table.first();
-}
-
-void applyPriceLines(CropTable& table, Settings& settings, const QStringList& lines) {
-    HeldLines held(lines);
-    applyConvertedPrices(table, settings, convertLines(held, table.formatSettings()));
-}
-
-void applyPriceText(CropTable& table, Settings& settings, QStringView text) {
-    HeldLines lines(splitLineViews(text));
-    applyConvertedPrices(table, settings, convertLines(lines, table.formatSettings()));
-}
-
-LoadOutcome LoadPrices(CropTable& table, Settings& settings, const QString& dir) {
-    return LoadPrices(table, settings, readPriceLines(dir, table.formatSettings()));
-}
-
-LoadOutcome LoadPrices(CropTable& table, Settings& settings,
-                       const std::optional<PriceLines>& lines) {
-    if (!lines)
-        return LoadOutcome::FileMissing;
-    applyConvertedPrices(table, settings, *lines);
     return LoadOutcome::Done;
 }
 

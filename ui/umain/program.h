@@ -8,42 +8,10 @@
 #include "upref/tfmpref.h"
 
 #include <memory>
-#include <thread>
 
 class QApplication;
 
 namespace tillmark {
-
-class CropTableReading;
-class SingleInstance;
-
-/** The executable's folder (links followed), as QCoreApplication::applicationDirPath gives it on
- *  Linux, but known before the application exists; empty without /proc. */
-QString executableDir();
-
-/** The first steps of a start, taken before the application exists, so that the program's files
- *  are read while Qt connects to the display: the program directory (the executable's), its
- *  lock, and for the copy that takes the lock the catalogue and the prices
- *  read ahead. Reading writes nothing, so a start that goes no further only drops what it read.
- *  Where the executable's folder cannot be known before the application (no /proc), nothing is
- *  done here and runProgram takes these steps itself. */
-class ProgramStart {
-public:
-    ProgramStart();
-    ~ProgramStart();
-    ProgramStart(const ProgramStart&) = delete;
-    ProgramStart& operator=(const ProgramStart&) = delete;
-
-private:
-    friend int runProgram(QApplication& app, ProgramStart& start);
-    void begin(const QString& programDir);
-
-    QString m_programDir;
-    FormatSettings m_fs;
-    std::unique_ptr<SingleInstance> m_instance;
-    std::unique_ptr<CropTableReading> m_crops;
-    std::jthread m_fontConfig;
-};
 
 class Program {
 public:
@@ -64,9 +32,9 @@ private:
     std::unique_ptr<TfmNoteEdit> m_fmNoteEdit;
 };
 
-/** The program's run in the application already constructed, after `start` (made before it):
- *  one copy per program directory, the windows for the executable's directory, the first
- *  activation's start-up load, the event loop. Returns the exit code. */
-int runProgram(QApplication& app, ProgramStart& start);
+/** The program's run in the application already constructed: one copy per program directory,
+ *  the windows for the executable's directory, the first activation's start-up load, the event
+ *  loop. Returns the exit code. */
+int runProgram(QApplication& app);
 
 } // namespace tillmark

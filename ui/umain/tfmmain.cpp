@@ -59,10 +59,6 @@ constexpr int kLinkStripHeight = 32;
 constexpr int kIdSortPosition = 7;
 // Start-up sort state: the first click sorts ascending whichever column it hits.
 constexpr int kStartSortCol = 6;
-/** How long after the catalogue has been read the collation order of its texts is begun on a
- *  worker: after the window's first picture, which it would otherwise slow down, and before a
- *  player gets to a title click (a sort that comes first works the order out itself). */
-constexpr int kTextOrderDelayMs = 500;
 
 const QColor kLinkColour(240, 200, 36);
 const QColor kLinkHoverColour(0, 0, 255); // clBlue
@@ -299,11 +295,6 @@ void TfmMain::setNoteEditDialog(std::function<TfmNoteEdit*()> make) {
         m_planPage->setNoteEditDialog(m_makeNoteEdit);
     if (m_schedulePage && m_makeNoteEdit)
         m_schedulePage->setNoteEditDialog(m_makeNoteEdit());
-}
-
-void TfmMain::readCropsAhead(std::unique_ptr<CropTableReading> reading) {
-    Q_ASSERT(m_state == StartupState::Created);
-    m_cropsAhead = std::move(reading);
 }
 
 void TfmMain::LoadNotes() {
@@ -585,21 +576,12 @@ void TfmMain::FormActivate() {
         // The grid's sort state: the first title click sorts ascending, whichever column.
         m_sortDesc = false;
         m_sortCol = kStartSortCol;
-        // Loaded ahead while the window was built, or now.
-        const std::unique_ptr<CropTableReading> ahead = std::move(m_cropsAhead);
-        const LoadOutcome catalogue =
-            ahead ? ahead->takeCatalogue(m_mdMain) : LoadCatalogue(m_mdMain, m_programDir);
-        if (catalogue == LoadOutcome::FileMissing) {
+        if (LoadCatalogue(m_mdMain, m_programDir) == LoadOutcome::FileMissing) {
             fileMissing = true;
             MessageBox::error(QString::fromUtf16(kCatalogueMissingMessage), this);
             return;
         }
-        // The texts stay as loaded, so their collation order can be worked out while the
-        // player looks.
-        QTimer::singleShot(kTextOrderDelayMs, this, [this] { m_mdMain.prepareTextOrder(); });
-        const LoadOutcome prices =
-            ahead ? ahead->takePrices(m_settings) : LoadPrices(m_mdMain, m_settings, m_programDir);
-        if (prices == LoadOutcome::FileMissing) {
+        if (LoadPrices(m_mdMain, m_settings, m_programDir) == LoadOutcome::FileMissing) {
             fileMissing = true;
             MessageBox::error(QString::fromUtf16(kPricesMissingMessage), this);
             return;
@@ -610,8 +592,6 @@ void TfmMain::FormActivate() {
         LoadNotes();
         completed = true;
     });
-    // A load stopped early leaves what was read ahead unused.
-    m_cropsAhead.reset();
     // A close during the load (from a signal while one of its boxes was open) has already ended
     // the run.
     if (m_state == StartupState::Loading)

@@ -11,7 +11,6 @@
 #include "common/soundeffectplayer.h"
 #include "crops/croptable.h"
 #include "crops/settings.h"
-#include "crops/tablereading.h"
 #include "reminders/notesstore.h"
 #include "reminders/reminders.h"
 #include "reminders/timerlist.h"
@@ -70,11 +69,6 @@ public:
     /** Why the window could not be created (the sound file "Beep.wav" does not open); empty when
      *  it was. The program then shows it and ends before reading anything. */
     const QString& creationError() const { return m_creationError; }
-
-    /** The catalogue and the price file as loaded ahead for the start-up load (a long catalogue
-     *  takes longer to read than the window takes to be built); started for this window's
-     *  program directory and format settings. Without it the load reads them itself. */
-    void readCropsAhead(std::unique_ptr<CropTableReading> reading);
 
     const QString& programDir() const { return m_programDir; }
     const FormatSettings& formatSettings() const { return m_fs; }
@@ -235,7 +229,6 @@ private:
     bool m_orderPageStarted = false;
     std::optional<DateTimeValue> m_scheduleStart;
     QString m_memo;
-    std::unique_ptr<CropTableReading> m_cropsAhead;
     // The reminders the load dropped as due, until the window has told of them.
     std::vector<MissedReminder> m_missed;
 

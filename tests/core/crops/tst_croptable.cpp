@@ -1,6 +1,7 @@
 // The crop table: catalogue lines, the level filter, the cursor, the sort and the locate.
 #include "base/error.h"
 #include "base/textfile.h"
+#include "cataloguelines.h"
 #include "crops/catalogue.h"
 #include "crops/croptable.h"
 #include "testsupport.h"
@@ -58,12 +59,11 @@ QString catalogue(int lines, int badLine, const QString& bad, const QString& end
     return text;
 }
 
-/** The same text row by row through the table's own operations, as a maintainer would read it
- *  without the bulk path. */
-void loadRowByRow(CropTable& t, const QString& text) {
-    CropTable::BatchUpdate batch(t);
-    for (const QString& line : splitLines(text))
-        loadCatalogueLine(t, line);
+/** LoadCatalogue of a program directory whose Data.kvt holds `text` in Windows-1251. */
+void loadFile(CropTable& t, const QString& text) {
+    QTemporaryDir dir;
+    test::writeFile(dir.filePath(u"Data.kvt"_qs), encodeCp1251(text));
+    QCOMPARE(LoadCatalogue(t, dir.path()), LoadOutcome::Done);
 }
 
 } // namespace
@@ -184,179 +184,107 @@ private Q_SLOTS:
         QCOMPARE(names(t).mid(0, 2), (QStringList{u"Морковь"_qs, u"Салат"_qs}));
     }
 
-    // The one-pass load and the row-by-row load give the same rows, fields, cursor and messages,
-    // also when a line in the middle of a long catalogue fails: the rows before it stay, with
-    // the failing line's row as far as it got.
-    void bulkLoadAsRowByRow_data() {
+    // The file's load and the row-by-row load of its lines give the same rows, fields, cursor
+    // and messages, also when a line fails: the rows before it stay, with the failing line's
+    // row as far as it got. Views hear of the load once, not once a row.
+    void theFileLoadsAsRowByRow_data() {
         QTest::addColumn<bool>("pointSystem");
+        QTest::addColumn<int>("badAt");
         QTest::addColumn<QString>("bad");
         QTest::addColumn<QString>("error");
         QTest::addColumn<QString>("lineEnd");
+        QTest::addColumn<bool>("finalLineEnd");
         const QString none;
         for (bool point : {false, true}) {
             const char* system = point ? "point system" : "comma system";
-            QTest::addRow("%s, every line reads", system) << point << none << none << u"\r\n"_qs;
-            QTest::addRow("%s, lone CR line ends", system) << point << none << none << u"\r"_qs;
+            QTest::addRow("%s, every line reads", system)
+                << point << -1 << none << none << u"\r\n"_qs << true;
+            QTest::addRow("%s, lone CR line ends", system)
+                << point << -1 << none << none << u"\r"_qs << true;
+            QTest::addRow("%s, line feeds alone, none after the last line", system)
+                << point << -1 << none << none << u"\n"_qs << false;
             QTest::addRow("%s, a letter in the area", system)
-                << point << u"3001|Лук|7|1|072:00|x2|5|1|T|"_qs
-                << u"'x2' is not a valid integer value for field 'fField'"_qs << u"\n"_qs;
+                << point << 3000 << u"3001|Лук|7|1|072:00|x2|5|1|T|"_qs
+                << u"'x2' is not a valid integer value for field 'fField'"_qs << u"\n"_qs << true;
             QTest::addRow("%s, two separators in the shop price", system)
-                << point << u"3001|Лук|7,5,1|1|072:00|2|5|1|T|"_qs
+                << point << 3000 << u"3001|Лук|7,5,1|1|072:00|2|5|1|T|"_qs
                 << (point ? u"'7.5.1' is not a valid floating point value for field 'fShPrice'"_qs
                           : u"'7,5,1' is not a valid floating point value for field 'fShPrice'"_qs)
-                << u"\r\n"_qs;
+                << u"\r\n"_qs << true;
             QTest::addRow("%s, a point and a comma in the profitability", system)
-                << point << u"3001|Лук|7|1.2,5|072:00|2|5|1|T|"_qs
+                << point << 3000 << u"3001|Лук|7|1.2,5|072:00|2|5|1|T|"_qs
                 << (point ? u"'1.2.5' is not a valid floating point value for field 'fRenta'"_qs
                           : u"'1.2,5' is not a valid floating point value for field 'fRenta'"_qs)
-                << u"\r\n"_qs;
+                << u"\r\n"_qs << true;
             QTest::addRow("%s, a level beyond 32 bits", system)
-                << point << u"3001|Лук|7|1|072:00|2|5|2147483648|T|"_qs
-                << u"'2147483648' is not a valid integer value for field 'fLvl'"_qs << u"\r\n"_qs;
+                << point << 3000 << u"3001|Лук|7|1|072:00|2|5|2147483648|T|"_qs
+                << u"'2147483648' is not a valid integer value for field 'fLvl'"_qs << u"\r\n"_qs
+                << true;
+            QTest::addRow("%s, the first line fails", system)
+                << point << 0 << u"1|Лук|7|1|072:00|x1|5|1|T|"_qs
+                << u"'x1' is not a valid integer value for field 'fField'"_qs << u"\r\n"_qs << true;
+            QTest::addRow("%s, the last line fails, no line end after it", system)
+                << point << 4999 << u"5000|Лук|7|1|072:00|2|5|1,5|T|"_qs
+                << u"'1,5' is not a valid integer value for field 'fLvl'"_qs << u"\r\n"_qs << false;
         }
     }
-    void bulkLoadAsRowByRow() {
+    void theFileLoadsAsRowByRow() {
         QFETCH(bool, pointSystem);
+        QFETCH(int, badAt);
         QFETCH(QString, bad);
         QFETCH(QString, error);
         QFETCH(QString, lineEnd);
-        const QString text = catalogue(5000, bad.isEmpty() ? -1 : 3000, bad, lineEnd);
+        QFETCH(bool, finalLineEnd);
+        QString text = catalogue(5000, badAt, bad, lineEnd);
+        if (!finalLineEnd)
+            text.chop(lineEnd.size());
         const FormatSettings fs =
             pointSystem ? FormatSettings::withPoint() : FormatSettings::russian();
-        CropTable bulk(fs), byRow(fs);
-        QSignalSpy resets(&bulk, &CropTable::reset);
-        QSignalSpy moves(&bulk, &CropTable::currentChanged);
-        QCOMPARE(test::errorOf([&] { loadCatalogueText(bulk, text); }), error);
-        QCOMPARE(test::errorOf([&] { loadRowByRow(byRow, text); }), error);
-        QCOMPARE(bulk.rowCount(), bad.isEmpty() ? 5000 : 3001);
-        QCOMPARE(test::tableState(bulk), test::tableState(byRow));
-        // Views hear of it once, not once a row.
-        QCOMPARE(resets.count(), 1);
+        CropTable fromFile(fs), byRow(fs);
+        QSignalSpy resets(&fromFile, &CropTable::reset);
+        QSignalSpy moves(&fromFile, &CropTable::currentChanged);
+        QSignalSpy rowByRowResets(&byRow, &CropTable::reset);
+        QCOMPARE(test::errorOf([&] { loadFile(fromFile, text); }), error);
+        QCOMPARE(test::errorOf([&] { loadCatalogueText(byRow, text); }), error);
+        QCOMPARE(fromFile.rowCount(), badAt < 0 ? 5000 : badAt + 1);
+        QCOMPARE(test::tableState(fromFile), test::tableState(byRow));
+        // No reset when not a row was stored (the first line failed), else one.
+        QCOMPARE(resets.count(), rowByRowResets.count());
+        QCOMPARE(resets.count(), badAt == 0 ? 0 : 1);
         QCOMPARE(moves.count(), 1);
         // And the tables go on alike: filtered, walked, sorted, searched.
-        for (CropTable* t : {&bulk, &byRow}) {
+        for (CropTable* t : {&fromFile, &byRow}) {
             t->setLevelLimit(12);
             t->first();
             t->next();
             t->sort(CropField::fLvlName, true);
             t->locateName(u"саЛ"_qs);
         }
-        QCOMPARE(test::tableState(bulk), test::tableState(byRow));
-    }
-
-    // A long file read in runs of lines side by side gives the rows, cursor and message of one
-    // reader going through it: a failing line keeps the rows before it, from every earlier run,
-    // and drops the later runs; the earliest of two failing lines is the one raised.
-    void aCatalogueReadInRunsReadsAsOneReader_data() {
-        QTest::addColumn<int>("parts");
-        QTest::addColumn<QList<int>>("badLines");
-        QTest::addColumn<QString>("lineEnd");
-        QTest::addColumn<bool>("finalLineEnd");
-        QTest::addRow("two runs, every line reads") << 2 << QList<int>{} << u"\r\n"_qs << true;
-        QTest::addRow("four runs, no line end at the end")
-            << 4 << QList<int>{} << u"\r\n"_qs << false;
-        QTest::addRow("seven runs, line feeds alone") << 7 << QList<int>{} << u"\n"_qs << true;
-        QTest::addRow("lone CR line ends: one run") << 4 << QList<int>{} << u"\r"_qs << true;
-        QTest::addRow("fails in the first run") << 4 << QList<int>{100} << u"\r\n"_qs << true;
-        QTest::addRow("fails in a middle run") << 4 << QList<int>{3000} << u"\r\n"_qs << true;
-        QTest::addRow("fails at the last line") << 3 << QList<int>{4999} << u"\n"_qs << false;
-        QTest::addRow("fails at the first line") << 4 << QList<int>{0} << u"\r\n"_qs << true;
-        QTest::addRow("two fail, a later run's first")
-            << 4 << QList<int>{4500, 2600} << u"\r\n"_qs << true;
-        // Every line a run's first, and runs left without a line.
-        QTest::addRow("more runs than lines") << 16 << QList<int>{} << u"\r\n"_qs << true;
-    }
-    void aCatalogueReadInRunsReadsAsOneReader() {
-        QFETCH(int, parts);
-        QFETCH(QList<int>, badLines);
-        QFETCH(QString, lineEnd);
-        QFETCH(bool, finalLineEnd);
-        const int count = parts == 16 ? 5 : 5000;
-        QStringList lines = splitLines(catalogue(count, -1, QString(), lineEnd));
-        for (int bad : badLines)
-            lines[bad] = u"%1|Лук|7|1|072:00|x%1|5|1|T|"_qs.arg(bad + 1);
-        QString text = lines.join(lineEnd);
-        if (finalLineEnd)
-            text += lineEnd;
-        const int firstBad =
-            badLines.isEmpty() ? -1 : *std::min_element(badLines.begin(), badLines.end());
-        const QString error =
-            firstBad < 0
-                ? QString()
-                : u"'x%1' is not a valid integer value for field 'fField'"_qs.arg(firstBad + 1);
-
-        const FormatSettings fs = FormatSettings::russian();
-        CropTable inRuns(fs), inOneRun(fs), byRow(fs);
-        QSignalSpy resets(&inRuns, &CropTable::reset);
-        QSignalSpy moves(&inRuns, &CropTable::currentChanged);
-        QSignalSpy oneRunResets(&inOneRun, &CropTable::reset);
-        QSignalSpy oneRunMoves(&inOneRun, &CropTable::currentChanged);
-        const QByteArray bytes = encodeCp1251(text);
-        QCOMPARE(test::errorOf([&] { loadCatalogueBytes(inRuns, bytes, parts); }), error);
-        QCOMPARE(test::errorOf([&] { loadCatalogueBytes(inOneRun, bytes, 1); }), error);
-        QCOMPARE(test::errorOf([&] { loadRowByRow(byRow, text); }), error);
-        QCOMPARE(inRuns.rowCount(), firstBad < 0 ? count : firstBad + 1);
-        QCOMPARE(test::tableState(inRuns), test::tableState(byRow));
-        // Views hear of it as they do of one reader.
-        QCOMPARE(resets.count(), oneRunResets.count());
-        QCOMPARE(moves.count(), oneRunMoves.count());
-        QCOMPARE(moves.count(), 1);
-        for (CropTable* t : {&inRuns, &byRow}) {
-            t->setLevelLimit(12);
-            t->sort(CropField::fTime, false);
-        }
-        QCOMPARE(test::tableState(inRuns), test::tableState(byRow));
-    }
-
-    // A catalogue file of some megabytes, as the program reads it (in runs where there are
-    // processors for them), with a line failing late in it.
-    void aLongCatalogueFileLoadsAsOneReaderReadsIt() {
-        const QString text =
-            catalogue(40000, 31000, u"31001|Лук|7|1|072:00|2|5|1,5|T|"_qs, u"\r\n"_qs);
-        QTemporaryDir dir;
-        const QByteArray bytes = encodeCp1251(text);
-        QVERIFY(bytes.size() > 2 << 20);
-        test::writeFile(dir.filePath(u"Data.kvt"_qs), bytes);
-        const FormatSettings fs = FormatSettings::russian();
-        CropTable fromFile(fs), byRow(fs);
-        const QString error = u"'1,5' is not a valid integer value for field 'fLvl'"_qs;
-        QCOMPARE(test::errorOf([&] { LoadCatalogue(fromFile, dir.path()); }), error);
-        QCOMPARE(test::errorOf([&] { loadRowByRow(byRow, text); }), error);
-        QCOMPARE(fromFile.rowCount(), 31001);
         QCOMPARE(test::tableState(fromFile), test::tableState(byRow));
     }
 
-    void aBulkLoadAddsToRowsThereAlready_data() {
-        QTest::addColumn<int>("runs");
-        QTest::newRow("in one pass") << 0;
-        QTest::newRow("in three runs of lines") << 3;
-    }
-    void aBulkLoadAddsToRowsThereAlready() {
-        QFETCH(int, runs);
+    void aLoadAddsToRowsThereAlready() {
         const FormatSettings fs = FormatSettings::russian();
-        CropTable bulk(fs), byRow(fs);
-        for (CropTable* t : {&bulk, &byRow}) {
+        CropTable fromFile(fs), byRow(fs);
+        for (CropTable* t : {&fromFile, &byRow}) {
             load(*t, {u"7|Тыква|5|0|010:00|1|1|1|T|"_qs, u"8|Арбуз|5|0|010:00|1|1|1|T|"_qs});
             t->setLevelLimit(22);
             t->sort(CropField::fName, false);
         }
-        const QString text = catalogue(runs > 0 ? 500 : 50, -1, QString());
-        if (runs > 0)
-            loadCatalogueBytes(bulk, encodeCp1251(text), runs);
-        else
-            loadCatalogueText(bulk, text);
-        loadRowByRow(byRow, text);
-        QCOMPARE(test::tableState(bulk), test::tableState(byRow));
-        bulk.sort(CropField::fTime, false);
+        const QString text = catalogue(50, -1, QString());
+        loadFile(fromFile, text);
+        loadCatalogueText(byRow, text);
+        QCOMPARE(test::tableState(fromFile), test::tableState(byRow));
+        fromFile.sort(CropField::fTime, false);
         byRow.sort(CropField::fTime, false);
-        QCOMPARE(test::tableState(bulk), test::tableState(byRow));
+        QCOMPARE(test::tableState(fromFile), test::tableState(byRow));
     }
 
     void anEmptyCatalogueAddsNothingAndSaysNothing() {
         CropTable t(FormatSettings::russian());
         QSignalSpy resets(&t, &CropTable::reset);
         QSignalSpy moves(&t, &CropTable::currentChanged);
-        loadCatalogueText(t, QString());
+        loadFile(t, QString());
         QCOMPARE(t.rowCount(), 0);
         QCOMPARE(resets.count(), 0);
         QCOMPARE(moves.count(), 0);
@@ -536,15 +464,18 @@ private Q_SLOTS:
         QCOMPARE(rows.count(), 0);
     }
 
-    void aTextOrderWorkedOutAheadSortsAsOneWorkedOutAtTheSort_data() {
-        QTest::addColumn<bool>("renamed");
-        QTest::newRow("texts as loaded") << false;
-        QTest::newRow("a name changed after the order was worked out") << true;
+    // A sort by a text is the collation's order, case significant, empty first, ties in
+    // catalogue order; the order worked out at the first sort is kept only while the texts stay:
+    // a text changed after it, or a row appended, sorts by what the rows hold now.
+    void aTextSortFollowsTheCollationAndTheTextsAsTheyStand_data() {
+        QTest::addColumn<int>("change");
+        QTest::newRow("texts as loaded") << 0;
+        QTest::newRow("a text changed after the first sort") << 1;
+        QTest::newRow("a row appended after the first sort") << 2;
     }
-    void aTextOrderWorkedOutAheadSortsAsOneWorkedOutAtTheSort() {
-        QFETCH(bool, renamed);
-        // Above the size from which the order is worked out ahead; names that differ in case,
-        // in ё and е, and empty ones.
+    void aTextSortFollowsTheCollationAndTheTextsAsTheyStand() {
+        QFETCH(int, change);
+        // Texts that differ in case, in ё and е, and empty ones, many repeated.
         const QStringList pool = {u"яблоко"_qs, u"Яблоко"_qs, u"арбуз"_qs, u"Арбуз"_qs,
                                   u"ёж"_qs,     u"еж"_qs,     u"Ель"_qs,   QString()};
         QStringList lines;
@@ -557,46 +488,53 @@ private Q_SLOTS:
                          .arg(pool[(id / 3) % pool.size()]);
         }
         const FormatSettings fs = FormatSettings::russian();
-        CropTable ahead(fs), atSort(fs);
-        load(ahead, lines);
-        load(atSort, lines);
-        ahead.prepareTextOrder();
-        for (CropTable* t : {&ahead, &atSort}) {
-            t->setLevelLimit(22);
-            t->first();
-            if (renamed) {
-                t->moveToVisible(4);
-                t->setFieldText(CropField::fName, u"Ааа"_qs);
-            }
+        CropTable t(fs);
+        load(t, lines);
+        t.setLevelLimit(22);
+        const std::array<CropField, 3> fields = {CropField::fName, CropField::fTime,
+                                                 CropField::fLvlName};
+        for (CropField field : fields)
+            t.sort(field, false);
+        if (change == 1) {
+            t.first();
+            t.moveToVisible(4);
+            t.setFieldText(CropField::fName, u"Ааа"_qs);
+            t.setFieldText(CropField::fTime, u"000:01"_qs);
+            t.setFieldText(CropField::fLvlName, u"Яя"_qs);
+        } else if (change == 2) {
+            loadCatalogueLine(t, u"2501|Абв|1|0|999:00|1|1|1|Ааа|"_qs);
         }
-        for (CropField field : {CropField::fName, CropField::fTime, CropField::fLvlName}) {
-            for (bool descending : {false, true}) {
-                ahead.sort(field, descending);
-                atSort.sort(field, descending);
-                QList<int> a, b;
-                for (int i = 0; i < ahead.rowCount(); ++i) {
-                    a << *ahead.row(i).fID;
-                    b << *atSort.row(i).fID;
-                }
-                QCOMPARE(a, b);
-            }
-        }
-        // And the order is the collation's, with ties in catalogue order.
-        ahead.sort(CropField::fName, false);
         QCollator collator(fs.locale);
         collator.setCaseSensitivity(Qt::CaseSensitive);
-        for (int i = 1; i < ahead.rowCount(); ++i) {
-            const CropRow& p = ahead.row(i - 1);
-            const CropRow& r = ahead.row(i);
-            const int c = p.fName.isEmpty() || r.fName.isEmpty()
-                              ? (p.fName.isEmpty() ? (r.fName.isEmpty() ? 0 : -1) : 1)
-                              : collator.compare(p.fName, r.fName);
-            QVERIFY2(c < 0 || (c == 0 && *p.fID < *r.fID),
-                     qPrintable(p.fName + u" / "_qs + r.fName));
+        for (CropField field : fields) {
+            t.sort(field, false);
+            QStringList ascending;
+            for (int i = 0; i < t.rowCount(); ++i)
+                ascending << QString::number(*t.row(i).fID);
+            for (int i = 1; i < t.rowCount(); ++i) {
+                const CropRow& p = t.row(i - 1);
+                const CropRow& r = t.row(i);
+                const QString& a = field == CropField::fName   ? p.fName
+                                   : field == CropField::fTime ? p.fTime
+                                                               : p.fLvlName;
+                const QString& b = field == CropField::fName   ? r.fName
+                                   : field == CropField::fTime ? r.fTime
+                                                               : r.fLvlName;
+                const int c = a.isEmpty() || b.isEmpty()
+                                  ? (a.isEmpty() ? (b.isEmpty() ? 0 : -1) : 1)
+                                  : collator.compare(a, b);
+                QVERIFY2(c < 0 || (c == 0 && *p.fID < *r.fID), qPrintable(a + u" / "_qs + b));
+            }
+            // Descending is the exact reverse.
+            t.sort(field, true);
+            QStringList descending;
+            for (int i = t.rowCount() - 1; i >= 0; --i)
+                descending << QString::number(*t.row(i).fID);
+            QCOMPARE(descending, ascending);
         }
-        QCOMPARE(ahead.row(0).fName, QString());
-        if (renamed)
-            QVERIFY(names(ahead).contains(u"Ааа"_qs));
+        QCOMPARE(t.rowCount(), change == 2 ? 2501 : 2500);
+        if (change == 1)
+            QVERIFY(names(t).contains(u"Ааа"_qs));
     }
 };
 

@@ -1,6 +1,7 @@
 // What each crop earns for a player who harvests only at visits every N hours.
 #include "base/datetimetext.h"
 #include "base/error.h"
+#include "cataloguelines.h"
 #include "crops/catalogue.h"
 #include "crops/harvestplan.h"
 #include "crops/profit.h"

@@ -2,6 +2,7 @@
 #include "base/convert.h"
 #include "base/error.h"
 #include "base/textfile.h"
+#include "cataloguelines.h"
 #include "crops/catalogue.h"
 #include "crops/pricefile.h"
 #include "crops/profit.h"
@@ -21,6 +22,17 @@ void loadRows(CropTable& t, int n, int level = 1) {
         loadCatalogueLine(t, QStringLiteral("%1|C%1|%1|1|010:00|1|5|%2|T|").arg(id).arg(level));
 }
 
+/** LoadPrices of a program directory whose Prices.old holds the lines, each followed by CR LF,
+ *  in Windows-1251. */
+void loadPriceLines(CropTable& t, Settings& s, const QStringList& lines) {
+    QString text;
+    for (const QString& line : lines)
+        text += line + u"\r\n"_qs;
+    QTemporaryDir dir;
+    test::writeFile(dir.filePath(u"Prices.old"_qs), encodeCp1251(text));
+    QCOMPARE(LoadPrices(t, s, dir.path()), LoadOutcome::Done);
+}
+
 QStringList prices(const CropTable& t) {
     QStringList out;
     for (int i = 0; i < t.rowCount(); ++i)
@@ -29,11 +41,10 @@ QStringList prices(const CropTable& t) {
 }
 
 /** The price lines as the cursor walks them, line by line through the table's own operations:
- *  the reference for the one-pass application. The settings line is read as LoadPrices reads
- *  it. */
+ *  the reference for LoadPrices. The settings line is read by LoadPrices itself. */
 void applyByWalking(CropTable& t, Settings& s, const QStringList& lines) {
     CropTable::BatchUpdate batch(t);
-    applyPriceLines(t, s, lines.mid(0, 1));
+    loadPriceLines(t, s, lines.mid(0, 1));
     const int levelLimit = s.LvlLimit;
     s.LvlLimit = 22;
     t.setLevelLimit(22);
@@ -96,7 +107,7 @@ private Q_SLOTS:
         CropTable t(FormatSettings::russian());
         loadRows(t, 3);
         try {
-            applyPriceLines(t, s, {line, u"7"_qs});
+            loadPriceLines(t, s, {line, u"7"_qs});
             QVERIFY2(error.isEmpty(), "an error was expected");
         } catch (const Error& e) {
             QCOMPARE(e.message(), error);
@@ -112,7 +123,7 @@ private Q_SLOTS:
         Settings s;
         CropTable t(FormatSettings::russian());
         loadRows(t, 2);
-        applyPriceLines(t, s, {});
+        loadPriceLines(t, s, {});
         QCOMPARE(s.LvlLimit, 10);
         QCOMPARE(prices(t), (QStringList{u"1"_qs, u"2"_qs}));
     }
@@ -130,7 +141,7 @@ private Q_SLOTS:
         QStringList file{u"22|0|0|0|0|0|0|0|"_qs};
         for (int i = 1; i <= lines; ++i)
             file << QString::number(100 + i);
-        applyPriceLines(t, s, file);
+        loadPriceLines(t, s, file);
         for (int i = 0; i < 40; ++i) {
             const double expected = i < lines ? 100 + i + 1 : i + 1;
             QCOMPARE(t.row(i).fPrice.value(), expected);
@@ -143,7 +154,7 @@ private Q_SLOTS:
         Settings s;
         CropTable t(FormatSettings::russian());
         loadRows(t, 2, 15);
-        applyPriceLines(t, s, {u"12|0|0|0|0|0|0|0|"_qs, u"5"_qs, u"6"_qs});
+        loadPriceLines(t, s, {u"12|0|0|0|0|0|0|0|"_qs, u"5"_qs, u"6"_qs});
         QCOMPARE(prices(t), (QStringList{u"5"_qs, u"6"_qs}));
         QCOMPARE(s.LvlLimit, 12);
         QCOMPARE(t.visibleCount(), 0);
@@ -153,7 +164,7 @@ private Q_SLOTS:
         Settings s;
         CropTable t(FormatSettings::russian());
         loadRows(t, 1);
-        applyPriceLines(t, s, {u"10|0|0|0|0|0|0|0|"_qs, QString()});
+        loadPriceLines(t, s, {u"10|0|0|0|0|0|0|0|"_qs, QString()});
         QVERIFY(!t.row(0).fPrice.has_value());
         QCOMPARE(t.row(0).fRenta.value(), 0.0);
         QCOMPARE(priceFileLines(t, s).at(1), u"0"_qs);
@@ -164,7 +175,7 @@ private Q_SLOTS:
         CropTable t(FormatSettings::russian());
         loadRows(t, 2);
         try {
-            applyPriceLines(t, s, {u"10|0|0|0|0|0|0|0|"_qs, u"1"_qs, u"abc"_qs});
+            loadPriceLines(t, s, {u"10|0|0|0|0|0|0|0|"_qs, u"1"_qs, u"abc"_qs});
             QFAIL("no error");
         } catch (const Error& e) {
             QCOMPARE(e.message(),
@@ -172,9 +183,9 @@ private Q_SLOTS:
         }
     }
 
-    // The prices go onto the rows of level 22 or less in one pass, as the cursor's walk puts
-    // them, also when a line in the middle of a long file stops it: the rows before it keep
-    // their new prices, the failing row is current, and the message is the same.
+    // The file's prices go onto the rows of level 22 or less as the cursor's walk puts them, also
+    // when a line in the middle of a long file stops it: the rows before it keep their new prices,
+    // the failing row is current, and the message is the same.
     void priceLinesAsTheCursorWalksThem_data() {
         QTest::addColumn<bool>("pointSystem");
         QTest::addColumn<int>("lines");
@@ -227,19 +238,18 @@ private Q_SLOTS:
         QStringList file{u"12|10|8|25|0|30|20|0|"_qs};
         for (int i = 1; i <= lines; ++i)
             file << (i == badAt ? bad : QStringLiteral("%1,%2").arg(i % 300).arg(i % 100));
-        CropTable inOnePass(fs), walked(fs);
-        Settings onePassSettings, walkedSettings;
-        loadCatalogueText(inOnePass, catalogue);
+        CropTable fromFile(fs), walked(fs);
+        Settings fileSettings, walkedSettings;
+        loadCatalogueText(fromFile, catalogue);
         loadCatalogueText(walked, catalogue);
-        const QString text = file.join(u"\r\n"_qs) + u"\r\n"_qs;
-        QCOMPARE(test::errorOf([&] { applyPriceText(inOnePass, onePassSettings, text); }), error);
+        QCOMPARE(test::errorOf([&] { loadPriceLines(fromFile, fileSettings, file); }), error);
         QCOMPARE(test::errorOf([&] { applyByWalking(walked, walkedSettings, file); }), error);
-        QCOMPARE(everything(inOnePass, onePassSettings), everything(walked, walkedSettings));
+        QCOMPARE(everything(fromFile, fileSettings), everything(walked, walkedSettings));
         if (!error.isEmpty()) {
             // Stopped at the failing row, with the rows of level 22 or less showing.
-            QCOMPARE(onePassSettings.LvlLimit, 22);
-            QCOMPARE(inOnePass.current().fID.value(),
-                     hookFails ? 3001 : inOnePass.row(inOnePass.visibleRows()[1499]).fID.value());
+            QCOMPARE(fileSettings.LvlLimit, 22);
+            QCOMPARE(fromFile.current().fID.value(),
+                     hookFails ? 3001 : fromFile.row(fromFile.visibleRows()[1499]).fID.value());
         }
     }
 

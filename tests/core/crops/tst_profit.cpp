@@ -1,9 +1,12 @@
 // Effective growth time and profitability in extended arithmetic.
 #include "base/error.h"
+#include "base/textfile.h"
+#include "cataloguelines.h"
 #include "crops/catalogue.h"
 #include "crops/profit.h"
 #include "testsupport.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace tillmark;
@@ -249,8 +252,8 @@ private Q_SLOTS:
                  computeRenta(table.current(), s, table.formatSettings()));
     }
 
-    // A catalogue read in one pass works out each growth time once for the rows that share it,
-    // before any price: the profitability and the messages are those of a time read at the price.
+    // A catalogue loaded from its file prices as one loaded line by line: each growth time gives
+    // the same profitability or the same message, also one changed after the load.
     void aGrowthTimeReadAtTheLoadPricesAsOneReadAtThePrice_data() {
         QTest::addColumn<bool>("pointSystem");
         QTest::addColumn<QString>("time");
@@ -281,24 +284,26 @@ private Q_SLOTS:
             pointSystem ? FormatSettings::withPoint() : FormatSettings::russian();
         const Settings s = withResearch(20, 2, 30);
         const QString lines = u"1|A|10|1|%1|2|5|1|x|\r\n2|B|10|1|%1|3|4|1|x|\r\n"_qs.arg(time);
-        CropTable inOnePass(fs), byLine(fs);
-        loadCatalogueText(inOnePass, lines);
+        CropTable fromFile(fs), byLine(fs);
+        QTemporaryDir dir;
+        test::writeFile(dir.filePath(u"Data.kvt"_qs), encodeCp1251(lines));
+        QCOMPARE(LoadCatalogue(fromFile, dir.path()), LoadOutcome::Done);
         for (const QString& line : lines.split(u"\r\n"_qs, Qt::SkipEmptyParts))
             loadCatalogueLine(byLine, line);
-        for (CropTable* t : {&inOnePass, &byLine})
+        for (CropTable* t : {&fromFile, &byLine})
             t->setLevelLimit(22);
         for (int row : {0, 1}) {
-            inOnePass.moveToVisible(row);
+            fromFile.moveToVisible(row);
             byLine.moveToVisible(row);
-            QCOMPARE(test::errorOf([&] { inOnePass.setPriceText(u"12"_qs, s); }), error);
+            QCOMPARE(test::errorOf([&] { fromFile.setPriceText(u"12"_qs, s); }), error);
             QCOMPARE(test::errorOf([&] { byLine.setPriceText(u"12"_qs, s); }), error);
-            QCOMPARE(inOnePass.current().fRenta, byLine.current().fRenta);
+            QCOMPARE(fromFile.current().fRenta, byLine.current().fRenta);
         }
         // A time given later is read at the next price.
-        inOnePass.moveToVisible(1);
-        inOnePass.setFieldText(CropField::fTime, u"010:30"_qs);
-        inOnePass.setPriceText(u"12"_qs, s);
-        QCOMPARE(inOnePass.current().fRenta.value_or(-1), computeRenta(inOnePass.current(), s, fs));
+        fromFile.moveToVisible(1);
+        fromFile.setFieldText(CropField::fTime, u"010:30"_qs);
+        fromFile.setPriceText(u"12"_qs, s);
+        QCOMPARE(fromFile.current().fRenta.value_or(-1), computeRenta(fromFile.current(), s, fs));
     }
 
     void recalcRefreshWithNothingVisibleChangesNothing() {

@@ -1,6 +1,6 @@
 // The customer order calculator: reading order lines, points, the verdict and the offer scan.
 #include "base/error.h"
-#include "crops/catalogue.h"
+#include "cataloguelines.h"
 #include "crops/croptable.h"
 #include "orders/ordercalc.h"
 

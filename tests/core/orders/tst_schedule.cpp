@@ -2,7 +2,7 @@
 #include "base/datetime.h"
 #include "base/datetimetext.h"
 #include "base/error.h"
-#include "crops/catalogue.h"
+#include "cataloguelines.h"
 #include "crops/croptable.h"
 #include "crops/profit.h"
 #include "orders/schedule.h"

@@ -1,7 +1,7 @@
 // Long orders on the order page: a paste of tens of thousands of lines goes in in steps and is
 // read and priced in the background, and what the player does meanwhile is honoured.
+#include "cataloguelines.h"
 #include "common/messagebox.h"
-#include "crops/catalogue.h"
 #include "crops/croptable.h"
 #include "uitestsupport.h"
 #include "umain/orders/currencyedit.h"

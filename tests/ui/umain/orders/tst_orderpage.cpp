@@ -1,5 +1,6 @@
 // The order page: pasting and typing an order, the offer field, the result grid and the verdict
 // labels.
+#include "cataloguelines.h"
 #include "common/messagebox.h"
 #include "crops/catalogue.h"
 #include "crops/croptable.h"

@@ -2,6 +2,7 @@
 // the interval, the prices, the crops shown, the settings and the clock; a row's reminder; and
 // the page in the main window.
 #include "base/datetimetext.h"
+#include "cataloguelines.h"
 #include "common/messagebox.h"
 #include "crops/catalogue.h"
 #include "reminderfakes.h"

@@ -1,6 +1,7 @@
 // The schedule page: the chart's setup, the pickers, what a click on "Расчет" draws, and the
 // chart's own commands: a reminder from a bar (mouse and keyboard), the picture, the hover
 // details, the empty chart's notice and the bars as a screen reader sees them.
+#include "cataloguelines.h"
 #include "common/messagebox.h"
 #include "crops/catalogue.h"
 #include "crops/croptable.h"

@@ -1,7 +1,6 @@
-// Lines and "|" fields taken as views in one pass: the same as the copying and step-by-step
-// readers give.
+// Lines decoded one at a time and "|" fields taken in one pass: the same as the copying and
+// step-by-step readers give.
 #include "base/barfield.h"
-#include "base/lineviews.h"
 #include "base/textfile.h"
 
 #include <QTest>
@@ -29,7 +28,7 @@ QStringList fieldsInOnePass(const QString& line) {
 
 } // namespace
 
-class TestLineViews : public QObject {
+class TestLineFields : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void linesAsSplitLinesGivesThem_data() {
@@ -52,18 +51,15 @@ private Q_SLOTS:
     }
     void linesAsSplitLinesGivesThem() {
         QFETCH(QString, text);
-        QStringList views;
-        for (QStringView line : splitLineViews(text))
-            views << line.toString();
-        QCOMPARE(views, splitLines(text));
-        // Split as bytes and decoded line by line into one reused buffer: the same lines.
+        // Split as bytes and decoded line by line into one reused buffer: the lines of the text.
         const QByteArray bytes = encodeCp1251(text);
         Cp1251Lines lines(bytes);
-        QCOMPARE(lines.count(), views.size());
+        const QStringList expected = splitLines(text);
+        QCOMPARE(lines.count(), expected.size());
         QStringList decoded;
         while (const std::optional<QStringView> line = lines.next())
             decoded << line->toString();
-        QCOMPARE(decoded, views);
+        QCOMPARE(decoded, expected);
     }
 
     void fieldsAsStepByStep_data() {
@@ -91,5 +87,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestLineViews)
-#include "tst_lineviews.moc"
+QTEST_GUILESS_MAIN(TestLineFields)
+#include "tst_linefields.moc"
