@@ -15,6 +15,8 @@ Autosave::Autosave(std::function<void()> writePrices, std::function<void()> writ
     : QObject(parent), m_writePrices(std::move(writePrices)), m_writeNotes(std::move(writeNotes)),
       m_mayWrite(std::move(mayWrite)) {
     m_timer.setSingleShot(true);
+    // Never later than the wait promises, as a coarse timer may be.
+    m_timer.setTimerType(Qt::PreciseTimer);
     m_timer.setInterval(delay);
     connect(&m_timer, &QTimer::timeout, this, &Autosave::writePending);
 }
