@@ -15,6 +15,7 @@
 #include "crops/pricefile.h"
 #include "crops/profit.h"
 #include "umain/about.h"
+#include "umain/autosave.h"
 #include "umain/crops/cropgrid.h"
 #include "umain/crops/cropheader.h"
 #include "umain/crops/cropmodel.h"
@@ -32,6 +33,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QScrollArea>
@@ -196,6 +198,7 @@ void TfmMain::buildPage(Page p) {
             m_notepad->setNoteEditDialog(m_makeNoteEdit);
         m_notepad->setMemoText(m_memo);
         m_memo.clear();
+        autosaveMemo();
         fillPage(NotepadPage, m_notepad);
         return;
     case PlanPage:
@@ -596,12 +599,38 @@ void TfmMain::FormActivate() {
     // the run.
     if (m_state == StartupState::Loading)
         m_state = completed ? StartupState::Running : StartupState::Failed;
+    if (m_state == StartupState::Running)
+        connectAutosave();
     if (fileMissing)
         endProgram();
     else if (m_state == StartupState::Running)
         warnUnwritableFolders();
     if (m_state == StartupState::Running)
         showMissedReminders();
+}
+
+void TfmMain::connectAutosave() {
+    // Never after a failed load, and never while a close runs (it may sit in one of its boxes)
+    // or after it decided to end: the close writes everything itself.
+    m_autosave = new Autosave(
+        [this] { savePricesAside(m_mdMain, m_settings, m_programDir); }, [this] { SaveNotes(); },
+        [this] { return m_state == StartupState::Running && !m_closing; }, Autosave::kDelay, this);
+    // Only a stored row is a change: a sort, the level filter and a locate move rows and the
+    // cursor, which the file does not keep.
+    connect(&m_mdMain, &CropTable::rowChanged, m_autosave, &Autosave::pricesChanged);
+    // A reminder added, edited, deleted or fired; its sort and its current row are no change.
+    const ReminderTable* mdDzin = &m_reminders.mdDzin();
+    connect(mdDzin, &ReminderTable::rowInserted, m_autosave, &Autosave::notesChanged);
+    connect(mdDzin, &ReminderTable::rowsInserted, m_autosave, &Autosave::notesChanged);
+    connect(mdDzin, &ReminderTable::rowChanged, m_autosave, &Autosave::notesChanged);
+    connect(mdDzin, &ReminderTable::rowRemoved, m_autosave, &Autosave::notesChanged);
+    autosaveMemo();
+}
+
+void TfmMain::autosaveMemo() {
+    if (m_autosave && m_notepad)
+        connect(m_notepad->Memo(), &QPlainTextEdit::textChanged, m_autosave,
+                &Autosave::notesChanged, Qt::UniqueConnection);
 }
 
 void TfmMain::warnUnwritableFolders() {
@@ -798,6 +827,8 @@ void TfmMain::btPrefClick() {
         if (!m_fmPref || m_fmPref->run(m_settings) != QDialog::Accepted)
             return;
         m_settings = m_fmPref->settings();
+        if (m_autosave)
+            m_autosave->pricesChanged();
         m_mdMain.setLevelLimit(m_settings.LvlLimit);
         m_mdMain.first();
         PanelRefresh();

@@ -29,6 +29,7 @@ class QToolButton;
 
 namespace tillmark {
 
+class Autosave;
 class CropGrid;
 class LinkLabel;
 class NotepadPage;
@@ -196,6 +197,11 @@ private:
     /** After a completed load: the reminders it dropped as due, in one box and one desktop
      *  notification; nothing when there were none. */
     void showMissedReminders();
+    /** After a completed load: every change of a price, the settings, a reminder or the memo is
+     *  written a few seconds later (see Autosave), while the run may write. */
+    void connectAutosave();
+    /** Connects the memo of a built notepad page to the autosave, once both exist. */
+    void autosaveMemo();
 
     QString m_programDir;
     FormatSettings m_fs;
@@ -211,6 +217,7 @@ private:
     // the failed-close box that a stop signal answers.
     bool m_closing = false;
     bool m_closeBoxOpen = false;
+    Autosave* m_autosave = nullptr;
     TfmPref* m_fmPref = nullptr;
     std::function<TfmPref*()> m_makePref;
     std::function<TfmNoteEdit*()> m_makeNoteEdit;

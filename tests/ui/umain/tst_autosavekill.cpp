@@ -1,0 +1,238 @@
+// The real program on an X server of its own, driven from the keyboard as a player would: a
+// price typed, the memo typed into and a reminder added, then killed with SIGKILL five seconds
+// later. Every change is in the files; and a run whose start-up failed writes none of them.
+#include "testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <csignal>
+#include <memory>
+#include <sys/types.h>
+
+using namespace tillmark::test;
+
+namespace {
+
+const QString kDist = QStringLiteral(TILLMARK_DIST_DIR);
+const QString kAssets = QStringLiteral(TILLMARK_SOURCE_DIR "/assets");
+
+const QByteArray kCatalogue =
+    cp1251(QStringLiteral("1|Морковь|10|0|072:00|2|5|1|Салатомешатель|\r\n"
+                          "2|Салат|5|0|010:00|1|5|1|Салатомешатель|\r\n"));
+// The files as a player left them, each in a form that any write of the program changes.
+const QByteArray kPricesOld = "5|0|0|0|0|0|0|0|\r\n12,50\r\n";
+const QByteArray kReminder = cp1251(QStringLiteral("01.02.2031 7:00:00\r\nПолить тыкву\r\n"));
+const QByteArray kMemoOld = cp1251(QStringLiteral("первая\nвторая"));
+
+// How long the program is given to show a window (a sanitizer build starts slowly).
+constexpr int kShowMs = 20000;
+// From the last change to the kill.
+constexpr int kKillAfterMs = 5000;
+
+} // namespace
+
+class TestAutosaveKill : public QObject {
+    Q_OBJECT
+
+    QProcess m_server;
+    QString m_display;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<QTemporaryDir> m_state;
+    QProcess m_program;
+
+    QString file(const QString& name) const { return QDir(m_dir->path()).filePath(name); }
+
+    /** Runs xdotool on the test's display; its output, trimmed. */
+    QString xdotool(const QStringList& args) const {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), m_display);
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral("xdotool"), args);
+        if (!p.waitForFinished(10000))
+            return QString();
+        return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    }
+    /** The program's visible windows. */
+    QStringList visibleWindows() const {
+        return xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                        QStringLiteral("--class"), QStringLiteral("tillmark")})
+            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+    /** Waits for a visible window of the program that is none of `known`. */
+    QString waitForWindowBesides(const QStringList& known = {}) const {
+        QString window;
+        [[maybe_unused]] const bool found = QTest::qWaitFor(
+            [&] {
+                for (const QString& w : visibleWindows())
+                    if (!known.contains(w))
+                        window = w;
+                return !window.isEmpty();
+            },
+            kShowMs);
+        return window;
+    }
+    /** Gives a window the keyboard (there is no window manager to do it). */
+    void focus(const QString& window) const {
+        xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+        QTest::qWait(300);
+    }
+    void keys(const QStringList& keys) const {
+        xdotool(
+            QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("100")} +
+            keys);
+        QTest::qWait(300);
+    }
+    void type(const QString& text) const {
+        xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), text});
+        QTest::qWait(300);
+    }
+
+    /** A program directory with the program and the player's files; `prices` as Prices.old. */
+    void install(const QByteArray& prices) {
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_state = std::make_unique<QTemporaryDir>();
+        QVERIFY(QFile::copy(QDir(kDist).filePath(QStringLiteral("tillmark")),
+                            file(QStringLiteral("tillmark"))));
+        QFile::setPermissions(file(QStringLiteral("tillmark")),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QVERIFY(
+            QFile::copy(kAssets + QStringLiteral("/Beep.wav"), file(QStringLiteral("Beep.wav"))));
+        writeFile(file(QStringLiteral("Data.kvt")), kCatalogue);
+        writeFile(file(QStringLiteral("Prices.old")), prices);
+        writeFile(file(QStringLiteral("notes/7.zmt")), kReminder);
+        writeFile(file(QStringLiteral("notes/note.not")), kMemoOld);
+    }
+    void startProgram() {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), m_display);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        // The files above are written in Russian settings.
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("ru_RU.UTF-8"));
+        env.insert(QStringLiteral("XDG_STATE_HOME"), m_state->path());
+        m_program.setProcessEnvironment(env);
+        m_program.start(file(QStringLiteral("tillmark")), {});
+        QVERIFY(m_program.waitForStarted(5000));
+    }
+
+    /** From the crop page with the first crop's name current: its price typed; then on the
+     *  notepad page the memo typed into and a reminder added, due in a year. Returns when the
+     *  last change is made. */
+    void makeThePlayersChanges(const QString& mainWindow) {
+        focus(mainWindow);
+        keys({QStringLiteral("Right"), QStringLiteral("F2"), QStringLiteral("ctrl+a")});
+        type(QStringLiteral("77"));
+        keys({QStringLiteral("Return")});
+        // The switch puts the focus into the memo, the page's first control.
+        keys({QStringLiteral("ctrl+Tab"), QStringLiteral("ctrl+End")});
+        type(QStringLiteral(" typed"));
+        keys({QStringLiteral("ctrl+n")});
+        const QString dialog = waitForWindowBesides({mainWindow});
+        QVERIFY2(!dialog.isEmpty(), "the reminder dialog did not open");
+        // The dialog opens in the time picker: on to the date, its year one up, then the text.
+        keys({QStringLiteral("Tab"), QStringLiteral("End"), QStringLiteral("Up"),
+              QStringLiteral("Tab")});
+        type(QStringLiteral("typed reminder"));
+        keys({QStringLiteral("Return")});
+    }
+
+    void killAfterTheWait() {
+        QTest::qWait(kKillAfterMs);
+        // Still running: nothing closed it, so only the autosave can have written.
+        QCOMPARE(m_program.state(), QProcess::Running);
+        ::kill(static_cast<pid_t>(m_program.processId()), SIGKILL);
+        QVERIFY(m_program.waitForFinished(5000));
+        QCOMPARE(m_program.exitStatus(), QProcess::CrashExit);
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        for (const char* tool : {"Xvfb", "xdotool"})
+            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+                QSKIP("needs Xvfb and xdotool");
+        // The server picks a free display and names it on its output.
+        m_server.start(QStringLiteral("Xvfb"),
+                       {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                        QStringLiteral("-screen"), QStringLiteral("0"),
+                        QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
+                        QStringLiteral("tcp")});
+        QVERIFY(m_server.waitForStarted());
+        QVERIFY(QTest::qWaitFor([&] { return m_server.canReadLine(); }, 10000));
+        m_display = QLatin1Char(':') + QString::fromLatin1(m_server.readLine()).trimmed();
+    }
+    void cleanupTestCase() {
+        if (m_server.state() != QProcess::NotRunning) {
+            m_server.terminate();
+            m_server.waitForFinished(5000);
+        }
+    }
+    void cleanup() {
+        if (m_program.state() != QProcess::NotRunning) {
+            m_program.kill();
+            m_program.waitForFinished(5000);
+        }
+        m_dir.reset();
+        m_state.reset();
+    }
+
+    void killedFiveSecondsAfterThePlayersChangesKeepsEachOfThem() {
+        install(kPricesOld);
+        startProgram();
+        const QString window = waitForWindowBesides();
+        QVERIFY(!window.isEmpty());
+        makeThePlayersChanges(window);
+        killAfterTheWait();
+
+        QCOMPARE(readFile(file(QStringLiteral("Prices.old"))),
+                 QByteArray("5|0|0|0|0|0|0|0|\r\n77\r\n5\r\n"));
+        QCOMPARE(readFile(file(QStringLiteral("notes/note.not"))),
+                 cp1251(QStringLiteral("первая\r\nвторая typed")));
+        const QStringList added =
+            QString::fromLatin1(readFile(file(QStringLiteral("notes/8.zmt")))).split(u"\r\n"_qs);
+        QCOMPARE(added.size(), 3);
+        QCOMPARE(added[1], QStringLiteral("typed reminder"));
+        QCOMPARE(readFile(file(QStringLiteral("notes/7.zmt"))), kReminder);
+        // The moment a year ahead, in the files' date form.
+        const QDateTime due = QDateTime::fromString(added[0], QStringLiteral("dd.MM.yyyy H:mm:ss"));
+        QVERIFY2(due.isValid(), qPrintable(added[0]));
+        QVERIFY(due > QDateTime::currentDateTime().addDays(360));
+        // Nothing went to a rescue copy.
+        QVERIFY(QDir(m_state->path()).isEmpty());
+    }
+
+    void aRunWhoseStartUpFailedWritesNoneOfTheChanges() {
+        // The second price does not convert: the start-up stops there, with an error box.
+        const QByteArray prices = "5|0|0|0|0|0|0|0|\r\n12,50\r\nx\r\n";
+        install(prices);
+        startProgram();
+        // The box is captioned with the program's name; the main window is the other one.
+        QString box;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                box = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                               QStringLiteral("--name"), QStringLiteral("^Tillmark$")});
+                return !box.isEmpty();
+            },
+            kShowMs));
+        const QString window = waitForWindowBesides({box});
+        QVERIFY(!window.isEmpty());
+        focus(box);
+        keys({QStringLiteral("Return")});
+        QVERIFY(QTest::qWaitFor([&] { return visibleWindows() == QStringList{window}; }, 5000));
+        makeThePlayersChanges(window);
+        killAfterTheWait();
+
+        QCOMPARE(readFile(file(QStringLiteral("Prices.old"))), prices);
+        QCOMPARE(readFile(file(QStringLiteral("notes/note.not"))), kMemoOld);
+        QCOMPARE(readFile(file(QStringLiteral("notes/7.zmt"))), kReminder);
+        QCOMPARE(QDir(file(QStringLiteral("notes"))).entryList(QDir::Files),
+                 (QStringList{QStringLiteral("7.zmt"), QStringLiteral("note.not")}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAutosaveKill)
+#include "tst_autosavekill.moc"
