@@ -1,13 +1,11 @@
 // Program entry: the command line, the lock and the reading ahead, the application, then the
 // windows and the event loop.
-#include "common/allocator.h"
 #include "umain/commandline.h"
 #include "umain/program.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
-    tillmark::keepLargeBlocksMapped();
     // --version and --help need no display, so they are answered before the application exists.
     if (const std::optional<int> exitCode = tillmark::answerCommandLine(argc, argv))
         return *exitCode;

@@ -2,7 +2,6 @@
 // the same entry as ui/main.cpp with a probe on the application.
 #include "umain/program.h"
 
-#include "common/allocator.h"
 #include "startup/firstpaint.h"
 
 #include <QApplication>
@@ -10,7 +9,6 @@
 using namespace tillmark;
 
 int main(int argc, char** argv) {
-    keepLargeBlocksMapped();
     ProgramStart start;
     QApplication app(argc, argv);
     bench::FirstPaintExit probe([] {

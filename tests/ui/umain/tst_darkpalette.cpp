@@ -8,13 +8,13 @@
 #include "umain/crops/cropmodel.h"
 #include "umain/orders/currencyedit.h"
 #include "umain/orders/orderpage.h"
-#include "umain/orders/ordertextedit.h"
 #include "umain/program.h"
 #include "umain/schedule/chartlib.h"
 #include "umain/schedule/schedulechart.h"
 #include "umain/schedule/schedulepage.h"
 
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QStyle>
 #include <QtTest>
 #include <memory>

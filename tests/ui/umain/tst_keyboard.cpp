@@ -10,7 +10,6 @@
 #include "umain/notepad/notepadpage.h"
 #include "umain/orders/currencyedit.h"
 #include "umain/orders/orderpage.h"
-#include "umain/orders/ordertextedit.h"
 #include "umain/program.h"
 #include "umain/schedule/chartlib.h"
 #include "umain/schedule/schedulechart.h"
