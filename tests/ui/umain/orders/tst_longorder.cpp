@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTextCursor>
@@ -243,7 +244,7 @@ private Q_SLOTS:
         QGuiApplication::clipboard()->setText(repeated(u"1x Огурец"_s, 100000) +
                                               u"1x Клубника\nСумма: 5 сТ."_s);
         CropGrid* grid = w.dbgMain();
-        QLineEdit* editor = nullptr;
+        QPointer<QLineEdit> editor;
         QMetaObject::invokeMethod(page->btPaste(), &QToolButton::click, Qt::QueuedConnection);
         QMetaObject::invokeMethod(
             this,
@@ -263,6 +264,7 @@ private Q_SLOTS:
             Qt::QueuedConnection);
         QTRY_VERIFY(editor);
         QTest::qWait(1000); // the player pauses between the keys
+        QVERIFY(editor);    // still open on its crop
         test::typeText(editor, u"77"_s);
         QTest::keyClick(editor, Qt::Key_Return);
         QTRY_VERIFY(!grid->priceDelegate()->openEditor());
