@@ -18,8 +18,10 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <memory>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -44,6 +46,13 @@ public:
         m_pid = fork();
         if (m_pid == 0) {
             close(fds[0]);
+            // It goes with the test, also when the test dies, and keeps no pipe of the test's
+            // open (ctest would wait on it).
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            const int null = open("/dev/null", O_RDWR);
+            dup2(null, STDIN_FILENO);
+            dup2(null, STDOUT_FILENO);
+            dup2(null, STDERR_FILENO);
             const std::string fd = std::to_string(fds[1]);
             execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1366x768x24",
                    "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
@@ -159,6 +168,8 @@ private Q_SLOTS:
         QFETCH(int, lines);
         const QString text = repeated(u"2x Огурец"_s, lines) + u"Сумма: 1.000 сТ."_s;
         offerOnce(text);
+        if (QTest::currentTestFailed())
+            return;
         if (button) {
             QTest::mouseClick(m_page->btPaste(), Qt::LeftButton);
         } else {
