@@ -97,25 +97,6 @@ void BM_ScanOffer100k(benchmark::State& state) {
     }
 }
 
-// What the order page runs for a long order once its lines are read: the copy of the visible
-// crops, the pricing (on the worker), the verdict, the crop cursor, and the cells of the grid's
-// visible rows (the grid formats only those).
-void BM_PriceLongOrder100k(benchmark::State& state) {
-    Table t(catalogueLines(), 1);
-    const QStringList lines = orderLines(*t.table, 100000);
-    const FormatSettings fs = FormatSettings::russian();
-    for (auto _ : state) {
-        OrderCrops crops(*t.table);
-        PricedOrder priced = PriceOrder(crops, lines, fs);
-        GradeOffer(priced.result, 1234567, fs);
-        ApplyOrderCursor(*t.table, priced);
-        const int rows = std::min(orderResultRowCount(priced.result), 16);
-        for (int r = 0; r < rows; ++r)
-            for (int c = 0; c < 4; ++c)
-                benchmark::DoNotOptimize(orderResultCell(priced.result, r, c, fs));
-    }
-}
-
 // The shipped catalogue repeated to 100,000 rows (about two in five grow above 48 hours), or,
 // with the argument 1, rows that all do. The schedule alone: bench_schedulepage measures it
 // with the chart drawn.
@@ -143,7 +124,6 @@ void BM_CalcSchedule100k(benchmark::State& state) {
 BENCHMARK(BM_CalcOrder100k)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScanOffer100k)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScanAndCalcOrder1M)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PriceLongOrder100k)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CalcSchedule100k)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {

@@ -4,7 +4,6 @@
 // temporary directory; run with TMPDIR on a tmpfs to leave the disk's sync out).
 #include "benchfixtures.h"
 #include "benchmain.h"
-#include "common/allocator.h"
 #include "crops/croptable.h"
 #include "umain/crops/cropgrid.h"
 #include "umain/program.h"
@@ -110,7 +109,6 @@ BENCHMARK(BM_SettingsOk100k)->UseManualTime()->Iterations(10)->Unit(benchmark::k
 BENCHMARK(BM_CloseSave100k)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    keepLargeBlocksMapped(); // as the program does
     qputenv("QT_QPA_PLATFORM", "offscreen");
     return bench::runBenchmarks<QApplication>(argc, argv);
 }

@@ -4,6 +4,7 @@
 #include "base/error.h"
 #include "crops/profit.h"
 
+#include <QHash>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -83,8 +84,54 @@ struct LineOutcome {
     int area = 0;
 };
 
-// Nothing when the line fails. Leaves the cursor where the locate left it.
-std::optional<LineOutcome> readLine(OrderCrops& crops, QStringView line, const FormatSettings& fs) {
+// Locates crops as CropTable::locateName does (the current row first, then the visible rows in
+// order) over the table's rows in place, with a cursor of its own: the table's cursor is moved
+// once at the end, so that the crop grid follows one move rather than one a line.
+class CropLocator {
+public:
+    explicit CropLocator(const CropTable& table)
+        : m_table(table), m_position(table.currentVisiblePosition()) {}
+
+    bool locate(QStringView key) {
+        const std::vector<int>& visible = m_table.visibleRows();
+        if (visible.empty())
+            return false;
+        const QString folded = key.toString().toCaseFolded();
+        auto matches = [&](int position) {
+            const int index = visible[static_cast<size_t>(position)];
+            return QStringView(m_table.foldedName(index)).left(folded.size()) == folded;
+        };
+        if (m_position >= 0 && matches(m_position))
+            return true;
+        // Long orders ask for the same few keys: the first match of each is kept.
+        auto known = m_firstMatch.constFind(folded);
+        if (known == m_firstMatch.constEnd()) {
+            int found = -1;
+            for (int pos = 0; pos < static_cast<int>(visible.size()) && found < 0; ++pos)
+                if (matches(pos))
+                    found = pos;
+            known = m_firstMatch.insert(folded, found);
+        }
+        if (*known < 0)
+            return false;
+        m_position = *known;
+        return true;
+    }
+    /** Position among the visible rows, -1 when there is none. */
+    int position() const { return m_position; }
+    const CropRow& current() const {
+        return m_table.row(m_table.visibleRows()[static_cast<size_t>(m_position)]);
+    }
+
+private:
+    const CropTable& m_table;
+    int m_position;
+    QHash<QString, int> m_firstMatch;
+};
+
+// Nothing when the line fails. Leaves the locator where the locate left it.
+std::optional<LineOutcome> readLine(CropLocator& crops, QStringView line,
+                                    const FormatSettings& fs) {
     const qsizetype x = line.indexOf(QLatin1Char('x')); // 0-based: position p - 1
     if (x < 0)
         return std::nullopt;
@@ -93,9 +140,9 @@ std::optional<LineOutcome> readLine(OrderCrops& crops, QStringView line, const F
         return std::nullopt;
     // The character right after the "x" is passed over whatever it is.
     const QStringView key = x + 2 < line.size() ? line.mid(x + 2, 3) : QStringView();
-    if (!crops.locateName(key))
+    if (!crops.locate(key))
         return std::nullopt;
-    const OrderCrops::Crop& crop = crops.current();
+    const CropRow& crop = crops.current();
     const QStringView time(crop.fTime);
     const auto hours = parseFloat(growTimeHours(time), fs.decimalSeparator);
     const auto minutes = parseFloat(growTimeMinutes(time), fs.decimalSeparator);
@@ -173,50 +220,18 @@ void OrderResult::raiseFailure() const {
         throw Error(failure);
 }
 
-OrderCrops::OrderCrops(const CropTable& table) {
-    m_crops.reserve(static_cast<size_t>(table.visibleCount()));
-    for (const int index : table.visibleRows()) {
-        const CropRow& r = table.row(index);
-        m_crops.push_back({table.foldedName(index), r.fName, r.fTime, r.fPrice, r.fField, r.seq});
-    }
-    m_current = table.currentVisiblePosition();
-}
-
-bool OrderCrops::locateName(QStringView key) {
-    if (m_crops.empty())
-        return false;
-    const QString folded = key.toString().toCaseFolded();
-    auto matches = [&](const Crop& c) {
-        return QStringView(c.foldedName).left(folded.size()) == folded;
-    };
-    if (m_current >= 0 && matches(current()))
-        return true;
-    auto known = m_firstMatch.constFind(folded);
-    if (known == m_firstMatch.constEnd()) {
-        const auto it = std::find_if(m_crops.begin(), m_crops.end(), matches);
-        known = m_firstMatch.insert(
-            folded, it == m_crops.end() ? -1 : static_cast<int>(it - m_crops.begin()));
-    }
-    if (*known < 0)
-        return false;
-    m_current = *known;
-    return true;
-}
-
-PricedOrder PriceOrder(OrderCrops& crops, const QStringList& lines, const FormatSettings& fs,
-                       const std::atomic<bool>* cancel) {
-    PricedOrder priced;
-    OrderResult& r = priced.result;
+OrderResult CalcOrder(CropTable& table, const QStringList& lines, double offer) {
+    // A price still being typed in the crop grid is stored before the rows are read.
+    table.announceMove();
+    const FormatSettings& fs = table.formatSettings();
+    CropLocator crops(table);
+    OrderResult r;
     double moneySum = 0;
     double pointsSum = 0;
-    const int startPosition = crops.currentPosition();
+    const int startPosition = crops.position();
     int lastPricedPosition = -1;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (cancel && (i & 0xFFF) == 0 && cancel->load(std::memory_order_relaxed)) {
-            priced.complete = false;
-            return priced;
-        }
-        const QString part = readPart(lines[i]);
+    for (const QString& l : lines) {
+        const QString part = readPart(l);
         const auto line = readLine(crops, part, fs);
         if (!line)
             continue;
@@ -234,59 +249,26 @@ PricedOrder PriceOrder(OrderCrops& crops, const QStringList& lines, const Format
         moneySum = static_cast<double>(money);
         pointsSum = static_cast<double>(points);
         r.rows.push_back(line->row);
-        lastPricedPosition = crops.currentPosition();
+        lastPricedPosition = crops.position();
     }
-    // A located crop whose growth time failed moved the cursor too; it goes back to the crop of
-    // the last priced line (or where it was).
+    // A located crop whose growth time failed moved the locator too; the cursor goes to the crop
+    // of the last priced line (or stays where it was).
     const int target = lastPricedPosition >= 0 ? lastPricedPosition : startPosition;
-    if (target >= 0)
-        priced.cursorSeq = crops.seqAt(target);
+    if (target >= 0 && target != table.currentVisiblePosition())
+        table.moveToVisible(target);
     if (!r.totalsFormed)
-        return priced;
+        return r;
 
     const auto points = roundToInt64(static_cast<long double>(pointsSum) * kPointsScale);
     if (!points) {
         r.totalsFormed = false;
         r.failure = invalidOperationMessage();
-        return priced;
+        return r;
     }
     r.points = *points;
     r.money = moneySum;
-    return priced;
-}
-
-void GradeOffer(OrderResult& result, double offer, const FormatSettings& fs) {
-    if (!result.totalsFormed)
-        return;
-    result.verdictFormed = false;
-    result.verdictText.clear();
-    result.sumText.clear();
-    result.failure.clear();
-    formVerdict(result, offer, fs);
-}
-
-void ApplyOrderCursor(CropTable& table, const PricedOrder& priced) {
-    if (!priced.complete || !priced.cursorSeq)
-        return;
-    const int current = table.currentVisiblePosition();
-    const std::vector<int>& visible = table.visibleRows();
-    if (current >= 0 && table.row(visible[static_cast<size_t>(current)]).seq == *priced.cursorSeq)
-        return;
-    for (size_t pos = 0; pos < visible.size(); ++pos) {
-        if (table.row(visible[pos]).seq == *priced.cursorSeq) {
-            table.moveToVisible(static_cast<int>(pos));
-            return;
-        }
-    }
-}
-
-OrderResult CalcOrder(CropTable& table, const QStringList& lines, double offer) {
-    table.announceMove();
-    OrderCrops crops(table);
-    PricedOrder priced = PriceOrder(crops, lines, table.formatSettings());
-    ApplyOrderCursor(table, priced);
-    GradeOffer(priced.result, offer, table.formatSettings());
-    return std::move(priced.result);
+    formVerdict(r, offer, fs);
+    return r;
 }
 
 std::array<QString, 4> orderResultHeader() {

@@ -6,11 +6,9 @@
 #include "base/formatsettings.h"
 #include "crops/croptable.h"
 
-#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <array>
-#include <atomic>
 #include <optional>
 #include <vector>
 
@@ -68,60 +66,6 @@ struct OrderResult {
     /** Raises `failure` as an Error when there is one. */
     void raiseFailure() const;
 };
-
-/** The visible rows of the crop table as the order calculator reads them, with a cursor of its
- *  own: a copy, so that an order can be priced away from the table (on another thread too) and
- *  the table's cursor set once at the end. */
-class OrderCrops {
-public:
-    /** Copies the table's visible rows; the copy's cursor starts on the table's current row. */
-    explicit OrderCrops(const CropTable& table);
-
-    /** Locates as CropTable::locateName does: the current row first, then the rows in order. */
-    bool locateName(QStringView key);
-    /** Position of the current row among the copied rows, -1 when there is none. */
-    int currentPosition() const { return m_current; }
-
-    struct Crop {
-        QString foldedName;
-        QString fName;
-        QString fTime;
-        std::optional<double> fPrice;
-        std::optional<int> fField;
-        qint64 seq = 0; // identifies the row in the table, also after a sort
-    };
-    const Crop& current() const { return m_crops[static_cast<size_t>(m_current)]; }
-    qint64 seqAt(int position) const { return m_crops[static_cast<size_t>(position)].seq; }
-
-private:
-    std::vector<Crop> m_crops;
-    int m_current = -1;
-    // First position matching a folded key: long orders ask for the same few keys.
-    QHash<QString, int> m_firstMatch;
-};
-
-/** An order priced against OrderCrops: the result without its verdict, and the crop that the
- *  table's cursor goes to (that of the last priced line, or where it started). */
-struct PricedOrder {
-    OrderResult result;
-    /** seq of that crop; std::nullopt when the table had no current row. */
-    std::optional<qint64> cursorSeq;
-    /** False when the pricing was cancelled: nothing else here is meaningful then. */
-    bool complete = true;
-};
-
-/** Prices the lines as CalcOrder does, without forming the verdict. Checks `cancel` now and then
- *  and stops early (complete false) once it is set. Touches no table: safe on any thread. */
-PricedOrder PriceOrder(OrderCrops& crops, const QStringList& lines, const FormatSettings& fs,
-                       const std::atomic<bool>* cancel = nullptr);
-
-/** Forms the verdict of a priced order against the offer (CalcOrder's last step): the verdict
- *  text and colour and the sum text, or the failure "Floating point division by zero" /
- *  "Invalid floating point operation". Does nothing when the totals are not formed. */
-void GradeOffer(OrderResult& result, double offer, const FormatSettings& fs);
-
-/** Puts the table's cursor on the crop a pricing chose, when that crop is still visible. */
-void ApplyOrderCursor(CropTable& table, const PricedOrder& priced);
 
 /** Prices the order: for each line, the count before the first Latin "x" (a 32-bit integer, blanks
  *  before it and a sign allowed, nothing after it), the crop located by the three characters from

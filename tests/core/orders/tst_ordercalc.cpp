@@ -313,50 +313,6 @@ private Q_SLOTS:
         QVERIFY(spy.count() >= 1);
     }
 
-    void pricingAwayFromTheTable() {
-        // Priced over a copy, the table is untouched until the cursor is applied, and then it
-        // finds the crop by identity, whatever the table's order has become meanwhile.
-        Fixture f({kCucumber, kStrawberry, u"1|Морковь|2|0|002:00|1|2|1|С|"_s});
-        OrderCrops crops(*f.table);
-        PricedOrder priced =
-            PriceOrder(crops, {u"5x Огурец"_s, u"2x Клубника"_s}, FormatSettings::russian());
-        QVERIFY(priced.complete);
-        QCOMPARE(f.table->current().fName, u"Огурец"_s);
-        QCOMPARE(priced.result.money, 122.5);
-        QVERIFY(!priced.result.verdictFormed);  // the verdict waits for the offer
-        f.table->sort(CropField::fName, false); // Клубника, Морковь, Огурец
-        ApplyOrderCursor(*f.table, priced);
-        QCOMPARE(f.table->current().fName, u"Клубника"_s);
-
-        GradeOffer(priced.result, 0, FormatSettings::russian());
-        QCOMPARE(priced.result.verdictText, u"100 %"_s);
-        // Graded again with another offer, nothing of the first verdict is left.
-        GradeOffer(priced.result, 245, FormatSettings::russian());
-        QCOMPARE(priced.result.verdictText, u"+ 100 %"_s);
-        QCOMPARE(priced.result.sumText, u"122,5 сТ."_s);
-        QCOMPARE(priced.result.failure, QString());
-    }
-
-    void cursorStaysWhenItsCropIsNoLongerShown() {
-        Fixture f({kCucumber, kStrawberry});
-        OrderCrops crops(*f.table);
-        const PricedOrder priced = PriceOrder(crops, {u"1x Клубника"_s}, FormatSettings::russian());
-        f.table->setLevelLimit(2); // the strawberry (level 3) leaves the shown rows
-        ApplyOrderCursor(*f.table, priced);
-        QCOMPARE(f.table->current().fName, u"Огурец"_s);
-    }
-
-    void cancelledPricingDeliversNothing() {
-        Fixture f({kCucumber, kStrawberry});
-        OrderCrops crops(*f.table);
-        const std::atomic<bool> cancel{true};
-        const PricedOrder priced = PriceOrder(crops, QStringList(10000, u"1x Клубника"_s),
-                                              FormatSettings::russian(), &cancel);
-        QVERIFY(!priced.complete);
-        ApplyOrderCursor(*f.table, priced);
-        QCOMPARE(f.table->current().fName, u"Огурец"_s);
-    }
-
     void longAndManyLines_data() {
         QTest::addColumn<int>("blanks");
         QTest::addColumn<int>("rows");

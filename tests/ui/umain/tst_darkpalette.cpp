@@ -8,7 +8,6 @@
 #include "umain/crops/cropmodel.h"
 #include "umain/orders/currencyedit.h"
 #include "umain/orders/orderpage.h"
-#include "umain/orders/ordertextedit.h"
 #include "umain/program.h"
 #include "umain/schedule/chartlib.h"
 #include "umain/schedule/schedulechart.h"
@@ -16,6 +15,7 @@
 
 #include <QImage>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QStyle>
 #include <QtTest>
 #include <cstdlib>

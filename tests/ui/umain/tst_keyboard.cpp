@@ -10,7 +10,6 @@
 #include "umain/notepad/notepadpage.h"
 #include "umain/orders/currencyedit.h"
 #include "umain/orders/orderpage.h"
-#include "umain/orders/ordertextedit.h"
 #include "umain/plan/planmodel.h"
 #include "umain/plan/planpage.h"
 #include "umain/program.h"

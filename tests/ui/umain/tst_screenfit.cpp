@@ -7,9 +7,9 @@
 #include "uitestsupport.h"
 #include "umain/orders/currencyedit.h"
 #include "umain/orders/orderpage.h"
-#include "umain/orders/ordertextedit.h"
 #include "umain/program.h"
 
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>

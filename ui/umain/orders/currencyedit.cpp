@@ -9,7 +9,10 @@
 #include <QKeyEvent>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -68,6 +71,19 @@ QString CurrencyEdit::displayText(double value, const FormatSettings& fs) {
     out += digits.mid(point + 1);
     out += QStringLiteral(" сТ.");
     return out;
+}
+
+int CurrencyEdit::neededWidth() const {
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    const QRect contents = style()->subElementRect(QStyle::SE_LineEditContents, &option, this);
+    const QMargins m = textMargins();
+    // QLineEdit keeps 2 pixels each side of the text, and one for the text cursor.
+    const int around = width() - contents.width() + m.left() + m.right() + 2 * 2 + 1;
+    const QFontMetrics fm = fontMetrics();
+    const int text = std::max(fm.horizontalAdvance(QLineEdit::text()),
+                              fm.horizontalAdvance(displayText(m_value, m_fs)));
+    return text + around;
 }
 
 QString CurrencyEdit::editText(double value, const FormatSettings& fs) {

@@ -24,6 +24,10 @@ public:
     /** Accepts a value rounded to two decimals and shows it; starts nothing else. */
     void setValue(double value);
 
+    /** The width that shows the whole of its text, and of its display form, without cutting
+     *  either: the text's advance and the frame and margins the field keeps around it. */
+    int neededWidth() const;
+
     /** The display form: digit groups, two decimals, " сТ." ("1 250,00 сТ.", "-5,50 сТ."). */
     static QString displayText(double value, const FormatSettings& fs);
     /** The editing form: the plain number, nothing for 0 ("1250", "99,9"). */

@@ -33,9 +33,6 @@ OrderTextGeometry orderTextGeometry(const QPlainTextEdit& field) {
     const QTextDocument* doc = field.document();
     OrderTextGeometry g;
     g.font = doc->defaultFont();
-    // A font of its own: a copy that shares the field's would share its lazily filled glyph
-    // caches with the other thread.
-    g.font.setFamilies(g.font.families());
     g.option = doc->defaultTextOption();
     const QTextBlock first = doc->begin();
     // Asking for the block's extent lays it out when the field has not done so yet.
@@ -45,8 +42,7 @@ OrderTextGeometry orderTextGeometry(const QPlainTextEdit& field) {
     return g;
 }
 
-QStringList shownOrderLines(const QString& rawText, const OrderTextGeometry& geometry,
-                            const std::atomic<bool>* cancel) {
+QStringList shownOrderLines(const QString& rawText, const OrderTextGeometry& geometry) {
     QStringList lines;
     const QFontMetricsF metrics(geometry.font);
     const qreal roomy = geometry.lineWidth - kWrapSafetyMargin;
@@ -73,9 +69,7 @@ QStringList shownOrderLines(const QString& rawText, const OrderTextGeometry& geo
 
     const QChar separator = QChar::ParagraphSeparator;
     qsizetype from = 0;
-    for (qsizetype n = 0; from <= rawText.size(); ++n) {
-        if (cancel && (n & 0x3FF) == 0 && cancel->load(std::memory_order_relaxed))
-            break;
+    while (from <= rawText.size()) {
         qsizetype end = rawText.indexOf(separator, from);
         const bool last = end < 0;
         if (last)

@@ -12,7 +12,6 @@
 #include "umain/orders/currencyedit.h"
 #include "umain/orders/orderlines.h"
 #include "umain/orders/orderresultmodel.h"
-#include "umain/orders/ordertextedit.h"
 
 #include <QAbstractTableModel>
 #include <QClipboard>
@@ -23,18 +22,41 @@
 #include <QMovie>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTableView>
 #include <QToolButton>
+#include <algorithm>
 #include <optional>
 
 namespace tillmark {
 
 namespace {
 
-// How long the keys must rest before a long order is read again.
-constexpr int kTypingPauseMs = 150;
-// Result rows from which the result shown before is freed on a worker.
-constexpr size_t kFreeAwayRows = 10000;
+// Designed places in the row of the offer: the offer field's width, and where the totals stand.
+constexpr int kOfferX = 140;
+constexpr int kOfferWidth = 160;
+constexpr int kSumX = 411;
+constexpr int kProcX = 584;
+// The least room between a text that has outgrown its place and what stands to its right.
+constexpr int kGap = 8;
+
+/** The busy pointer while it lives, when `on`. */
+class BusyPointer {
+public:
+    explicit BusyPointer(bool on) : m_on(on) {
+        if (m_on)
+            QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+    }
+    ~BusyPointer() {
+        if (m_on)
+            QGuiApplication::restoreOverrideCursor();
+    }
+    BusyPointer(const BusyPointer&) = delete;
+    BusyPointer& operator=(const BusyPointer&) = delete;
+
+private:
+    bool m_on;
+};
 
 QLabel* animation(QWidget* parent, QMovie* movie, const QRect& geometry) {
     auto* l = new QLabel(parent);
@@ -61,47 +83,6 @@ QToolButton* flatButton(QWidget* parent, const QString& icon, const QString& hin
 
 } // namespace
 
-/** One reading of a long order on a worker thread: its inputs are copies, so that the field and
- *  the crop table stay free meanwhile. */
-struct OrderReading {
-    /** The field's characters; rawText is made of them on the worker. */
-    TextPieces pieces;
-    QString rawText;
-    /** For a long paste: what it brings, from which the reading works out rawText itself. */
-    std::optional<OrderTextEdit::PasteSource> paste;
-    OrderTextGeometry geometry;
-    FormatSettings fs;
-    std::optional<OrderCrops> crops;
-    bool scan = false;
-    bool calculate = false;
-    std::atomic<bool> cancel{false};
-
-    OfferScan offer;
-    std::optional<PricedOrder> priced;
-    bool complete = false;
-    /** The read text's QTextDocument::blockCount() and characterCount(). */
-    int blockCount = 0;
-    qsizetype characterCount = 0;
-
-    void run() {
-        rawText = paste ? OrderTextEdit::finalRawText(*paste) : rawTextOf(pieces);
-        pieces.clear();
-        blockCount = static_cast<int>(rawText.count(QChar::ParagraphSeparator)) + 1;
-        characterCount = rawText.size() + 1;
-        const QStringList lines = shownOrderLines(rawText, geometry, &cancel);
-        if (cancel.load())
-            return;
-        if (scan)
-            offer = ScanOffer(lines, fs);
-        if (calculate || offer.seen) {
-            priced = PriceOrder(*crops, lines, fs, &cancel);
-            if (!priced->complete)
-                return;
-        }
-        complete = !cancel.load();
-    }
-};
-
 OrderPage::OrderPage(CropTable& table, const FormatSettings& fs, QWidget* parent)
     : QWidget(parent), m_table(table), m_fs(fs) {
     resize(kDesignWidth, kDesignHeight);
@@ -114,7 +95,7 @@ OrderPage::OrderPage(CropTable& table, const FormatSettings& fs, QWidget* parent
     m_label4 = placedLabel(this, QString(), QStringLiteral("Введи &список покупок:"), 56, 18,
                            verdana(16, true));
 
-    m_meSell = new OrderTextEdit(this);
+    m_meSell = new QPlainTextEdit(this);
     m_meSell->setObjectName(QStringLiteral("meSell"));
     m_meSell->setAccessibleName(QStringLiteral("Список покупок"));
     m_meSell->setGeometry(0, 56, 300, 315);
@@ -206,16 +187,11 @@ OrderPage::OrderPage(CropTable& table, const FormatSettings& fs, QWidget* parent
     setTabOrder(m_bitBtn1, m_btPaste);
     setTabOrder(m_btPaste, m_btClear);
 
+    placeOfferRow();
+    // The offer field shows another text as it gains or loses the focus and as it is typed in.
+    connect(m_edSum, &QLineEdit::textChanged, this, &OrderPage::placeOfferRow);
+
     connect(m_meSell, &QPlainTextEdit::textChanged, this, &OrderPage::meSellChange);
-    connect(m_meSell, &OrderTextEdit::loadingChanged, this, [this](bool loading) {
-        if (loading)
-            guarded(this, [&] { startPasteReading(); });
-        updateBusyLook();
-    });
-    m_readSoon.setSingleShot(true);
-    m_readSoon.setInterval(kTypingPauseMs);
-    connect(&m_readSoon, &QTimer::timeout, this,
-            [this] { guarded(this, [&] { startBackgroundReading(); }); });
     connect(m_bitBtn1, &QPushButton::clicked, this, &OrderPage::BitBtn1Click);
     connect(m_btPaste, &QToolButton::clicked, this, &OrderPage::btPasteClick);
     connect(m_btClear, &QToolButton::clicked, this, &OrderPage::btClearClick);
@@ -242,10 +218,7 @@ void OrderPage::hideEvent(QHideEvent* event) {
     m_movie2->setPaused(true);
 }
 
-OrderPage::~OrderPage() {
-    cancelReading();
-    m_workers.waitForDone();
-}
+OrderPage::~OrderPage() = default;
 
 void OrderPage::initAtStartup() {
     // A start-up step, not a handler: the start-up sequence reports what it raises.
@@ -258,219 +231,38 @@ QStringList OrderPage::orderLines() const {
     return shownOrderLines(m_meSell->document()->toRawText(), orderTextGeometry(*m_meSell));
 }
 
-bool OrderPage::isBusy() const {
-    return m_meSell->isLoading() || m_reading || m_readSoon.isActive();
-}
-
 void OrderPage::meSellChange() {
-    guarded(this, [&] {
-        m_scanWanted = true;
-        readOrder();
-    });
+    guarded(this, [&] { readOrder(true, false); });
 }
 
 void OrderPage::BitBtn1Click() {
-    guarded(this, [&] {
-        m_calculationWanted = true;
-        readOrder();
-    });
+    guarded(this, [&] { readOrder(false, true); });
 }
 
-void OrderPage::startPasteReading() {
-    cancelReading();
-    // The paste changes the text, so its offer is wanted as from any change; the reading starts
-    // now, over the text the field will hold, instead of once the field has taken it all.
-    m_scanWanted = true;
-    PastePrediction p;
-    p.source = m_meSell->pasteSource();
-    p.geometry = orderTextGeometry(*m_meSell);
-    m_pastePrediction = std::move(p);
-    startPasteReading(*m_pastePrediction);
-}
-
-void OrderPage::startPasteReading(const PastePrediction& p) {
-    auto reading = makeReading(p.geometry);
-    reading->paste = p.source;
-    runReading(std::move(reading));
-}
-
-bool OrderPage::pasteMatches(const PastePrediction& p) const {
+void OrderPage::readOrder(bool scan, bool calculate) {
     const QTextDocument* doc = m_meSell->document();
-    return p.counts && doc->blockCount() == p.counts->first &&
-           doc->characterCount() == p.counts->second &&
-           orderTextGeometry(*m_meSell).lineWidth == p.geometry.lineWidth;
-}
-
-bool OrderPage::pasteReadingStands() {
-    if (!m_pastePrediction)
-        return false;
-    // The reading begun with the paste answers for the text when the paste went in whole (a
-    // field that takes a paste cannot be edited; a stop leaves it short of the whole text), the
-    // text is the one it read, and it prices when a calculation is wanted.
-    if (!m_meSell->lastPasteCompleted()) {
-        m_pastePrediction.reset();
-        return false;
+    const BusyPointer busy(doc->blockCount() > kBusyBlocks ||
+                           doc->characterCount() > kBusyCharacters);
+    const QStringList lines = orderLines();
+    if (scan) {
+        const OfferScan offer = ScanOffer(lines, m_fs);
+        if (offer.amount)
+            m_edSum->setValue(*offer.amount);
+        calculate = calculate || offer.seen;
     }
-    if (m_reading && m_reading->paste) {
-        if (m_calculationWanted && !m_reading->calculate) {
-            m_pastePrediction.reset();
-            return false;
-        }
-        m_pastePrediction->ended = true; // its text is checked when it delivers
-        return true;
-    }
-    const std::optional<PastePrediction> p = std::exchange(m_pastePrediction, std::nullopt);
-    if (!pasteMatches(*p) || m_calculationWanted)
-        return false;
-    // Delivered already: what it delivered answers the change that ends the paste too.
-    m_scanWanted = false;
-    return true;
-}
-
-void OrderPage::readOrder() {
-    if (m_meSell->isLoading()) {
-        // "Расчет" during a paste: the reading of the pasted text prices it too.
-        if (m_calculationWanted && m_pastePrediction && !(m_reading && m_reading->calculate)) {
-            cancelReading();
-            startPasteReading(*m_pastePrediction);
-        }
-        return; // the end of the paste changes the text, and that reads it
-    }
-    if (pasteReadingStands())
-        return;
-    cancelReading();
-    const QTextDocument* doc = m_meSell->document();
-    if (doc->blockCount() <= kBackgroundBlocks && doc->characterCount() <= kBackgroundCharacters) {
-        const QStringList lines = orderLines();
-        bool calculateNow = std::exchange(m_calculationWanted, false);
-        if (std::exchange(m_scanWanted, false)) {
-            const OfferScan scan = ScanOffer(lines, m_fs);
-            if (scan.amount)
-                m_edSum->setValue(*scan.amount);
-            calculateNow = calculateNow || scan.seen;
-        }
-        if (calculateNow)
-            calculate(lines);
-        return;
-    }
-
-    if (m_calculationWanted) {
-        startBackgroundReading();
-    } else {
-        m_readSoon.start();
-        updateBusyLook();
-    }
-}
-
-void OrderPage::startBackgroundReading() {
-    if (m_meSell->isLoading())
-        return; // a paste begun meanwhile reads the text it brings
-    // The field's characters as its mirror keeps them: copying them out of the document would
-    // hold the window for as long as a million lines take.
-    startBackgroundReading(m_meSell->textPieces(), orderTextGeometry(*m_meSell));
-}
-
-void OrderPage::startBackgroundReading(const TextPieces& pieces,
-                                       const OrderTextGeometry& geometry) {
-    auto reading = makeReading(geometry);
-    reading->pieces = pieces;
-    runReading(std::move(reading));
-}
-
-std::shared_ptr<OrderReading> OrderPage::makeReading(const OrderTextGeometry& geometry) {
-    auto reading = std::make_shared<OrderReading>();
-    reading->geometry = geometry;
-    reading->fs = m_fs;
-    reading->scan = m_scanWanted;
-    reading->calculate = m_calculationWanted;
-    // A price still being typed in the crop grid is stored before the rows are copied.
-    m_table.announceMove();
-    reading->crops.emplace(m_table);
-    return reading;
-}
-
-void OrderPage::runReading(std::shared_ptr<OrderReading> reading) {
-    m_reading = reading;
-    updateBusyLook();
-    m_workers.start([this, reading] {
-        reading->run();
-        // The page waits for its workers before it goes, so it is there to post to.
-        QMetaObject::invokeMethod(
-            this,
-            [this, reading]() mutable {
-                deliver(reading);
-                // A worker frees what the reading holds: its text came from a worker's heap,
-                // and freeing it here would have this thread tidy that heap for a while.
-                m_workers.start([r = std::move(reading)]() mutable { r.reset(); });
-            },
-            Qt::QueuedConnection);
-    });
-}
-
-void OrderPage::deliver(const std::shared_ptr<OrderReading>& reading) {
-    if (reading != m_reading)
-        return; // superseded
-    m_reading.reset();
-    updateBusyLook();
-    if (!reading->complete)
-        return;
-    if (reading->paste && m_pastePrediction) {
-        m_pastePrediction->counts = std::make_pair(reading->blockCount, reading->characterCount);
-        if (m_pastePrediction->ended) {
-            const bool matches = pasteMatches(*m_pastePrediction);
-            m_pastePrediction.reset();
-            if (!matches) {
-                // The field holds other than the paste foretold: read what it holds.
-                guarded(this, [&] { startBackgroundReading(); });
-                return;
-            }
-        }
-    }
-    m_scanWanted = false;
-    if (reading->priced)
-        m_calculationWanted = false;
-    guarded(this, [&] {
-        if (reading->offer.amount)
-            m_edSum->setValue(*reading->offer.amount);
-        if (!reading->priced)
-            return;
-        ApplyOrderCursor(m_table, *reading->priced);
-        OrderResult& result = reading->priced->result;
-        GradeOffer(result, m_edSum->value(), m_fs);
-        showResult(std::move(result));
-    });
-}
-
-void OrderPage::cancelReading() {
-    m_readSoon.stop();
-    if (m_reading) {
-        m_reading->cancel.store(true);
-        m_reading.reset();
-        updateBusyLook();
-    }
-}
-
-void OrderPage::updateBusyLook() {
-    if (isBusy()) {
-        setCursor(Qt::BusyCursor);
-        m_meSell->viewport()->setCursor(Qt::BusyCursor);
-    } else {
-        unsetCursor();
-        m_meSell->viewport()->setCursor(m_meSell->isReadOnly() ? Qt::ArrowCursor : Qt::IBeamCursor);
-    }
+    if (calculate)
+        showResult(CalcOrder(m_table, lines, m_edSum->value()));
 }
 
 void OrderPage::btPasteClick() {
     guarded(this, [&] {
-        m_meSell->clearText();
-        const QString text = QGuiApplication::clipboard()->text();
-        if (!text.isEmpty())
-            m_meSell->insertLongPlainText(text);
+        m_meSell->clear();
+        m_meSell->paste();
     });
 }
 
 void OrderPage::btClearClick() {
-    guarded(this, [&] { m_meSell->clearText(); });
+    guarded(this, [&] { m_meSell->clear(); });
 }
 
 void OrderPage::meSellEnter() {
@@ -500,10 +292,6 @@ bool OrderPage::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void OrderPage::calculate(const QStringList& lines) {
-    showResult(CalcOrder(m_table, lines, m_edSum->value()));
-}
-
 void OrderPage::showResult(OrderResult&& result) {
     if (result.verdictFormed) {
         setLabelColour(m_lbSum, result.verdictColour);
@@ -512,14 +300,11 @@ void OrderPage::showResult(OrderResult&& result) {
         m_lbSum->adjustSize();
         m_lbProc->setText(result.verdictText);
         m_lbProc->adjustSize();
+        placeOfferRow();
     }
     const QString failure = result.failure;
-    // The rows go to the grid without a copy: a long order has a million of them, and freeing
-    // the ones shown before takes longer than a frame, so a worker frees them.
-    std::optional<OrderResult> previous = m_model->setResult(std::move(result));
-    if (previous && previous->rows.size() > kFreeAwayRows)
-        m_workers.start(
-            [old = std::make_shared<OrderResult>(std::move(*previous))]() mutable { old.reset(); });
+    m_model->setResult(std::move(result));
+    showTotals();
     Q_EMIT calculated();
     if (!failure.isEmpty())
         throw Error(failure);
@@ -544,6 +329,37 @@ void OrderPage::changeEvent(QEvent* event) {
         const Rgb colour = *m_verdictColour;
         setLabelColour(m_lbSum, colour);
         setLabelColour(m_lbProc, colour);
+    }
+}
+
+void OrderPage::placeOfferRow() {
+    const int offerX = std::max(kOfferX, m_label5->geometry().right() + 1 + kGap);
+    const int offerWidth = std::max(kOfferWidth, m_edSum->neededWidth());
+    m_edSum->setGeometry(offerX, m_edSum->y(), offerWidth, m_edSum->height());
+    const int offerGrowth = offerX + offerWidth - (kOfferX + kOfferWidth);
+
+    const int sumX = kSumX + offerGrowth;
+    m_lbSum->move(sumX, m_lbSum->y());
+    const int sumGrowth = std::max(0, m_lbSum->width() + kGap - (kProcX - kSumX));
+    m_lbProc->move(kProcX + offerGrowth + sumGrowth, m_lbProc->y());
+    // The page grows with what outgrew it, so that a scroll area around it reaches that too.
+    setMinimumWidth(std::max(kDesignWidth, m_lbProc->geometry().right() + 1 + kGap));
+    if (width() < minimumWidth())
+        resize(minimumWidth(), height());
+}
+
+void OrderPage::showTotals() {
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
+        auto* scroller = qobject_cast<QScrollArea*>(w);
+        if (!scroller || !scroller->widget() || !scroller->widget()->isAncestorOf(m_lbProc))
+            continue;
+        const QWidget* content = scroller->widget();
+        const QRect totals(m_lbSum->mapTo(content, QPoint(0, 0)), m_lbSum->size());
+        const QRect verdict(m_lbProc->mapTo(content, QPoint(0, 0)), m_lbProc->size());
+        const QRect both = totals.united(verdict);
+        scroller->ensureVisible(both.center().x(), both.center().y(), both.width() / 2 + 1,
+                                both.height() / 2 + 1);
+        return;
     }
 }
 

@@ -5,19 +5,14 @@
 #include "base/colour.h"
 #include "base/formatsettings.h"
 #include "orders/ordercalc.h"
-#include "umain/orders/orderlines.h"
-#include "umain/orders/ordertextedit.h"
 
 #include <QStringList>
-#include <QThreadPool>
-#include <QTimer>
 #include <QWidget>
-#include <memory>
 #include <optional>
-#include <utility>
 
 class QLabel;
 class QMovie;
+class QPlainTextEdit;
 class QPushButton;
 class QTableView;
 class QToolButton;
@@ -27,18 +22,16 @@ namespace tillmark {
 class CropTable;
 class CurrencyEdit;
 class OrderResultModel;
-struct OrderReading;
 
 /** The page TabSheet3, laid out on a 704 x 417 client area. The calculation is the core's
  *  (ScanOffer, CalcOrder); the page reads the text's lines as the field shows them, hands them
- *  over with the offer and shows the result. Every handler runs through the default error box.
+ *  over with the offer and shows the result, all within the handler of the change or the click.
+ *  Every handler runs through the default error box.
  *
- *  An order of more than kBackgroundBlocks lines (or kBackgroundCharacters characters) is read
- *  and priced on a worker thread over a copy of the text and of the visible crops, so that the
- *  window keeps answering; the result, the offer and the crop cursor are then set as for a short
- *  order. A long paste is read from its start, over the text it brings, so its result can show
- *  while the field still takes it in. A newer change or click supersedes a reading still under
- *  way.
+ *  Where a text in the row of the offer is wider than its designed place (the offer field, the
+ *  total), that place grows and what stands to its right moves right by as much; the page grows
+ *  with them. After a calculation the totals and the verdict are scrolled into view when the
+ *  page sits in a scroll area.
  *
  *  The crop table must outlive the page. */
 class OrderPage : public QWidget {
@@ -48,10 +41,11 @@ public:
     static constexpr int kDesignHeight = 417;
     /** Frame of the first animation that it starts from. */
     static constexpr int kFirstAnimationStartFrame = 15;
-    /** Text blocks from which an order is read away from the user-interface thread. */
-    static constexpr int kBackgroundBlocks = 20000;
-    /** Characters from which an order is read away from the user-interface thread. */
-    static constexpr int kBackgroundCharacters = 1000000;
+    /** Text blocks or characters from which reading and pricing the order take about a frame
+     *  or more (8 ms at 10,000 lines, 32 ms at 100,000 on a desktop machine), so that the busy
+     *  pointer shows while they run. */
+    static constexpr int kBusyBlocks = 20000;
+    static constexpr int kBusyCharacters = 400000;
 
     OrderPage(CropTable& table, const FormatSettings& fs, QWidget* parent = nullptr);
     ~OrderPage() override;
@@ -63,8 +57,6 @@ public:
     /** The lines of meSell as it shows them: a line that wraps at the field's width counts as
      *  several, an empty last line does not count. */
     QStringList orderLines() const;
-    /** Whether a long paste is going in or an order is being read in the background. */
-    bool isBusy() const;
 
     // Handlers, as the page's events run them; each shows its error in the default error box.
     /** The text changed: a present offer amount goes to edSum; an offer line calculates. */
@@ -85,7 +77,7 @@ public:
     QMovie* firstAnimation() const { return m_movie1; }
     QMovie* secondAnimation() const { return m_movie2; }
     QLabel* Label4() const { return m_label4; }
-    OrderTextEdit* meSell() const { return m_meSell; }
+    QPlainTextEdit* meSell() const { return m_meSell; }
     QPushButton* BitBtn1() const { return m_bitBtn1; }
     QToolButton* btPaste() const { return m_btPaste; }
     QToolButton* btClear() const { return m_btClear; }
@@ -111,39 +103,18 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    /** Reads the text: the offer when a scan is wanted, then, when the text carries an offer
-     *  line or a calculation is wanted, the order's worth. At once for a short order, in the
-     *  background for a long one. */
-    void readOrder();
-    /** The text a long paste brings, read from its start; checked against the field once the
-     *  paste has ended and the reading has counted its text. */
-    struct PastePrediction {
-        OrderTextEdit::PasteSource source;
-        OrderTextGeometry geometry;
-        /** The read text's block and character counts, once a reading has delivered. */
-        std::optional<std::pair<int, qsizetype>> counts;
-        /** The paste has ended while its reading was under way. */
-        bool ended = false;
-    };
-
-    /** A long paste has begun: reads and prices the text it brings, at once, in the background. */
-    void startPasteReading();
-    void startPasteReading(const PastePrediction& p);
-    /** At the end of a long paste: whether the reading begun with it answers for the text. */
-    bool pasteReadingStands();
-    bool pasteMatches(const PastePrediction& p) const;
-    void startBackgroundReading();
-    void startBackgroundReading(const TextPieces& pieces, const OrderTextGeometry& geometry);
-    std::shared_ptr<OrderReading> makeReading(const OrderTextGeometry& geometry);
-    void runReading(std::shared_ptr<OrderReading> reading);
-    void deliver(const std::shared_ptr<OrderReading>& reading);
-    void cancelReading();
-    void updateBusyLook();
-    void calculate(const QStringList& lines);
+    /** Reads the text's lines: the offer when `scan`, then, when the text carries an offer line or
+     *  `calculate`, the order's worth. */
+    void readOrder(bool scan, bool calculate);
     /** Shows the result (the verdict labels only when it is formed), announces calculated(),
-     *  then raises the result's failure. */
+     *  brings the totals into view, then raises the result's failure. */
     void showResult(OrderResult&& result);
     void setLabelColour(QLabel* label, Rgb colour);
+    /** Places the row of the offer and the totals: each text keeps its designed place unless it
+     *  needs more room, and then pushes what stands to its right. */
+    void placeOfferRow();
+    /** Scrolls the enclosing scroll area, if any, so that the totals and the verdict show. */
+    void showTotals();
 
     CropTable& m_table;
     FormatSettings m_fs;
@@ -154,7 +125,7 @@ private:
     QMovie* m_movie1 = nullptr;
     QMovie* m_movie2 = nullptr;
     QLabel* m_label4 = nullptr;
-    OrderTextEdit* m_meSell = nullptr;
+    QPlainTextEdit* m_meSell = nullptr;
     QPushButton* m_bitBtn1 = nullptr;
     QToolButton* m_btPaste = nullptr;
     QToolButton* m_btClear = nullptr;
@@ -165,17 +136,6 @@ private:
     QLabel* m_lbProc = nullptr;
     /** The verdict colour the labels show, once a verdict was formed. */
     std::optional<Rgb> m_verdictColour;
-
-    /** What the text's changes and "Расчет" have asked for and no reading has delivered yet:
-     *  a reading that is superseded hands its tasks on to the next. */
-    bool m_scanWanted = false;
-    bool m_calculationWanted = false;
-    std::shared_ptr<OrderReading> m_reading;
-    std::optional<PastePrediction> m_pastePrediction;
-    QThreadPool m_workers;
-    /** Typing in a long order reads it once the keys pause, not once a key: copying a million
-     *  lines out of the field takes a moment of its own. */
-    QTimer m_readSoon;
 };
 
 } // namespace tillmark

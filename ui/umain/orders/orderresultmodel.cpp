@@ -12,11 +12,10 @@ void OrderResultModel::setHeader() {
     Q_EMIT headerDataChanged(Qt::Horizontal, 0, 3);
 }
 
-std::optional<OrderResult> OrderResultModel::setResult(OrderResult result) {
+void OrderResultModel::setResult(OrderResult result) {
     beginResetModel();
-    std::optional<OrderResult> previous = std::exchange(m_result, std::move(result));
+    m_result = std::move(result);
     endResetModel();
-    return previous;
 }
 
 int OrderResultModel::rowCount(const QModelIndex& parent) const {

@@ -18,10 +18,8 @@ public:
 
     /** Shows the header row "Растение", "Кол-во", "Цена", "Сумма" from now on. */
     void setHeader();
-    /** Replaces the whole table by a result's rows and totals; hands back the result shown
-     *  before, if any, for the caller to let go of where it likes (a million rows take a while
-     *  to free). */
-    std::optional<OrderResult> setResult(OrderResult result);
+    /** Replaces the whole table by a result's rows and totals. */
+    void setResult(OrderResult result);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;

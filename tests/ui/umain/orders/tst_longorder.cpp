@@ -1,34 +1,41 @@
-// Long orders on the order page: a paste of tens of thousands of lines goes in in steps and is
-// read and priced in the background, and what the player does meanwhile is honoured.
+// Long orders on the order page: a paste of tens of thousands of lines goes in and is priced as a
+// short one is, undone as a short one is, and what the player does right after it is honoured.
+#include "base/textfile.h"
 #include "cataloguelines.h"
 #include "common/messagebox.h"
 #include "crops/croptable.h"
 #include "uitestsupport.h"
+#include "umain/crops/cropgrid.h"
+#include "umain/crops/cropmodel.h"
+#include "umain/crops/croppricedelegate.h"
 #include "umain/orders/currencyedit.h"
 #include "umain/orders/orderpage.h"
+#include "umain/program.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QtTest>
 #include <memory>
+#include <optional>
 
 using namespace tillmark;
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// Above the page's limits for reading at once and the field's for pasting at once.
+// Well above what is read within a frame.
 constexpr int kLines = 30000;
-static_assert(kLines > OrderPage::kBackgroundBlocks && kLines > OrderTextEdit::kLongTextLines);
-
-constexpr int kWait = 120000; // a sanitizer build on a busy machine is slow
+static_assert(kLines > OrderPage::kBusyBlocks);
 
 /** Types the text key by key, a line break as Return (QTest::keyClicks types Latin-1 only). */
 void type(QWidget* w, const QString& text) {
@@ -59,8 +66,6 @@ class TestLongOrder : public QObject {
     std::unique_ptr<OrderPage> m_page;
     const FormatSettings m_fs = FormatSettings::russian();
 
-    void waitUntilIdle() { QTRY_VERIFY_WITH_TIMEOUT(!m_page->isBusy(), kWait); }
-
     /** Every cell of the result grid below its header, and the two labels. */
     static QStringList shownResult(const OrderPage& page) {
         QStringList out;
@@ -82,19 +87,9 @@ class TestLongOrder : public QObject {
         page.show();
         page.meSell()->setFocus();
         type(page.meSell(), text);
-        if (page.isBusy())
-            QTRY_VERIFY_WITH_TIMEOUT(!page.isBusy(), kWait);
         if (page.gridRowCount() == 2)
             page.BitBtn1Click();
-        QTRY_VERIFY_WITH_TIMEOUT(!page.isBusy(), kWait);
         *out = shownResult(page);
-    }
-    void checkMirror() {
-        OrderTextEdit* field = m_page->meSell();
-        const QString mirrored = rawTextOf(field->textPieces());
-        const QString raw = field->document()->toRawText();
-        QCOMPARE(mirrored.size(), raw.size());
-        QVERIFY(mirrored == raw);
     }
     void selectAllAndPress(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
         m_page->meSell()->setFocus();
@@ -124,30 +119,26 @@ private Q_SLOTS:
         QCOMPARE(MessageBox::takeShown(), QStringList());
     }
 
-    void longPasteGoesInInStepsAndIsPricedWhole() {
-        // CR LF line ends: a step must never part the two.
+    void aLongPasteIsPricedWholeAtOnce() {
+        // CR LF line ends, each pair one line break.
         const QString text = repeated(u"2x Огурец"_s, kLines, u"\r\n"_s) + u"Сумма: 1.000 сТ."_s;
         QGuiApplication::clipboard()->setText(text);
         QSignalSpy calculated(m_page.get(), &OrderPage::calculated);
+        // The pointer shows the window busy while an order this long is read and priced.
+        std::optional<Qt::CursorShape> pointer;
+        connect(m_page.get(), &OrderPage::calculated, this, [&] {
+            if (const QCursor* c = QGuiApplication::overrideCursor())
+                pointer = c->shape();
+        });
         m_page->btPasteClick();
 
-        // The paste has only begun: the field waits for the rest and the player sees it is busy.
-        QVERIFY(m_page->meSell()->isLoading());
-        QVERIFY(m_page->meSell()->isReadOnly());
-        QVERIFY(m_page->isBusy());
-        QCOMPARE(m_page->cursor().shape(), Qt::BusyCursor);
-        QCOMPARE(m_page->gridRowCount(), 2);
-
-        QVERIFY(calculated.wait(kWait));
-        waitUntilIdle();
         QCOMPARE(calculated.count(), 1);
+        QCOMPARE(pointer, std::optional(Qt::BusyCursor));
+        QCOMPARE(QGuiApplication::overrideCursor(), nullptr); // and no longer once it is done
         QCOMPARE(m_page->meSell()->document()->blockCount(), kLines + 1);
         QCOMPARE(m_page->meSell()->toPlainText(),
                  repeated(u"2x Огурец"_s, kLines) + u"Сумма: 1.000 сТ."_s);
-        QVERIFY(!m_page->meSell()->isReadOnly());
-        QVERIFY(m_page->meSell()->document()->isUndoRedoEnabled());
         QVERIFY(m_page->meSell()->textCursor().atEnd());
-        QCOMPARE(m_page->cursor().shape(), Qt::ArrowCursor);
 
         // 12,5 x 2 a line; points 1 x 2 x 51 a line, times 0,002.
         QCOMPARE(m_page->edSum()->value(), 1000.0);
@@ -163,181 +154,129 @@ private Q_SLOTS:
         QCOMPARE(m_table->current().fName, u"Огурец"_s);
     }
 
-    void theTextAPasteBringsIsKnownFromItsStart_data() {
-        QTest::addColumn<QString>("before");
-        QTest::addColumn<int>("selectFrom");
-        QTest::addColumn<int>("selectTo");
-        QTest::addColumn<QString>("pasted");
-        const QString body = repeated(u"1x Морковь"_s, kLines);
-        QTest::newRow("into an empty field, LF") << QString() << 0 << 0 << body;
-        QTest::newRow("CR LF, lone CR and a final line without a break")
-            << QString() << 0 << 0 << repeated(u"2x Огурец"_s, kLines, u"\r\n"_s) + u"a\rb"_s;
-        QTest::newRow("paragraph and line separators, frame marks, a tab")
-            << QString() << 0 << 0 << body + u"x\u2029y\u2028z\ufdd0w\ufdd1v\t\u00a0end"_s;
-        QTest::newRow("in place of a selection in the middle of a text")
-            << u"первая\nвторая\nтретья"_s << 3 << 10 << body;
-    }
-    void theTextAPasteBringsIsKnownFromItsStart() {
-        QFETCH(QString, before);
-        QFETCH(int, selectFrom);
-        QFETCH(int, selectTo);
-        QFETCH(QString, pasted);
-        OrderTextEdit* field = m_page->meSell();
-        field->setPlainText(before);
-        waitUntilIdle();
-        QTextCursor selection(field->document());
-        selection.setPosition(selectFrom);
-        selection.setPosition(selectTo, QTextCursor::KeepAnchor);
-        field->setTextCursor(selection);
-        field->insertLongPlainText(pasted);
-        QVERIFY(field->isLoading());
-        const QString announced = OrderTextEdit::finalRawText(field->pasteSource());
-        waitUntilIdle();
-        QCOMPARE(announced.size(), field->document()->toRawText().size());
-        QVERIFY(announced == field->document()->toRawText());
-    }
-
     void keyboardPasteOfALongTextReplacesTheSelection() {
         m_page->meSell()->setPlainText(u"старый текст"_s);
         QGuiApplication::clipboard()->setText(repeated(u"1x Морковь"_s, kLines));
         m_page->meSell()->setFocus();
         m_page->meSell()->selectAll();
         QTest::keyClick(m_page->meSell(), Qt::Key_V, Qt::ControlModifier);
-        QVERIFY(m_page->meSell()->isLoading());
-        waitUntilIdle();
         QCOMPARE(m_page->meSell()->toPlainText(), repeated(u"1x Морковь"_s, kLines));
         QCOMPARE(m_page->gridRowCount(), 2); // no offer line: nothing is calculated yet
 
         QSignalSpy calculated(m_page.get(), &OrderPage::calculated);
         QTest::mouseClick(m_page->BitBtn1(), Qt::LeftButton);
-        QVERIFY(calculated.wait(kWait));
+        QCOMPARE(calculated.count(), 1);
         QCOMPARE(m_page->gridRowCount(), kLines + 4);
         QCOMPARE(m_page->cellText(kLines + 3, 3), u"300000"_s);
         QCOMPARE(m_page->lbProc()->text(), u"100 %"_s);
     }
 
-    void calculationAskedForDuringThePasteWaitsForTheWholeText() {
-        QGuiApplication::clipboard()->setText(repeated(u"1x Морковь"_s, kLines));
-        QSignalSpy calculated(m_page.get(), &OrderPage::calculated);
-        m_page->btPasteClick();
-        QVERIFY(m_page->meSell()->isLoading());
-        m_page->BitBtn1Click();
-        QVERIFY(calculated.wait(kWait));
-        waitUntilIdle();
-        QCOMPARE(calculated.count(), 1);
-        QCOMPARE(m_page->gridRowCount(), kLines + 4);
-    }
-
-    void clearingStopsAPaste() {
-        QGuiApplication::clipboard()->setText(repeated(u"1x Морковь"_s, kLines) +
-                                              u"Сумма: 5 сТ."_s);
-        QSignalSpy calculated(m_page.get(), &OrderPage::calculated);
-        m_page->btPasteClick();
-        QVERIFY(m_page->meSell()->isLoading());
-        m_page->btClearClick();
-        QVERIFY(!m_page->isBusy());
-        QVERIFY(!m_page->meSell()->isReadOnly());
-        QCOMPARE(m_page->meSell()->toPlainText(), QString());
-        QTest::qWait(300); // time enough for further steps, were there any
-        QCOMPARE(m_page->meSell()->toPlainText(), QString());
-        QCOMPARE(calculated.count(), 0);
-        QCOMPARE(m_page->gridRowCount(), 2);
-        QCOMPARE(m_page->edSum()->value(), 0.0);
-    }
-
-    void aChangeSupersedesTheReadingUnderWay() {
-        QSignalSpy calculated(m_page.get(), &OrderPage::calculated);
-        m_page->meSell()->setPlainText(repeated(u"1x Морковь"_s, kLines)); // reading: offer only
-        QVERIFY(m_page->isBusy());
-        m_page->BitBtn1Click();                                     // and now the worth too
-        m_page->meSell()->appendPlainText(u"Сумма: 600.000 сТ."_s); // a new text, with an offer
-        QVERIFY(calculated.wait(kWait));
-        waitUntilIdle();
-        QTest::qWait(100);
-        QCOMPARE(calculated.count(), 1);
-        QCOMPARE(m_page->edSum()->value(), 600000.0);
-        QCOMPARE(m_page->gridRowCount(), kLines + 4);
-        QCOMPARE(m_page->lbProc()->text(), u"+ 100 %"_s);
-    }
-
-    void typingInALongOrderReadsItWhenTheKeysRest() {
+    void typingInALongOrderReadsItsOfferAgain() {
         m_page->meSell()->setPlainText(u"Сумма: 5 сТ.\n"_s + repeated(u"1x Морковь"_s, kLines));
-        waitUntilIdle();
         QCOMPARE(m_page->edSum()->value(), 5.0);
         QSignalSpy calculated(m_page.get(), &OrderPage::calculated);
         QTextCursor at(m_page->meSell()->document());
         at.setPosition(8); // after the 5
         m_page->meSell()->setTextCursor(at);
         QTest::keyClicks(m_page->meSell(), u"00"_s);
-        QVERIFY(m_page->isBusy());
-        QVERIFY(calculated.wait(kWait));
-        waitUntilIdle();
-        QCOMPARE(calculated.count(), 1);
+        QCOMPARE(calculated.count(), 2); // a key, a reading
         QCOMPARE(m_page->edSum()->value(), 500.0);
         QCOMPARE(m_page->lbProc()->text(), u"- 100 %"_s);
     }
 
-    void theCropCursorFindsItsCropAfterASort() {
-        m_page->meSell()->setPlainText(repeated(u"1x Клубника"_s, kLines) + u"1x Огурец"_s);
-        waitUntilIdle();
-        QSignalSpy calculated(m_page.get(), &OrderPage::calculated);
-        m_page->BitBtn1Click();
-        QVERIFY(m_page->isBusy());
-        // The crop grid sorted while the order is read: the result comes after this, as it
-        // comes through the event loop.
-        m_table->sort(CropField::fName, true);
-        QVERIFY(calculated.wait(kWait));
-        QCOMPARE(m_table->current().fName, u"Огурец"_s);
-        QCOMPARE(m_page->cellText(kLines + 1, 0), u"Огурец"_s);
+    void whatIsTypedRightAfterALongPasteGoesInAfterIt() {
+        // The player pastes, presses Ctrl+V once more and types on before the window has taken
+        // the first paste in: every key counts, in order.
+        const QString pasted = repeated(u"1x Морковь"_s, kLines);
+        QGuiApplication::clipboard()->setText(pasted);
+        QPlainTextEdit* field = m_page->meSell();
+        field->setFocus();
+        auto post = [&](int key, Qt::KeyboardModifiers mods, const QString& text) {
+            QCoreApplication::postEvent(field, new QKeyEvent(QEvent::KeyPress, key, mods, text));
+            QCoreApplication::postEvent(field, new QKeyEvent(QEvent::KeyRelease, key, mods, text));
+        };
+        post(Qt::Key_V, Qt::ControlModifier, QString());
+        post(Qt::Key_V, Qt::ControlModifier, QString());
+        for (const QChar c : u"2x Огурец"_s)
+            post(Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QCoreApplication::sendPostedEvents(field);
+        QCOMPARE(field->toPlainText(), pasted + pasted + u"2x Огурец"_s);
+        QTest::mouseClick(m_page->BitBtn1(), Qt::LeftButton);
+        QCOMPARE(m_page->gridRowCount(), 2 * kLines + 1 + 4);
+        QCOMPARE(m_page->cellText(2 * kLines + 1, 0), u"Огурец"_s);
     }
 
-    void theFieldsCharactersAreKnownAfterEveryKindOfEdit() {
-        // The pieces the long order is read from on a worker must hold the document's text after
-        // any edit: typing, deleting across pieces, undo and redo, pastes long and short, clears.
-        OrderTextEdit* field = m_page->meSell();
-        field->setFocus();
-        checkMirror();
-        field->setPlainText(repeated(u"3x Клубника"_s, kLines) + u"Сумма: 9 сТ."_s);
-        checkMirror();
-        waitUntilIdle();
-        QTextCursor c(field->document());
-        c.setPosition(5);
-        field->setTextCursor(c);
-        type(field, u"ab\u00a0cd"_s);
-        checkMirror();
-        QTest::keyClick(field, Qt::Key_Return);
-        checkMirror();
-        // A stretch of many thousand characters, across the pieces.
-        c.setPosition(100);
-        c.setPosition(90000, QTextCursor::KeepAnchor);
-        field->setTextCursor(c);
-        QTest::keyClick(field, Qt::Key_Delete);
-        checkMirror();
-        QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
-        checkMirror();
-        QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
-        checkMirror();
-        field->moveCursor(QTextCursor::End);
-        QTest::keyClick(field, Qt::Key_Backspace);
-        checkMirror();
-        field->moveCursor(QTextCursor::Start);
-        field->insertPlainText(u"a\r\nb\rc\u2028d\u2029e\tf"_s);
-        checkMirror();
-        // A long paste in the middle, in steps.
-        c = field->textCursor();
-        c.setPosition(40000);
-        field->setTextCursor(c);
-        field->insertLongPlainText(repeated(u"1x Морковь"_s, kLines, u"\r\n"_s));
-        waitUntilIdle();
-        checkMirror();
-        field->appendPlainText(u"конец"_s);
-        checkMirror();
-        field->clearText();
-        checkMirror();
-        type(field, u"1x Огурец"_s);
-        checkMirror();
-        field->clear();
-        checkMirror();
+    void anOfferTypedAfterTheCalculationDoesNotGradeIt() {
+        // "Расчет" on a long order, and the player types a new offer at once: the result is
+        // graded with the offer of the click, and the typed offer stays for the next click.
+        m_page->meSell()->setPlainText(repeated(u"1x Морковь"_s, kLines)); // 300 000 in all
+        CurrencyEdit* ed = m_page->edSum();
+        ed->setValue(600000);
+        ed->setFocus(Qt::TabFocusReason);
+        ed->selectAll();
+        QSignalSpy calculated(m_page.get(), &OrderPage::calculated);
+        QMetaObject::invokeMethod(m_page->BitBtn1(), &QPushButton::click, Qt::QueuedConnection);
+        for (const QChar c : u"300"_s) {
+            QCoreApplication::postEvent(
+                ed, new QKeyEvent(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c)));
+            QCoreApplication::postEvent(
+                ed, new QKeyEvent(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c)));
+        }
+        QTRY_COMPARE(ed->text(), u"300"_s);
+        QTest::qWait(200); // and whatever else the click leaves for later
+        QCOMPARE(calculated.count(), 1);
+        QCOMPARE(m_page->lbProc()->text(), u"+ 100 %"_s);
+        QCOMPARE(ed->value(), 300.0);
+        QTest::mouseClick(m_page->BitBtn1(), Qt::LeftButton);
+        QCOMPARE(m_page->lbProc()->text(), u"- 100 %"_s);
+    }
+
+    void aTypedPriceStaysOnItsCropWhileALongOrderIsPricedBeforeIt() {
+        // The whole flow in the program's window: a 100,000-line order pasted with its offer
+        // (which prices it and moves the crop cursor to its last crop), then at once a price
+        // typed for another crop on the crop page, slowly. The price is that crop's, and is saved.
+        std::unique_ptr<test::ProgramDir> dir;
+        std::unique_ptr<Program> program;
+        QVERIFY(test::startProgram(dir, program));
+        TfmMain& w = program->fmMain;
+        w.PageControl1()->setCurrentIndex(TfmMain::OrderPage);
+        OrderPage* page = w.orderPage();
+        QGuiApplication::clipboard()->setText(repeated(u"1x Огурец"_s, 100000) +
+                                              u"1x Клубника\nСумма: 5 сТ."_s);
+        CropGrid* grid = w.dbgMain();
+        QPointer<QLineEdit> editor;
+        QMetaObject::invokeMethod(page->btPaste(), &QToolButton::click, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [&] {
+                w.PageControl1()->setCurrentIndex(TfmMain::CropPage);
+                const QModelIndex carrot = grid->cropModel()->index(0, CropModel::kPriceColumn);
+                QCOMPARE(grid->cropModel()->cellText(0, 0), u"Морковь"_s);
+                grid->setCurrentIndex(carrot);
+                grid->setFocus();
+                grid->edit(carrot);
+                editor = grid->priceDelegate()->openEditor();
+                QVERIFY(editor);
+                editor->setFocus();
+                editor->selectAll();
+                test::typeText(editor, u"7"_s);
+            },
+            Qt::QueuedConnection);
+        QTRY_VERIFY(editor);
+        QTest::qWait(1000); // the player pauses between the keys
+        QVERIFY(editor);    // still open on its crop
+        test::typeText(editor, u"77"_s);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_VERIFY(!grid->priceDelegate()->openEditor());
+        QCOMPARE(page->gridRowCount(), 100001 + 4); // the order was priced
+        QCOMPARE(grid->cropModel()->cellText(0, 0), u"Морковь"_s);
+        QCOMPARE(grid->cropModel()->cellText(0, CropModel::kPriceColumn), u"777"_s);
+        QCOMPARE(grid->cropModel()->cellText(4, 0), u"Клубника"_s);
+        QCOMPARE(grid->cropModel()->cellText(4, CropModel::kPriceColumn), u"30"_s);
+        QVERIFY(w.close());
+        const QStringList written = decodeCp1251(dir->read(u"Prices.old"_s)).split(u"\r\n"_s);
+        QCOMPARE(written.mid(0, 6), (QStringList{u"5|0|0|0|0|0|0|0|"_s, u"777"_s, u"5"_s, u"12,5"_s,
+                                                 u"5"_s, u"30"_s}));
     }
 
     void aLongOrderReplacedReadsAsTheSameTextTypedSmall_data() {
@@ -355,11 +294,10 @@ private Q_SLOTS:
     void aLongOrderReplacedReadsAsTheSameTextTypedSmall() {
         QFETCH(QString, how);
         QFETCH(QString, order);
-        OrderTextEdit* field = m_page->meSell();
+        QPlainTextEdit* field = m_page->meSell();
         QGuiApplication::clipboard()->setText(repeated(u"5x Морковь"_s, kLines) +
                                               u"Сумма: 7 сТ."_s);
         m_page->btPasteClick();
-        waitUntilIdle();
         QCOMPARE(m_page->gridRowCount(), kLines + 4);
 
         QGuiApplication::clipboard()->setText(order);
@@ -378,9 +316,7 @@ private Q_SLOTS:
             field->setFocus();
             type(field, order);
         }
-        waitUntilIdle();
         QCOMPARE(field->toPlainText(), order);
-        checkMirror();
         if (order.size() < 1000) {
             QStringList typed;
             resultOfTyped(order, &typed);
@@ -411,69 +347,18 @@ private Q_SLOTS:
         QCOMPARE(lines, fresh.orderLines());
     }
 
-    void aTextInPiecesReadsAsItsPiecesJoined_data() {
-        QTest::addColumn<QStringList>("pieces");
-        QTest::addColumn<int>("dropped"); // characters at the end that are not part of the text
-        const QString sep(QChar::ParagraphSeparator);
-        QTest::newRow("one piece") << QStringList{u"1x a\n2x b\n3x c"_s} << 0;
-        QTest::newRow("a cut inside a line, a final separator dropped")
-            << QStringList{u"1x Мор"_s, u"ковь"_s + sep + u"2x b"_s + sep} << 1;
-        QTest::newRow("cuts at line ends, empty pieces")
-            << QStringList{u"a\n"_s, QString(), u"\n"_s, u"b"_s + sep, u"c"_s} << 0;
-        QTest::newRow("a line over three pieces, the end dropped in the last")
-            << QStringList{u"x"_s, u"yy"_s, u"zzz\nq"_s + sep} << 2;
-        QTest::newRow("no line end at all") << QStringList{u"ab"_s, u"cd"_s} << 0;
-    }
-    void aTextInPiecesReadsAsItsPiecesJoined() {
-        QFETCH(QStringList, pieces);
-        QFETCH(int, dropped);
-        const QString whole = pieces.join(QString()).chopped(dropped);
-        const PieceText text(pieces, whole.size());
-        QCOMPARE(text.size(), whole.size());
-        QCOMPARE(text.joined(), whole);
-        // Line by line, as the steps walk it, and every slice.
-        QStringList lines, expected;
-        for (qsizetype at = 0; at < text.size();) {
-            const qsizetype end = text.lineEnd(at);
-            const qsizetype next = end < 0 ? text.size() : end + 1;
-            lines << text.sliced(at, next - at);
-            at = next;
-        }
-        for (qsizetype at = 0; at < whole.size();) {
-            qsizetype end = at;
-            while (end < whole.size() && whole[end] != u'\n' &&
-                   whole[end] != QChar::ParagraphSeparator)
-                ++end;
-            const qsizetype next = std::min(end + 1, whole.size());
-            expected << whole.sliced(at, next - at);
-            at = next;
-        }
-        QCOMPARE(lines, expected);
-        for (qsizetype from = 0; from <= whole.size(); ++from)
-            for (qsizetype n = 0; from + n <= whole.size(); ++n)
-                QCOMPARE(text.sliced(from, n), whole.sliced(from, n));
-    }
-
     void undoAndRedoOfAWholeDeletedOrder_data() {
         QTest::addColumn<int>("lines");
-        QTest::newRow("a short order: Qt's own undo") << 3;
-        QTest::newRow("a long order: its document put back") << 5000;
-        QTest::newRow("a longer order: its text put back in steps") << kLines;
+        QTest::newRow("a short order") << 3;
+        QTest::newRow("a long order") << kLines;
     }
     void undoAndRedoOfAWholeDeletedOrder() {
         // The long order behaves as the short one does under Qt's own undo.
         QFETCH(int, lines);
-        static_assert(5000 > OrderTextEdit::kLongDocumentBlocks &&
-                      5000 <= OrderTextEdit::kSwapBackBlocks &&
-                      kLines > OrderTextEdit::kSwapBackBlocks);
-        OrderTextEdit* field = m_page->meSell();
+        QPlainTextEdit* field = m_page->meSell();
         const QString text = repeated(u"1x Морковь"_s, lines) + u"Сумма: 3 сТ."_s;
         field->setPlainText(text);
-        waitUntilIdle();
-        auto undo = [&] {
-            QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
-            waitUntilIdle(); // a text put back in steps
-        };
+        auto undo = [&] { QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier); };
         auto redo = [&] {
             QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
         };
@@ -488,7 +373,6 @@ private Q_SLOTS:
         QCOMPARE(field->toPlainText(), QString());
         undo();
         QCOMPARE(field->toPlainText(), text);
-        checkMirror();
 
         // Typing into the emptied field, then undoing it all, goes back to the whole text.
         selectAllAndPress(Qt::Key_Backspace);
@@ -501,18 +385,15 @@ private Q_SLOTS:
         type(field, u"!"_s);
         redo();
         QCOMPARE(field->toPlainText(), text + u"!"_s);
-        checkMirror();
 
         // And the page reads what the field holds after each.
-        waitUntilIdle();
         QCOMPARE(m_page->edSum()->value(), 3.0);
     }
 
     void theContextMenuUndoesAWholeDeletedOrder() {
-        OrderTextEdit* field = m_page->meSell();
+        QPlainTextEdit* field = m_page->meSell();
         const QString text = repeated(u"1x Морковь"_s, kLines);
         field->setPlainText(text);
-        waitUntilIdle();
         selectAllAndPress(Qt::Key_Delete);
         QCOMPARE(field->toPlainText(), QString());
         QContextMenuEvent menuEvent(QContextMenuEvent::Keyboard, QPoint(10, 10),
@@ -528,51 +409,42 @@ private Q_SLOTS:
         QVERIFY(undo->isEnabled());
         undo->trigger();
         menu->close();
-        waitUntilIdle();
         QCOMPARE(field->toPlainText(), text);
     }
 
-    void aLongPasteOrClearIsNotUndone_data() {
-        QTest::addColumn<QString>("how");
-        QTest::newRow("select all and Ctrl+V") << u"ctrl+v"_s;
-        QTest::newRow("the paste button") << u"button"_s;
-        QTest::newRow("the clear button") << u"clear"_s;
+    void aLongPasteIsUndoneAsAShortOne_data() {
+        QTest::addColumn<int>("lines");
+        QTest::newRow("a short paste") << 3;
+        QTest::newRow("a long paste") << kLines;
     }
-    void aLongPasteOrClearIsNotUndone() {
-        // As before a fresh document took the old one's place: a long paste cannot be undone,
-        // and emptying with the button leaves nothing to undo, as QPlainTextEdit::clear().
-        OrderTextEdit* field = m_page->meSell();
+    void aLongPasteIsUndoneAsAShortOne() {
+        QPlainTextEdit* field = m_page->meSell();
+        QFETCH(int, lines);
+        const QString before = u"1x Морковь\nСумма: 3 сТ."_s;
+        field->setPlainText(before);
+        const QString pasted = repeated(u"2x Огурец"_s, lines) + u"Сумма: 7 сТ."_s;
+        QGuiApplication::clipboard()->setText(pasted);
+        selectAllAndPress(Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(field->toPlainText(), pasted);
+        QCOMPARE(m_page->edSum()->value(), 7.0);
+        QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(field->toPlainText(), before);
+        QCOMPARE(m_page->edSum()->value(), 3.0); // and the page read it again
+        QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(field->toPlainText(), pasted);
+    }
+
+    void theClearButtonLeavesNothingToUndo() {
+        // As QPlainTextEdit::clear(), whatever the length of the order.
+        QPlainTextEdit* field = m_page->meSell();
         field->setPlainText(repeated(u"1x Морковь"_s, kLines));
         field->setFocus();
         QTest::keyClicks(field, u"x"_s); // something the field could undo
-        waitUntilIdle();
-        const QString pasted = repeated(u"2x Огурец"_s, kLines);
-        QGuiApplication::clipboard()->setText(pasted);
-        QFETCH(QString, how);
-        if (how == u"ctrl+v"_s)
-            selectAllAndPress(Qt::Key_V, Qt::ControlModifier);
-        else if (how == u"button"_s)
-            m_page->btPasteClick();
-        else
-            m_page->btClearClick();
-        waitUntilIdle();
-        const QString after = field->toPlainText();
-        QCOMPARE(after, how == u"clear"_s ? QString() : pasted);
+        m_page->btClearClick();
         QVERIFY(!field->document()->isUndoAvailable());
         field->setFocus();
         QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
-        QCOMPARE(field->toPlainText(), after);
-        checkMirror();
-    }
-
-    void aPageClosedDuringAReadingLeavesTheTableAlone() {
-        m_table->first();
-        m_page->meSell()->setPlainText(repeated(u"1x Клубника"_s, kLines));
-        m_page->BitBtn1Click();
-        QVERIFY(m_page->isBusy());
-        m_page.reset();
-        QTest::qWait(200);
-        QCOMPARE(m_table->current().fName, u"Морковь"_s);
+        QCOMPARE(field->toPlainText(), QString());
     }
 };
 

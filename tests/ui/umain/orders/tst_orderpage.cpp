@@ -4,6 +4,7 @@
 #include "common/messagebox.h"
 #include "crops/catalogue.h"
 #include "crops/croptable.h"
+#include "orderlayout.h"
 #include "uitestsupport.h"
 #include "umain/orders/currencyedit.h"
 #include "umain/orders/orderpage.h"
@@ -205,7 +206,12 @@ private Q_SLOTS:
     void pastingAnOfferCalculatesAtOnce() {
         QGuiApplication::clipboard()->setText(
             u"Заказ:\r\n5x Огурец\r\n2x Клубника\r\nСумма: 1.250 сТ.\r\n"_s);
+        // A short order is priced within a frame: the pointer stays as it is.
+        bool busy = false;
+        connect(m_page.get(), &OrderPage::calculated, this,
+                [&] { busy = QGuiApplication::overrideCursor() != nullptr; });
         QTest::mouseClick(m_page->btPaste(), Qt::LeftButton);
+        QVERIFY(!busy);
         QCOMPARE(m_page->edSum()->value(), 1250.0);
         QCOMPARE(m_page->edSum()->text(), u"1 250,00 сТ."_s);
         QCOMPARE(gridTexts(), (QStringList{u"Огурец"_s,        u"5"_s,    u"12,5"_s, u"62,5"_s,
@@ -418,22 +424,11 @@ private Q_SLOTS:
             << u"5x Шшшшшшшшшш Шшшшшшшшшшшшш\n5x ШШШШШШШШШШШШШ\n5x ШШШШШШШШШШШШШШ"_s;
     }
     void linesAsTheFieldLaysThemOut() {
-        // The page reads a copy of the text without the field; its lines must be those the
-        // field's own layout shows.
+        // The page reads the lines without laying out those that plainly fit; they must be those
+        // the field's own layout shows.
         QFETCH(QString, text);
         setOrderText(text);
-        QTextDocument* doc = m_page->meSell()->document();
-        QStringList shown;
-        for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
-            if (b.text().isEmpty() && !b.next().isValid())
-                break;
-            doc->documentLayout()->blockBoundingRect(b);
-            const QTextLayout* tl = b.layout();
-            for (int i = 0; i < tl->lineCount(); ++i)
-                shown << b.text().mid(tl->lineAt(i).textStart(),
-                                      std::min(tl->lineAt(i).textLength(), 4096));
-        }
-        QCOMPARE(m_page->orderLines(), shown);
+        QCOMPARE(m_page->orderLines(), test::linesAsTheFieldLaysThemOut(*m_page->meSell()));
     }
 
     void manyPastedLines() {
@@ -444,8 +439,6 @@ private Q_SLOTS:
         QGuiApplication::clipboard()->setText(lines.join(u"\r\n"_s));
         QSignalSpy calculated(m_page.get(), &OrderPage::calculated);
         m_page->btPasteClick();
-        // A paste this long goes in in steps and is priced meanwhile.
-        QTRY_VERIFY_WITH_TIMEOUT(!m_page->isBusy(), 60000);
         QCOMPARE(calculated.count(), 1);
         QCOMPARE(m_page->meSell()->document()->blockCount(), 6001);
         QCOMPARE(m_page->gridRowCount(), 3004);
