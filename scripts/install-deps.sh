@@ -7,7 +7,7 @@ packages=(
     g++ cmake ninja-build make pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libqcustomplot-dev libgl-dev
     libbenchmark-dev
-    xvfb xauth xdotool imagemagick fonts-dejavu-core
+    xvfb xauth xdotool xclip imagemagick fonts-dejavu-core
     # the notification tests' private session bus; Qt's own Russian texts; the time-zone tests'
     # zones
     dbus-daemon qt6-translations-l10n tzdata
