@@ -5,6 +5,7 @@
 #include "base/datetime.h"
 #include "base/datetimetext.h"
 #include "base/textfile.h"
+#include "benchfixtures.h"
 #include "benchmain.h"
 #include "reminders/notesstore.h"
 #include "reminders/reminders.h"
@@ -30,27 +31,12 @@ public:
     void play() override {}
 };
 
-/** Writes the files of n reminders into the notes folder of `program`, due in the distant
- *  future in an order unlike their names' (so the load has a real sort to do); `mark` ends each
- *  text. Plain writes: the fixture needs no flush to the disk. */
-void writeReminderFiles(const QString& program, int n, const QString& mark) {
-    const FormatSettings fs = FormatSettings::russian();
-    for (int i = 1; i <= n; ++i) {
-        const QDateTime due(QDate(2099, 12, 1 + i % 28), QTime(9, i % 60));
-        QFile f(program + QStringLiteral("/notes/%1.zmt").arg(i));
-        if (!f.open(QIODevice::WriteOnly) ||
-            f.write(encodeCp1251(dateTimeToText(toDateTimeValue(due), fs) +
-                                 QStringLiteral("\r\nНапоминание %1%2\r\n").arg(i).arg(mark))) < 0)
-            std::abort();
-    }
-}
-
 /** A program directory whose notes folder holds n reminder files and a memo. */
 class GeneratedNotes {
 public:
     explicit GeneratedNotes(int n) {
         QDir(m_dir.path()).mkdir(QStringLiteral("notes"));
-        writeReminderFiles(m_dir.path(), n, {});
+        bench::writeReminderFiles(m_dir.path(), n, {});
         writeLines(m_dir.filePath(QStringLiteral("notes/note.not")), {QStringLiteral("memo")});
     }
     QString path() const { return m_dir.path(); }
@@ -106,14 +92,14 @@ void BM_SaveNotes(benchmark::State& state) {
     const bool changed = state.range(1) != 0;
     QTemporaryDir program;
     QDir(program.path()).mkdir(QStringLiteral("notes"));
-    writeReminderFiles(program.path(), n, {});
+    bench::writeReminderFiles(program.path(), n, {});
     Run run;
     NotesLoad out;
     LoadNotes(run.reminders, program.path(), out);
     for (auto _ : state) {
         if (changed) {
             state.PauseTiming();
-            writeReminderFiles(program.path(), n, QStringLiteral(" (old)"));
+            bench::writeReminderFiles(program.path(), n, QStringLiteral(" (old)"));
             state.ResumeTiming();
         }
         if (!SaveNotes(run.reminders, program.path(), out.memo))

@@ -1,13 +1,17 @@
 // Program directories for the benchmarks: a generated catalogue of n crops with its price file
-// (and the shipped sound), in a temporary directory.
+// (and the shipped sound), in a temporary directory; reminder files for its notes folder.
 #pragma once
 
+#include "base/datetime.h"
+#include "base/datetimetext.h"
 #include "base/textfile.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <cstdlib>
 
 namespace tillmark::bench {
 
@@ -40,5 +44,20 @@ public:
 private:
     QTemporaryDir m_dir;
 };
+
+/** Writes the files of n reminders into the notes folder of `program`, due in the distant
+ *  future in an order unlike their names' (so the load has a real sort to do); `mark` ends each
+ *  text. Plain writes: the fixture needs no flush to the disk. */
+inline void writeReminderFiles(const QString& program, int n, const QString& mark) {
+    const FormatSettings fs = FormatSettings::russian();
+    for (int i = 1; i <= n; ++i) {
+        const QDateTime due(QDate(2099, 12, 1 + i % 28), QTime(9, i % 60));
+        QFile f(program + QStringLiteral("/notes/%1.zmt").arg(i));
+        if (!f.open(QIODevice::WriteOnly) ||
+            f.write(encodeCp1251(dateTimeToText(toDateTimeValue(due), fs) +
+                                 QStringLiteral("\r\nНапоминание %1%2\r\n").arg(i).arg(mark))) < 0)
+            std::abort();
+    }
+}
 
 } // namespace tillmark::bench

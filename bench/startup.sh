@@ -3,7 +3,9 @@
 # its start-up load) against a bare Qt window (ended at its first paint the same way), run in
 # pairs, program then baseline, RUNS pairs (default 10) after one warm-up pair. Each run is timed
 # from just before exec to the process's end; /usr/bin/time -v gives its peak memory. Scenarios:
-# the shipped files, 10,000 reminder files, 100,000 crops; the bare window linked with every
+# the shipped files; a player's folder (the shipped files, 30 reminder files due in the future and
+# a 2 KB memo); 1,000 and 10,000 reminder files, 10,000 and 100,000 crops (two sizes each, for the
+# slope); the bare window linked with every
 # library the program links (what loading them costs); and a bare window whose table view shows
 # the shipped catalogue with Qt's own delegate (what the first picture of that text costs Qt).
 # Usage: bench/startup.sh BUILD_BENCH_DIR [RUNS]
@@ -34,21 +36,29 @@ make_dir() {
     python3 - "$dir" "$1" "$root/assets" <<'PY'
 import os, shutil, sys
 dir, scenario, assets = sys.argv[1:4]
-if scenario == "crops100k":
+crops = int(scenario[5:]) if scenario.startswith("crops") else 0
+reminders = int(scenario[9:]) if scenario.startswith("reminders") else 0
+if scenario == "player":
+    reminders = 30
+    memo = "".join("Строка %02d заметок игрока: что посадить, что продать, кому что обещано.\r\n" % i
+                   for i in range(1, 29))
+    with open(os.path.join(dir, "notes", "note.not"), "wb") as f:
+        f.write(memo.encode("cp1251"))
+if crops:
     with open(os.path.join(dir, "Data.kvt"), "wb") as f:
-        for i in range(1, 100001):
+        for i in range(1, crops + 1):
             f.write(("%d|Растение %d|%d,5|12,34|%03d:%02d|%d|%d|%d|Уровень %d|\r\n" % (
                 i, i, i % 500, i % 200, i % 60, 1 + i % 4, 2 + i % 9, 1 + i % 22,
                 1 + i % 22)).encode("cp1251"))
     with open(os.path.join(dir, "Prices.old"), "wb") as f:
         f.write(b"22|10|8|25|0|30|20|0|\r\n")
-        for i in range(1, 100001):
+        for i in range(1, crops + 1):
             f.write(b"%d,25\r\n" % (i % 300))
 else:
     shutil.copy(os.path.join(assets, "Data.kvt"), dir)
     shutil.copy(os.path.join(assets, "Prices.old"), dir)
-if scenario == "reminders10k":
-    for i in range(1, 10001):
+if reminders:
+    for i in range(1, reminders + 1):
         with open(os.path.join(dir, "notes", "%d.zmt" % i), "wb") as f:
             f.write(("%02d.12.2099 9:%02d:00\r\nНапоминание %d\r\n" % (
                 1 + i % 28, i % 60, i)).encode("cp1251"))
@@ -92,15 +102,20 @@ pairs() {
         "$(awk -v a="$am" -v b="$bm" 'BEGIN {print (a - b) / 1024}')"
 }
 
-for s in shipped reminders10k crops100k; do make_dir "$s"; done
+for s in shipped player reminders1000 reminders10000 crops10000 crops100000; do make_dir "$s"; done
 echo "start-up to the first paint, $runs pairs (ms from exec to exit; medians; peak memory in MB)"
 printf "%-26s %9s %9s %7s %-11s %9s %9s %8s\n" "A against B" "A ms" "B ms" "A/B" "A/B range" \
     "A MB" "B MB" "A-B MB"
 pairs "program, shipped files" "$work/shipped/startup_program" "$baseline"
-pairs "program, 10,000 reminders" "$work/reminders10k/startup_program" "$baseline"
-pairs "program, 100,000 crops" "$work/crops100k/startup_program" "$baseline"
+pairs "program, player's folder" "$work/player/startup_program" "$baseline"
+pairs "program, 1,000 reminders" "$work/reminders1000/startup_program" "$baseline"
+pairs "program, 10,000 reminders" "$work/reminders10000/startup_program" "$baseline"
+pairs "program, 10,000 crops" "$work/crops10000/startup_program" "$baseline"
+pairs "program, 100,000 crops" "$work/crops100000/startup_program" "$baseline"
 pairs "program / same-libs window" "$work/shipped/startup_program" "$baseline_libs"
 pairs "same-libs / bare window" "$baseline_libs" "$baseline"
 pairs "program / bare table" "$work/shipped/startup_program" \
     "$baseline_table $work/shipped/Data.kvt"
+pairs "player's folder / table" "$work/player/startup_program" \
+    "$baseline_table $work/player/Data.kvt"
 pairs "bare table / bare window" "$baseline_table $work/shipped/Data.kvt" "$baseline"
