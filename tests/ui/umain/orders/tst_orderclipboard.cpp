@@ -3,7 +3,6 @@
 // (Xvfb), and is skipped where Xvfb or xclip is missing.
 #include "cataloguelines.h"
 #include "common/messagebox.h"
-#include "crops/catalogue.h"
 #include "crops/croptable.h"
 #include "uitestsupport.h"
 #include "umain/orders/currencyedit.h"

@@ -2,7 +2,6 @@
 // twice the scale (1366 x 768, so 683 x 384 logical pixels), where the page scrolls.
 #include "cataloguelines.h"
 #include "common/messagebox.h"
-#include "crops/catalogue.h"
 #include "crops/croptable.h"
 #include "uitestsupport.h"
 #include "umain/orders/currencyedit.h"
