@@ -1,6 +1,5 @@
 // Any text as a pasted order: ScanOffer and CalcOrder never crash, hang or read past a line, and
 // the result is consistent with itself.
-#include "base/textfile.h"
 #include "cataloguelines.h"
 #include "orders/ordercalc.h"
 

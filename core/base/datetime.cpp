@@ -132,11 +132,11 @@ struct FormatPlan {
     }
 };
 
-// Worked out once a thread meets the formats, not for every reading: a load reads thousands of
+// Worked out once for a pair of formats, not for every reading: a load reads thousands of
 // date-times with one or two pairs of them (the system's, then the Russian ones).
 const FormatPlan& planFor(const FormatSettings& fs) {
-    thread_local std::array<FormatPlan, 2> plans;
-    thread_local size_t replace = 0;
+    static std::array<FormatPlan, 2> plans;
+    static size_t replace = 0;
     for (const FormatPlan& plan : plans) {
         if (!plan.dateFormat.isNull() && plan.dateFormat == fs.shortDateFormat &&
             plan.timeFormat == fs.longTimeFormat)

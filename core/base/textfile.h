@@ -74,18 +74,16 @@ private:
 class TextFolder {
 public:
     /** A folder that cannot be opened (it may not exist) lists nothing and reads nothing;
-     *  openError() says why. */
+     *  forEachName() says why. */
     explicit TextFolder(const QString& path);
     TextFolder(const TextFolder&) = delete;
     TextFolder& operator=(const TextFolder&) = delete;
 
-    /** The errno of opening the folder; 0 when it is open. */
-    int openError() const { return m_openError; }
     /** The path of the file `name` in the folder, as messages name it. */
     QString filePath(const QByteArray& name) const;
     /** Gives `take` the name of everything in the folder but folders and links to folders, as
      *  the folder lists it. Returns 0, or the errno of a listing that could not be made or
-     *  broke off (a folder that is not open gives its openError()). */
+     *  broke off (a folder that is not open gives the errno of opening it). */
     int forEachName(const std::function<void(const QByteArray&)>& take) const;
     /** The names that end in `suffix` (letter case ignored), sorted by their text
      *  (QFile::decodeName, by UTF-16 code units), names of one text by their bytes. Nothing

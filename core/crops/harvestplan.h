@@ -3,7 +3,6 @@
 #pragma once
 
 #include "base/datetime.h"
-#include "base/formatsettings.h"
 #include "crops/croptable.h"
 #include "crops/settings.h"
 

@@ -42,12 +42,12 @@ struct NotesLoad {
 /** Every CR LF stays, every lone CR or lone LF becomes CR LF. Nothing is added at the end. */
 QString toCrLf(const QString& text);
 
-/** The start-up load of the notes folder under programDir into `reminders`, on the calling
- *  thread, with one reading of the clock. NextNoteID := 1; the memo is read into out.memo
- *  (CR LF line breaks) before anything can fail; a missing memo file starts empty and the
- *  folder is created. Every "*.zmt" file then gives a row and an armed timer, unless already
- *  due (then it goes into out.missed); the table is sorted and the buttons updated. File names
- *  are taken as the bytes the folder gives, whatever their encoding.
+/** The start-up load of the notes folder under programDir into `reminders`, with one reading
+ *  of the clock. NextNoteID := 1; the memo is read into out.memo (CR LF line breaks) before
+ *  anything can fail; a missing memo file starts empty and the folder is created. Every "*.zmt"
+ *  file then gives a row and an armed timer, unless already due (then it goes into out.missed);
+ *  the table is sorted and the buttons updated. File names are taken as the bytes the folder
+ *  gives, whatever their encoding.
  *
  *  Raises Error for a folder that exists but cannot be listed ("Не удалось прочитать папку
  *  …"), for a reminder file that cannot be read ("Не удалось открыть файл …", also for a file

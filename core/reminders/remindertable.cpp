@@ -1,7 +1,6 @@
 #include "reminders/remindertable.h"
 
 #include <algorithm>
-#include <numeric>
 
 namespace tillmark {
 
@@ -96,7 +95,7 @@ void ReminderTable::removeAt(int index) {
     }
 }
 
-void ReminderTable::sortByDate(std::span<const int> expected) {
+void ReminderTable::sortByDate() {
     // The keys apart from the rows, so that the sort compares plain numbers side by side.
     struct Key {
         DateTimeValue date;
@@ -111,25 +110,7 @@ void ReminderTable::sortByDate(std::span<const int> expected) {
         keys[i] = Key{m_rows[i].fDate, m_rows[i].seq, static_cast<int>(i)};
     if (std::is_sorted(keys.begin(), keys.end()))
         return; // already in order: no reset for the view
-    // The expected order holds when it takes every row once, each key after the one before.
-    bool asExpected = expected.size() == keys.size();
-    std::vector<char> taken(asExpected ? keys.size() : 0, 0);
-    for (size_t k = 0; asExpected && k < expected.size(); ++k) {
-        const int i = expected[k];
-        asExpected =
-            i >= 0 && static_cast<size_t>(i) < keys.size() && !taken[static_cast<size_t>(i)] &&
-            (k == 0 || keys[static_cast<size_t>(expected[k - 1])] < keys[static_cast<size_t>(i)]);
-        if (asExpected)
-            taken[static_cast<size_t>(i)] = 1;
-    }
-    if (asExpected) {
-        std::vector<Key> inOrder(keys.size());
-        for (size_t k = 0; k < expected.size(); ++k)
-            inOrder[k] = keys[static_cast<size_t>(expected[k])];
-        keys = std::move(inOrder);
-    } else {
-        std::sort(keys.begin(), keys.end());
-    }
+    std::sort(keys.begin(), keys.end());
     Q_EMIT aboutToReset();
     int newCurrent = -1;
     for (size_t i = 0; i < keys.size() && newCurrent < 0 && m_current >= 0; ++i) {

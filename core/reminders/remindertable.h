@@ -5,7 +5,6 @@
 
 #include <QObject>
 #include <QString>
-#include <span>
 #include <vector>
 
 namespace tillmark {
@@ -59,7 +58,7 @@ public:
         int fHandle = 0;
     };
     /** Whether appendRows cuts the rows' notes, or takes them as cut already (as cutNote gives
-     *  them: a load cuts thousands of notes on its reading threads). */
+     *  them: a load cuts each note as it reads the note's file). */
     enum class Notes { ToCut, Cut };
     /** Appends the rows in their order, as append() one after the other would, but with one
      *  insertion signal for all and the last of them made current once. Nothing happens for an
@@ -73,11 +72,8 @@ public:
      *  becomes current; otherwise the current row stays the same row. */
     void removeAt(int index);
 
-    /** Sorts ascending by fDate, ties in creation order. The current row stays the same row.
-     *  `expected` may give the row indices in the order the sort gives, worked out ahead (a
-     *  load's reading threads do): one pass checks it, and the rows take it without a sort of
-     *  their own. An order that is not the sort's is ignored. */
-    void sortByDate(std::span<const int> expected = {});
+    /** Sorts ascending by fDate, ties in creation order. The current row stays the same row. */
+    void sortByDate();
 
     /** Locates by fHandle: the current row is tested first, then the rows from the first on;
      *  the first match becomes the current row. Returns false and leaves the current row

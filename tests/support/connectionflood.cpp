@@ -15,9 +15,8 @@ ConnectionFlood::ConnectionFlood(const QByteArray& address, int threads, int lim
     to.sun_family = AF_UNIX;
     const size_t size = std::min(static_cast<size_t>(address.size()), sizeof to.sun_path - 1);
     std::memcpy(to.sun_path, address.constData(), size);
-    // A path ends at its zero byte; an abstract name is as long as it is.
-    const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + size +
-                                               (address.startsWith('\0') ? 0 : 1));
+    // The path with its ending zero byte.
+    const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + size + 1);
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
     for (int i = 0; i < threads; ++i) {
         m_threads.emplace_back([this, to, length, until] {

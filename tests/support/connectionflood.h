@@ -8,9 +8,8 @@
 
 namespace tillmark::test {
 
-/** Threads that connect to the Unix socket `address` (a path, or an abstract name after a zero
- *  byte) and close again, in a loop, until destroyed or for at most `limitMs`; every other
- *  connection first sends half a line. */
+/** Threads that connect to the Unix socket at the path `address` and close again, in a loop,
+ *  until destroyed or for at most `limitMs`; every other connection first sends half a line. */
 class ConnectionFlood {
 public:
     ConnectionFlood(const QByteArray& address, int threads, int limitMs = 20000);

@@ -155,6 +155,23 @@ inline bool showsWholeText(QAbstractSpinBox* picker) {
     return edit->fontMetrics().horizontalAdvance(edit->text()) <= room;
 }
 
+/** Before the application exists: the offscreen platform with a 1366 x 768 screen at twice the
+ *  scale, its windows framed, as a small laptop shows the program. The screen's description is
+ *  written into `dir`, which must outlive the application. False when it cannot be written. */
+inline bool useSmallScaledScreen(const QTemporaryDir& dir) {
+    const QString config = dir.filePath(QStringLiteral("screen.json"));
+    QFile file(config);
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(R"({"windowFrameMargins": true, "screens": [{"name": "small", "x": 0, "y": 0,
+                      "width": 1366, "height": 768, "logicalDpi": 96, "logicalBaseDpi": 96}]})") <
+            0)
+        return false;
+    file.close();
+    qputenv("QT_SCALE_FACTOR", "2");
+    qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen:configfile=") + config.toLocal8Bit());
+    return true;
+}
+
 /** Runs `open` (which enters a modal loop) and, once the dialog is visible inside that loop,
  *  `act` on it. `act` must close the dialog; when it does not, the dialog is rejected so that the
  *  test cannot hang, and false is returned. */

@@ -1,6 +1,6 @@
 // The real program on an X server of its own: its window caption is exactly the designed one,
 // with no suffix of the application's name.
-#include "testsupport.h"
+#include "xserver.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,7 +12,7 @@
 class TestCaptions : public QObject {
     Q_OBJECT
 
-    QProcess m_server;
+    tillmark::test::OwnXServer m_server;
     QString m_display;
 
     static QString run(const QString& program, const QStringList& args, const QString& display) {
@@ -31,23 +31,8 @@ private Q_SLOTS:
         for (const char* tool : {"Xvfb", "xdotool"})
             if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
                 QSKIP("needs Xvfb and xdotool");
-        for (int d = 310; d < 400 && m_display.isEmpty(); ++d)
-            if (!QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(d)))
-                m_display = QStringLiteral(":%1").arg(d);
-        QVERIFY(!m_display.isEmpty());
-        m_server.start(QStringLiteral("Xvfb"),
-                       {m_display, QStringLiteral("-screen"), QStringLiteral("0"),
-                        QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
-                        QStringLiteral("tcp")});
-        QVERIFY(m_server.waitForStarted());
-        const QString socket = QStringLiteral("/tmp/.X11-unix/X") + m_display.mid(1);
-        QVERIFY(QTest::qWaitFor([&] { return QFile::exists(socket); }, 10000));
-    }
-    void cleanupTestCase() {
-        if (m_server.state() != QProcess::NotRunning) {
-            m_server.terminate();
-            m_server.waitForFinished(5000);
-        }
+        QVERIFY(m_server.start("1280x1024x24"));
+        m_display = QString::fromStdString(m_server.display());
     }
 
     void theMainWindowIsCaptionedExactlyAsDesigned() {

@@ -10,7 +10,7 @@
 
 namespace tillmark {
 
-/** The picture of a PNG file, or a null image when it cannot be read; safe on any thread. */
+/** The picture of a PNG file, or a null image when it cannot be read. */
 QImage pngImage(const QString& path);
 
 /** The picture of a PNG file, or a null pixmap when it cannot be read. */

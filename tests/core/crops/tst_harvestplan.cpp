@@ -2,7 +2,6 @@
 #include "base/datetimetext.h"
 #include "base/error.h"
 #include "cataloguelines.h"
-#include "crops/catalogue.h"
 #include "crops/harvestplan.h"
 #include "crops/profit.h"
 #include "testsupport.h"

@@ -5,7 +5,6 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <algorithm>
-#include <numeric>
 #include <vector>
 
 using namespace tillmark;
@@ -129,53 +128,6 @@ private Q_SLOTS:
                 t.post(index, at(static_cast<int>(random.next(40)), 0), {}, t.row(index).fHandle);
             }
         }
-    }
-
-    // An order given with the sort is taken only when it is the sort's: whatever it is, the
-    // rows end sorted by moment, ties in creation order.
-    void anOrderGivenWithTheSortIsCheckedBeforeItIsTaken_data() {
-        QTest::addColumn<QString>("change");
-        QTest::newRow("the sort's own order") << QString();
-        QTest::newRow("two rows swapped") << QStringLiteral("swap");
-        QTest::newRow("tied rows swapped") << QStringLiteral("swap ties");
-        QTest::newRow("a row twice, one left out") << QStringLiteral("twice");
-        QTest::newRow("one row short") << QStringLiteral("short");
-        QTest::newRow("an index beyond the rows") << QStringLiteral("beyond");
-        QTest::newRow("a negative index") << QStringLiteral("negative");
-    }
-    void anOrderGivenWithTheSortIsCheckedBeforeItIsTaken() {
-        QFETCH(QString, change);
-        ReminderTable t;
-        RandomDays(77).fill(t, 300, 30);
-        std::vector<int> order(300);
-        std::iota(order.begin(), order.end(), 0);
-        std::stable_sort(order.begin(), order.end(),
-                         [&t](int a, int b) { return t.row(a).fDate < t.row(b).fDate; });
-        QList<int> expected;
-        for (const int i : order)
-            expected << t.row(i).fid;
-        if (change == QLatin1String("swap")) {
-            std::swap(order[10], order[200]);
-        } else if (change == QLatin1String("swap ties")) {
-            const auto tie = std::adjacent_find(order.begin(), order.end(), [&t](int a, int b) {
-                return t.row(a).fDate == t.row(b).fDate;
-            });
-            QVERIFY(tie != order.end());
-            std::iter_swap(tie, tie + 1);
-        } else if (change == QLatin1String("twice")) {
-            order[5] = order[6];
-        } else if (change == QLatin1String("short")) {
-            order.pop_back();
-        } else if (change == QLatin1String("beyond")) {
-            order.back() = 300;
-        } else if (change == QLatin1String("negative")) {
-            order.front() = -1;
-        }
-        t.setCurrentIndex(123);
-        const int currentId = t.current().fid;
-        t.sortByDate(order);
-        QCOMPARE(ids(t), expected);
-        QCOMPARE(t.current().fid, currentId);
     }
 
     void aSortThatChangesNothingSendsNoReset() {

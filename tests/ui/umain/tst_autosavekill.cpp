@@ -2,6 +2,7 @@
 // price typed, the memo typed into and a reminder added, then killed with SIGKILL five seconds
 // later. Every change is in the files; and a run whose start-up failed writes none of them.
 #include "testsupport.h"
+#include "xserver.h"
 
 #include <QDir>
 #include <QFile>
@@ -38,7 +39,7 @@ constexpr int kKillAfterMs = 5000;
 class TestAutosaveKill : public QObject {
     Q_OBJECT
 
-    QProcess m_server;
+    OwnXServer m_server;
     QString m_display;
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<QTemporaryDir> m_state;
@@ -154,21 +155,8 @@ private Q_SLOTS:
         for (const char* tool : {"Xvfb", "xdotool"})
             if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
                 QSKIP("needs Xvfb and xdotool");
-        // The server picks a free display and names it on its output.
-        m_server.start(QStringLiteral("Xvfb"),
-                       {QStringLiteral("-displayfd"), QStringLiteral("1"),
-                        QStringLiteral("-screen"), QStringLiteral("0"),
-                        QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
-                        QStringLiteral("tcp")});
-        QVERIFY(m_server.waitForStarted());
-        QVERIFY(QTest::qWaitFor([&] { return m_server.canReadLine(); }, 10000));
-        m_display = QLatin1Char(':') + QString::fromLatin1(m_server.readLine()).trimmed();
-    }
-    void cleanupTestCase() {
-        if (m_server.state() != QProcess::NotRunning) {
-            m_server.terminate();
-            m_server.waitForFinished(5000);
-        }
+        QVERIFY(m_server.start("1280x1024x24"));
+        m_display = QString::fromStdString(m_server.display());
     }
     void cleanup() {
         if (m_program.state() != QProcess::NotRunning) {

@@ -124,18 +124,9 @@ private Q_SLOTS:
 };
 
 int main(int argc, char** argv) {
-    // A 1366 x 768 screen at twice the scale, its windows framed.
     QTemporaryDir dir;
-    const QString config = dir.filePath(QStringLiteral("screen.json"));
-    QFile file(config);
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(R"({"windowFrameMargins": true, "screens": [{"name": "small", "x": 0, "y": 0,
-                      "width": 1366, "height": 768, "logicalDpi": 96, "logicalBaseDpi": 96}]})") <
-            0)
+    if (!test::useSmallScaledScreen(dir))
         return 2;
-    file.close();
-    qputenv("QT_SCALE_FACTOR", "2");
-    qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen:configfile=") + config.toLocal8Bit());
     QApplication app(argc, argv);
     TestScreenFit test;
     QTEST_SET_MAIN_SOURCE_PATH

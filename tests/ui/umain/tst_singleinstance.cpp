@@ -102,9 +102,6 @@ public:
         m_out += m_process.readAllStandardOutput();
         return m_out;
     }
-    bool ended(int ms = 10000) {
-        return QTest::qWaitFor([&] { return m_process.state() == QProcess::NotRunning; }, ms);
-    }
 
 private:
     QProcess m_process;

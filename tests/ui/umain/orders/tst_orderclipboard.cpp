@@ -3,11 +3,11 @@
 // (Xvfb), and is skipped where Xvfb or xclip is missing.
 #include "cataloguelines.h"
 #include "common/messagebox.h"
-#include "crops/catalogue.h"
 #include "crops/croptable.h"
 #include "uitestsupport.h"
 #include "umain/orders/currencyedit.h"
 #include "umain/orders/orderpage.h"
+#include "xserver.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -16,15 +16,8 @@
 #include <QStandardPaths>
 #include <QToolButton>
 #include <QtTest>
-#include <cerrno>
-#include <csignal>
 #include <cstdlib>
-#include <fcntl.h>
 #include <memory>
-#include <string>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace tillmark;
 using namespace Qt::StringLiterals;
@@ -35,62 +28,6 @@ bool haveTools() {
     return !QStandardPaths::findExecutable(u"Xvfb"_s).isEmpty() &&
            !QStandardPaths::findExecutable(u"xclip"_s).isEmpty();
 }
-
-/** An X server of the test's own: Xvfb picks a free display itself and says which
- *  (-displayfd), so that tests running side by side never meet. */
-class OwnXServer {
-public:
-    bool start() {
-        int fds[2];
-        if (pipe(fds) != 0)
-            return false;
-        m_pid = fork();
-        if (m_pid == 0) {
-            close(fds[0]);
-            // It goes with the test, also when the test dies, and keeps no pipe of the test's
-            // open (ctest would wait on it).
-            prctl(PR_SET_PDEATHSIG, SIGTERM);
-            const int null = open("/dev/null", O_RDWR);
-            dup2(null, STDIN_FILENO);
-            dup2(null, STDOUT_FILENO);
-            dup2(null, STDERR_FILENO);
-            const std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1366x768x24",
-                   "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        if (m_pid < 0) {
-            close(fds[0]);
-            return false;
-        }
-        std::string number;
-        char c = 0;
-        ssize_t n = 0;
-        while ((n = read(fds[0], &c, 1)) == 1 || (n < 0 && errno == EINTR))
-            if (n == 1) {
-                if (c == '\n')
-                    break;
-                number += c;
-            }
-        close(fds[0]);
-        if (number.empty())
-            return false;
-        m_display = ":" + number;
-        return true;
-    }
-    const std::string& display() const { return m_display; }
-    ~OwnXServer() {
-        if (m_pid > 0) {
-            kill(m_pid, SIGTERM);
-            waitpid(m_pid, nullptr, 0);
-        }
-    }
-
-private:
-    pid_t m_pid = -1;
-    std::string m_display;
-};
 
 QString repeated(const QString& line, int n) {
     QString text;
@@ -187,7 +124,7 @@ private Q_SLOTS:
 };
 
 int main(int argc, char** argv) {
-    OwnXServer server;
+    test::OwnXServer server;
     if (haveTools() && server.start()) {
         setenv("DISPLAY", server.display().c_str(), 1);
         setenv("QT_QPA_PLATFORM", "xcb", 1);

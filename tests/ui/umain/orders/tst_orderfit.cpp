@@ -2,7 +2,6 @@
 // twice the scale (1366 x 768, so 683 x 384 logical pixels), where the page scrolls.
 #include "cataloguelines.h"
 #include "common/messagebox.h"
-#include "crops/catalogue.h"
 #include "crops/croptable.h"
 #include "uitestsupport.h"
 #include "umain/orders/currencyedit.h"
@@ -187,18 +186,9 @@ private Q_SLOTS:
 };
 
 int main(int argc, char** argv) {
-    // A 1366 x 768 screen at twice the scale, its windows framed.
     QTemporaryDir dir;
-    const QString config = dir.filePath(QStringLiteral("screen.json"));
-    QFile file(config);
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(R"({"windowFrameMargins": true, "screens": [{"name": "small", "x": 0, "y": 0,
-                      "width": 1366, "height": 768, "logicalDpi": 96, "logicalBaseDpi": 96}]})") <
-            0)
+    if (!test::useSmallScaledScreen(dir))
         return 2;
-    file.close();
-    qputenv("QT_SCALE_FACTOR", "2");
-    qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen:configfile=") + config.toLocal8Bit());
     QApplication app(argc, argv);
     TestOrderFit test;
     QTEST_SET_MAIN_SOURCE_PATH

@@ -2,7 +2,6 @@
 // labels.
 #include "cataloguelines.h"
 #include "common/messagebox.h"
-#include "crops/catalogue.h"
 #include "crops/croptable.h"
 #include "orderlayout.h"
 #include "uitestsupport.h"

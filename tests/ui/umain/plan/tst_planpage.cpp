@@ -4,7 +4,6 @@
 #include "base/datetimetext.h"
 #include "cataloguelines.h"
 #include "common/messagebox.h"
-#include "crops/catalogue.h"
 #include "reminderfakes.h"
 #include "uitestsupport.h"
 #include "umain/crops/cropgrid.h"
