@@ -1,5 +1,7 @@
 #include "base/error.h"
 
+#include <cmath>
+
 namespace tillmark {
 
 QString divisionByZeroMessage() {
@@ -16,6 +18,15 @@ void raiseDivisionByZero() {
 
 void raiseInvalidOperation() {
     throw Error(invalidOperationMessage());
+}
+
+long double checkedDivide(long double numerator, long double denominator) {
+    if (denominator == 0) {
+        if (numerator == 0 || std::isnan(numerator))
+            raiseInvalidOperation();
+        raiseDivisionByZero();
+    }
+    return numerator / denominator;
 }
 
 } // namespace tillmark

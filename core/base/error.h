@@ -29,4 +29,8 @@ QString invalidOperationMessage();
 [[noreturn]] void raiseDivisionByZero();
 [[noreturn]] void raiseInvalidOperation();
 
+/** numerator / denominator in extended precision; a zero denominator raises the invalid
+ *  operation for 0 / 0 (or NaN / 0) and the division by zero otherwise, as x87 would trap. */
+long double checkedDivide(long double numerator, long double denominator);
+
 } // namespace tillmark

@@ -14,15 +14,6 @@ static_assert(std::numeric_limits<long double>::digits == 64,
 
 namespace {
 
-long double checkedDivide(long double numerator, long double denominator) {
-    if (denominator == 0) {
-        if (numerator == 0 || std::isnan(numerator))
-            raiseInvalidOperation();
-        raiseDivisionByZero();
-    }
-    return numerator / denominator;
-}
-
 long double roundToHundredths(long double value) {
     return std::rintl(value * 100.0L) / 100.0L;
 }

@@ -13,15 +13,6 @@ static_assert(std::numeric_limits<long double>::digits == 64,
 
 namespace {
 
-long double checkedDivide(long double numerator, long double denominator) {
-    if (denominator == 0) {
-        if (numerator == 0 || std::isnan(numerator))
-            raiseInvalidOperation();
-        raiseDivisionByZero();
-    }
-    return numerator / denominator;
-}
-
 double researchCut(int id, int slotId, int slotPercent, double t) {
     if (id != slotId)
         return t;
