@@ -1,6 +1,7 @@
 #include "umain/crops/cropgrid.h"
 
 #include "common/errorguard.h"
+#include "common/menukey.h"
 #include "common/palettecolours.h"
 #include "umain/crops/cropheader.h"
 #include "umain/crops/cropmodel.h"
@@ -268,8 +269,7 @@ void CropGrid::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
-    if (event->key() == Qt::Key_Menu ||
-        (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier)) {
+    if (opensContextMenu(event)) {
         showTitleMenu(menuColumn(), keyboardMenuPoint());
         event->accept();
         return;

@@ -1,6 +1,7 @@
 #include "umain/plan/planpage.h"
 
 #include "common/errorguard.h"
+#include "common/menukey.h"
 #include "crops/croptable.h"
 #include "crops/harvestplan.h"
 #include "reminders/reminders.h"
@@ -69,9 +70,7 @@ void PlanGrid::changeEvent(QEvent* event) {
 }
 
 void PlanGrid::keyPressEvent(QKeyEvent* event) {
-    const bool menuKey = event->key() == Qt::Key_Menu ||
-                         (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier);
-    if (menuKey) {
+    if (opensContextMenu(event)) {
         requestKeyboardMenu();
         event->accept();
         return;

@@ -1,5 +1,6 @@
 #include "umain/schedule/schedulechart.h"
 
+#include "common/menukey.h"
 #include "umain/schedule/schedulebars.h"
 
 #include <QAccessibleWidget>
@@ -196,9 +197,7 @@ bool ScheduleChart::event(QEvent* event) {
 }
 
 void ScheduleChart::keyPressEvent(QKeyEvent* event) {
-    const bool menuKey = event->key() == Qt::Key_Menu ||
-                         (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier);
-    if (menuKey) {
+    if (opensContextMenu(event)) {
         requestKeyboardMenu();
         event->accept();
         return;
