@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -691,6 +692,10 @@ private Q_SLOTS:
         Rig rig;
         rig.put(QStringLiteral("note.not"), "memo");
         putRaw(rig.notes(), name, content);
+        // The temporary folder's removal goes by decoded names, which miss this one: it goes by
+        // its bytes, whatever the test leaves.
+        const auto removeRaw = qScopeGuard(
+            [&] { ::unlink(QByteArray(QFile::encodeName(rig.notes()) + '/' + name).constData()); });
         NotesLoad out;
         QCOMPARE(errorOf([&] { tillmark::LoadNotes(rig.rem, rig.dir(), out); }), raised);
         QCOMPARE(rowsOf(rig.rem), rows);
