@@ -43,6 +43,7 @@ class TestAutosaveKill : public QObject {
     QString m_display;
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<QTemporaryDir> m_state;
+    std::unique_ptr<QTemporaryDir> m_runtime;
     QProcess m_program;
 
     QString file(const QString& name) const { return QDir(m_dir->path()).filePath(name); }
@@ -97,6 +98,7 @@ class TestAutosaveKill : public QObject {
     void install(const QByteArray& prices) {
         m_dir = std::make_unique<QTemporaryDir>();
         m_state = std::make_unique<QTemporaryDir>();
+        m_runtime = std::make_unique<QTemporaryDir>();
         QVERIFY(QFile::copy(QDir(kDist).filePath(QStringLiteral("tillmark")),
                             file(QStringLiteral("tillmark"))));
         QFile::setPermissions(file(QStringLiteral("tillmark")),
@@ -115,6 +117,8 @@ class TestAutosaveKill : public QObject {
         // The files above are written in Russian settings.
         env.insert(QStringLiteral("LC_ALL"), QStringLiteral("ru_RU.UTF-8"));
         env.insert(QStringLiteral("XDG_STATE_HOME"), m_state->path());
+        // A runtime folder of the test's own: the socket the killed program leaves goes with it.
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime->path());
         m_program.setProcessEnvironment(env);
         m_program.start(file(QStringLiteral("tillmark")), {});
         QVERIFY(m_program.waitForStarted(5000));
@@ -165,6 +169,7 @@ private Q_SLOTS:
         }
         m_dir.reset();
         m_state.reset();
+        m_runtime.reset();
     }
 
     void killedFiveSecondsAfterThePlayersChangesKeepsEachOfThem() {

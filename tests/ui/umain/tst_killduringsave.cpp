@@ -56,11 +56,14 @@ class TestKillDuringSave : public QObject {
         writeFile(dir.filePath(QStringLiteral("notes/007.zmt")), kReminderOld);
         writeFile(dir.filePath(QStringLiteral("notes/note.not")), kMemoOld);
 
+        // A runtime folder of the run's own: the socket a killed copy leaves goes with it.
+        QTemporaryDir runtime;
         QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         // The files above are written in Russian settings.
         env.insert(QStringLiteral("LC_ALL"), QStringLiteral("ru_RU.UTF-8"));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
         process.setProcessEnvironment(env);
         process.start(program, {});
         if (!process.waitForStarted(5000))
