@@ -24,7 +24,7 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-# The program alone, with the plugin and the library it loads: no test is built before the window.
+# The program alone, with the sound plugin it loads: no test is built before the window.
 program: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target tillmark
 
