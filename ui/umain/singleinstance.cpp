@@ -12,7 +12,6 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
-#include <QThread>
 #include <QTimer>
 #include <QWidget>
 #include <cerrno>
@@ -21,6 +20,7 @@
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace tillmark {
@@ -243,7 +243,10 @@ bool SingleInstance::askRunningCopyToShow(int timeoutMs) const {
              error != QLocalSocket::ConnectionRefusedError) ||
             deadline.hasExpired())
             return false;
-        QThread::msleep(20);
+        // A pause of the calling thread; events wait meanwhile, as a stop signal must until its
+        // handler is connected.
+        const timespec pause{0, 20'000'000};
+        ::nanosleep(&pause, nullptr);
     }
     // Only a copy of this user may say it has shown its window.
     if (!peerIsThisUser(socket.socketDescriptor()))
