@@ -311,4 +311,9 @@ DateTimeValue composeDateTime(const QDate& date, const QTime& time, const Format
     return strToDateTime(joined, fs);
 }
 
+DateTimeValue upToWholeSecond(DateTimeValue value) {
+    const long double seconds = std::ceil(static_cast<long double>(value) * 86400.0L - 1e-5L);
+    return static_cast<double>(seconds / 86400.0L);
+}
+
 } // namespace tillmark

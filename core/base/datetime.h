@@ -13,6 +13,11 @@ namespace tillmark {
 /** Days since 30 December 1899 00:00 local time; the fraction is the time of day. */
 using DateTimeValue = double;
 
+/** The value raised to the next whole second, a whole second staying as it is: a moment that
+ *  must not come before the one it stands for (a crop ripe at it, a reminder for it). The margin
+ *  lies far above a value's rounding error and far below a second. */
+DateTimeValue upToWholeSecond(DateTimeValue value);
+
 /** The one conversion from a local QDateTime to a value (millisecond resolution). */
 DateTimeValue toDateTimeValue(const QDateTime& dt);
 /** And back; the value is rounded to the millisecond. */

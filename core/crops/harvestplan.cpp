@@ -19,12 +19,10 @@ long double roundToHundredths(long double value) {
 }
 
 DateTimeValue readyMoment(DateTimeValue plantedAt, double hours) {
-    const auto ready = static_cast<double>(static_cast<long double>(plantedAt) +
-                                           static_cast<long double>(hours) / 24.0L);
     // Up to the whole second, so that a reminder at that moment never comes before the crop is
-    // ripe; the margin lies far above the value's rounding error and far below a second.
-    const long double seconds = std::ceil(static_cast<long double>(ready) * 86400.0L - 1e-5L);
-    return static_cast<double>(seconds / 86400.0L);
+    // ripe.
+    return upToWholeSecond(static_cast<double>(static_cast<long double>(plantedAt) +
+                                               static_cast<long double>(hours) / 24.0L));
 }
 
 } // namespace

@@ -285,10 +285,7 @@ QString SchedulePage::emptyNotice() const {
 }
 
 QDateTime SchedulePage::readyMoment(DateTimeValue ready) {
-    // A margin far above the value's rounding error and far below a second keeps a whole
-    // second whole.
-    const long double seconds = std::ceil(static_cast<long double>(ready) * 86400.0L - 1e-5L);
-    return fromDateTimeValue(static_cast<double>(seconds / 86400.0L));
+    return fromDateTimeValue(upToWholeSecond(ready));
 }
 
 QString SchedulePage::barToolTip(int bar) const {
