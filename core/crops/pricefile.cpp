@@ -5,7 +5,10 @@
 #include "base/textfile.h"
 
 #include <QDir>
+#include <algorithm>
 #include <optional>
+#include <tuple>
+#include <vector>
 
 namespace tillmark {
 
@@ -54,9 +57,9 @@ LoadOutcome LoadPrices(CropTable& table, Settings& settings, const QString& dir)
         try {
             // An empty line empties the price.
             table.setPriceAt(rows[pos],
-                             line->isEmpty() ? std::nullopt
-                                             : std::optional<double>(
-                                                   fileStrToFloatField(*line, field, fs)),
+                             line->isEmpty()
+                                 ? std::nullopt
+                                 : std::optional<double>(fileStrToFloatField(*line, field, fs)),
                              settings);
         } catch (...) {
             table.moveToVisible(static_cast<int>(pos));
@@ -69,8 +72,7 @@ LoadOutcome LoadPrices(CropTable& table, Settings& settings, const QString& dir)
     return LoadOutcome::Done;
 }
 
-QStringList priceFileLines(CropTable& table, const Settings& settings) {
-    CropTable::BatchUpdate batch(table);
+QStringList priceFileLines(const CropTable& table, const Settings& settings) {
     QStringList lines;
     QString head;
     for (int value : {settings.LvlLimit, settings.Poliv, settings.ResID1, settings.ResID2,
@@ -78,19 +80,32 @@ QStringList priceFileLines(CropTable& table, const Settings& settings) {
         head += QString::number(value) + QLatin1Char('|');
     lines.append(head);
 
-    table.sort(CropField::fID, false);
-    // Every crop of level 22 or less has its line, whatever the level filter shows.
+    // Every crop of level 22 or less has its line, whatever the level filter shows, in the order
+    // a sort by fID gives: an empty id first, equal ids in creation order.
+    std::vector<const CropRow*> rows;
+    rows.reserve(static_cast<size_t>(table.rowCount()));
+    for (int i = 0; i < table.rowCount(); ++i)
+        if (CropTable::passesLevel(table.row(i), kAllLevels))
+            rows.push_back(&table.row(i));
+    std::sort(rows.begin(), rows.end(), [](const CropRow* a, const CropRow* b) {
+        return std::tie(a->fID, a->seq) < std::tie(b->fID, b->seq);
+    });
     const FormatSettings& fs = table.formatSettings();
-    for (int i = 0; i < table.rowCount(); ++i) {
-        const CropRow& row = table.row(i);
-        if (CropTable::passesLevel(row, kAllLevels))
-            lines.append(systemNumberToFile(formatGeneral(row.fPrice.value_or(0.0), fs), fs));
-    }
+    for (const CropRow* row : rows)
+        lines.append(systemNumberToFile(formatGeneral(row->fPrice.value_or(0.0), fs), fs));
     return lines;
 }
 
-void SavePrices(CropTable& table, const Settings& settings, const QString& dir) {
+void writePriceFile(const CropTable& table, const Settings& settings, const QString& dir) {
     writeLines(QDir(dir).filePath(QLatin1String(kPricesFileName)), priceFileLines(table, settings));
+}
+
+void SavePrices(CropTable& table, const Settings& settings, const QString& dir) {
+    {
+        CropTable::BatchUpdate batch(table);
+        table.sort(CropField::fID, false);
+    }
+    writePriceFile(table, settings, dir);
 }
 
 } // namespace tillmark

@@ -23,9 +23,15 @@ inline constexpr auto kPricesMissingMessage =
  *  larger than kLineFileLimits allows. */
 LoadOutcome LoadPrices(CropTable& table, Settings& settings, const QString& dir);
 
-/** The lines SavePrices writes: the settings line, then, with the table sorted by fID, the price
- *  of every row of level 22 or less, whatever the level filter shows. */
-QStringList priceFileLines(CropTable& table, const Settings& settings);
+/** The lines SavePrices writes: the settings line, then, in the order of a sort by fID (an empty
+ *  id first, equal ids in creation order), the price of every row of level 22 or less, whatever
+ *  the level filter shows. Moves nothing in the table. */
+QStringList priceFileLines(const CropTable& table, const Settings& settings);
+
+/** Writes `dir`/Prices.old as SavePrices does, but leaves the table's order, cursor and views
+ *  alone (a price being typed into the grid stays open): the write of a change while the
+ *  player works. Raises Error with the system's reason. */
+void writePriceFile(const CropTable& table, const Settings& settings, const QString& dir);
 
 /** Writes `dir`/Prices.old whole through a temporary file, so a failed write leaves the previous
  *  file intact. Raises Error with the system's reason. The table stays sorted by fID. */

@@ -1,12 +1,6 @@
 #include "umain/autosave.h"
 
-#include "crops/croptable.h"
-#include "crops/pricefile.h"
-
-#include <algorithm>
-#include <numeric>
 #include <utility>
-#include <vector>
 
 namespace tillmark {
 
@@ -50,32 +44,6 @@ void Autosave::writePart(const std::function<void()>& write, bool& pending) {
         // writes everything again.
         pending = true;
     }
-}
-
-void savePricesAside(const CropTable& table, const Settings& settings, const QString& dir) {
-    // SavePrices sorts the table it writes by id, ties in creation order; the copy is made in
-    // creation order, so that its sort gives the same lines.
-    std::vector<int> byCreation(static_cast<size_t>(table.rowCount()));
-    std::iota(byCreation.begin(), byCreation.end(), 0);
-    std::sort(byCreation.begin(), byCreation.end(),
-              [&](int a, int b) { return table.row(a).seq < table.row(b).seq; });
-    CropTable copy(table.formatSettings());
-    {
-        CropTable::BatchUpdate batch(copy);
-        copy.reserve(table.rowCount());
-        for (const int index : byCreation) {
-            const CropRow& row = table.row(index);
-            copy.append();
-            if (row.fID)
-                copy.setFieldText(CropField::fID, QString::number(*row.fID));
-            if (row.fLvl)
-                copy.setFieldText(CropField::fLvl, QString::number(*row.fLvl));
-            // Without a growth time the price hook computes nothing.
-            copy.setPrice(row.fPrice, settings);
-            copy.post();
-        }
-    }
-    SavePrices(copy, settings, dir);
 }
 
 } // namespace tillmark

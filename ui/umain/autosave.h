@@ -10,9 +10,6 @@
 
 namespace tillmark {
 
-class CropTable;
-struct Settings;
-
 /** Two parts, each with a write of its own: the price file (prices and settings) and the notes
  *  folder (reminders and memo). A change marks its part and starts the wait anew; when the
  *  wait ends, every marked part is written, on the thread of this object's event loop. A write
@@ -56,11 +53,5 @@ private:
     bool m_pricesPending = false;
     bool m_notesPending = false;
 };
-
-/** Writes `dir`/Prices.old exactly as SavePrices writes it for `table` and `settings`, but from a
- *  copy of the fields the file takes (id, level, price), so that `table` keeps its order, its
- *  cursor and its views (a price being typed into the grid stays open). Raises Error as
- *  SavePrices does. */
-void savePricesAside(const CropTable& table, const Settings& settings, const QString& dir);
 
 } // namespace tillmark

@@ -599,21 +599,22 @@ void TfmMain::FormActivate() {
     // the run.
     if (m_state == StartupState::Loading)
         m_state = completed ? StartupState::Running : StartupState::Failed;
-    if (m_state == StartupState::Running)
-        connectAutosave();
-    if (fileMissing)
+    if (fileMissing) {
         endProgram();
-    else if (m_state == StartupState::Running)
-        warnUnwritableFolders();
-    if (m_state == StartupState::Running)
-        showMissedReminders();
+        return;
+    }
+    if (m_state != StartupState::Running)
+        return;
+    connectAutosave();
+    warnUnwritableFolders();
+    showMissedReminders();
 }
 
 void TfmMain::connectAutosave() {
     // Never after a failed load, and never while a close runs (it may sit in one of its boxes)
     // or after it decided to end: the close writes everything itself.
     m_autosave = new Autosave(
-        [this] { savePricesAside(m_mdMain, m_settings, m_programDir); }, [this] { SaveNotes(); },
+        [this] { writePriceFile(m_mdMain, m_settings, m_programDir); }, [this] { SaveNotes(); },
         [this] { return m_state == StartupState::Running && !m_closing; }, Autosave::kDelay, this);
     // Only a stored row is a change: a sort, the level filter and a locate move rows and the
     // cursor, which the file does not keep.

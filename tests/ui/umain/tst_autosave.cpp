@@ -283,7 +283,7 @@ private Q_SLOTS:
         QSignalSpy reset(&shown, &CropTable::reset), changed(&shown, &CropTable::rowChanged),
             moved(&shown, &CropTable::currentChanged), leaving(&shown, &CropTable::aboutToMove);
 
-        savePricesAside(shown, settings, aside.path());
+        writePriceFile(shown, settings, aside.path());
         SavePrices(twin, twinSettings, direct.path());
 
         QCOMPARE(aside.read(QStringLiteral("Prices.old")),
