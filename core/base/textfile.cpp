@@ -466,7 +466,10 @@ int createFailureReason(const QString& path, int openErrno) {
 } // namespace
 
 void writeTextFile(const QString& path, const QString& text) {
-    const QByteArray bytes = encodeCp1251(text);
+    writeFileBytes(path, encodeCp1251(text));
+}
+
+void writeFileBytes(const QString& path, const QByteArray& bytes) {
     QSaveFile file(path);
     // A save file writes beside the target and renames, so the target is never half-written.
     errno = 0;

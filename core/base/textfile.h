@@ -109,6 +109,8 @@ private:
  *  when every write, the flush to the disk and the rename succeeded: otherwise the old file
  *  stays byte for byte and Error is raised with the file and the system's reason (Russian). */
 void writeTextFile(const QString& path, const QString& text);
+/** writeTextFile of bytes already in the file's code page. */
+void writeFileBytes(const QString& path, const QByteArray& bytes);
 /** Creates a folder and the folders above it that are missing. Raises Error with the folder
  *  and the system's reason (Russian) when one cannot be made. */
 void makeFolders(const QString& path);

@@ -308,8 +308,9 @@ bool SaveNotes(Reminders& reminders, const QString& programDir, const QString& m
     // takes seconds.
     const DateTimeTextFormatter format(reminders.m_fs);
     const auto save = [&](const QString& name, const QString& text) {
-        if (!notes.holds(QFile::encodeName(name), encodeCp1251(text)))
-            writeTextFile(dir.filePath(name), text);
+        const QByteArray bytes = encodeCp1251(text);
+        if (!notes.holds(QFile::encodeName(name), bytes))
+            writeFileBytes(dir.filePath(name), bytes);
     };
     QSet<QByteArray> written;
     written.reserve(reminders.m_table.rowCount());
