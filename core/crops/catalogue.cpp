@@ -2,6 +2,7 @@
 
 #include "base/barfield.h"
 #include "base/convert.h"
+#include "base/error.h"
 #include "base/textfile.h"
 
 #include <QDir>
@@ -61,6 +62,13 @@ LoadOutcome LoadCatalogue(CropTable& table, const QString& dir) {
     while (const std::optional<QStringView> line = lines.next())
         loadLine(table, *line);
     return LoadOutcome::Done;
+}
+
+void requireCrops(const CropTable& table) {
+    for (int i = 0; i < table.rowCount(); ++i)
+        if (table.row(i).fID)
+            return;
+    throw Error(QString::fromUtf16(kCatalogueWithoutCropsMessage));
 }
 
 } // namespace tillmark

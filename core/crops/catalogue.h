@@ -25,4 +25,13 @@ inline constexpr ReadLimits kLineFileLimits{qint64{256} << 20, qint64{64} << 10}
  *  kLineFileLimits allows. */
 LoadOutcome LoadCatalogue(CropTable& table, const QString& dir);
 
+inline constexpr auto kCatalogueWithoutCropsMessage =
+    u"В файле Data.kvt нет ни одного растения: он пуст или повреждён. Возможно вы не "
+    u"распаковали архив полностью!";
+
+/** Raises Error (kCatalogueWithoutCropsMessage) when no row of the loaded catalogue has a crop
+ *  id: an empty or damaged file, on which the player's prices would have nothing to stand on
+ *  and the next save would drop them. */
+void requireCrops(const CropTable& table);
+
 } // namespace tillmark
