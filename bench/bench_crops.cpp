@@ -1,5 +1,6 @@
 // Loading, sorting and recalculating the crop table: the shipped files and a 100,000-crop
-// catalogue.
+// catalogue; the memory a catalogue of short lines takes, per byte of the file.
+#include "base/error.h"
 #include "benchfixtures.h"
 #include "benchmain.h"
 #include "crops/catalogue.h"
@@ -9,6 +10,7 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <memory>
 
 using namespace tillmark;
@@ -72,8 +74,45 @@ void BM_RecalcRefresh100k(benchmark::State& state) {
         RecalcRefresh(t, s);
 }
 
+// The heap the loaded table holds (counted by the allocator, so the figure does not depend on
+// timing), per byte of the file: 4 MiB of one line repeated, from empty lines (which the load
+// refuses) to lines of a real crop's length.
+void BM_CatalogueMemory(benchmark::State& state) {
+    static const char* const kLines[] = {
+        "\n",                                                      // empty lines
+        "\r\n",                                                    // empty lines, CR LF
+        "1|\r\n",                                                  // a lone id
+        "1|A|2|3|1:00|1|\n",                                       // the shortest lines that load
+        "1|A|2|3|001:00|1|1|1|Lvl|\r\n",                           // short texts, every field
+        "13|Abcdefghijklmnop|12,5|0|008:30|1|4|2|Abcdefghij|\r\n", // a real crop's length
+    };
+    const QByteArray line(kLines[state.range(0)]);
+    QTemporaryDir dir;
+    const QByteArray file = line.repeated(static_cast<qsizetype>((4 << 20) / line.size()));
+    writeFileBytes(dir.filePath(QStringLiteral("Data.kvt")), file);
+    // In use: the heap's chunks and the large blocks mapped on their own.
+    auto inUse = [] {
+        const struct mallinfo2 m = mallinfo2();
+        return m.uordblks + m.hblkhd;
+    };
+    double perByte = 0;
+    for (auto _ : state) {
+        const size_t before = inUse();
+        CropTable t(FormatSettings::russian());
+        try {
+            LoadCatalogue(t, dir.path());
+        } catch (const Error&) {
+            state.counters["refused"] = 1;
+        }
+        perByte = static_cast<double>(inUse() - before) / file.size();
+        benchmark::DoNotOptimize(t.rowCount());
+    }
+    state.counters["heap_per_file_byte"] = perByte;
+}
+
 } // namespace
 
+BENCHMARK(BM_CatalogueMemory)->DenseRange(0, 5)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadShipped)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Load100k)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Load100kPointSystem)->Unit(benchmark::kMillisecond);

@@ -2,9 +2,11 @@
 
 #include "base/barfield.h"
 #include "base/convert.h"
+#include "base/error.h"
 #include "base/textfile.h"
 
 #include <QDir>
+#include <algorithm>
 #include <optional>
 
 namespace tillmark {
@@ -13,6 +15,21 @@ namespace {
 
 constexpr std::size_t kFieldCount = 9;
 constexpr qsizetype kRestWidth = 255;
+
+// A row takes about two hundred bytes whatever its line holds, so a file of empty or nearly
+// empty lines would take hundreds of times its size in memory. Up to kAnyLines lines load
+// whatever they hold; beyond that, lines must average kMinLineBytes (a real crop's line is
+// three times that), which keeps the table within a small multiple of the file.
+constexpr qsizetype kAnyLines = 65536;
+constexpr qsizetype kMinLineBytes = 16;
+
+QString tooManyLinesMessage(const QString& path, qsizetype lines, qsizetype bytes) {
+    return QStringLiteral("Файл \"%1\" повреждён: %2 строк на %3 байт, а столько пустых или "
+                          "коротких строк в каталоге растений не бывает.")
+        .arg(QDir::toNativeSeparators(path))
+        .arg(lines)
+        .arg(bytes);
+}
 
 /** A decimal field of the file: empty text leaves it empty; otherwise commas count as the
  *  system's separator (see fileStrToFloatField). */
@@ -51,16 +68,26 @@ void loadLine(CropTable& table, QStringView line) {
 
 LoadOutcome LoadCatalogue(CropTable& table, const QString& dir) {
     // A long catalogue is decoded a line at a time: its text whole would be twice its bytes.
-    const auto bytes =
-        readFileBytes(QDir(dir).filePath(QLatin1String(kCatalogueFileName)), kLineFileLimits);
+    const QString path = QDir(dir).filePath(QLatin1String(kCatalogueFileName));
+    const auto bytes = readFileBytes(path, kLineFileLimits);
     if (!bytes)
         return LoadOutcome::FileMissing;
     Cp1251Lines lines(*bytes);
+    const qsizetype count = lines.count();
+    if (count > std::max(kAnyLines, bytes->size() / kMinLineBytes))
+        throw Error(tooManyLinesMessage(path, count, bytes->size()));
     CropTable::BatchUpdate batch(table);
-    table.reserve(table.rowCount() + lines.count());
+    table.reserve(table.rowCount() + count);
     while (const std::optional<QStringView> line = lines.next())
         loadLine(table, *line);
     return LoadOutcome::Done;
+}
+
+void requireCrops(const CropTable& table) {
+    for (int i = 0; i < table.rowCount(); ++i)
+        if (table.row(i).fID)
+            return;
+    throw Error(QString::fromUtf16(kCatalogueWithoutCropsMessage));
 }
 
 } // namespace tillmark

@@ -584,6 +584,9 @@ void TfmMain::FormActivate() {
             MessageBox::error(QString::fromUtf16(kCatalogueMissingMessage), this);
             return;
         }
+        // A catalogue without crops is a failed load rather than an empty table, whose close
+        // would write the price file back without the player's prices.
+        requireCrops(m_mdMain);
         if (LoadPrices(m_mdMain, m_settings, m_programDir) == LoadOutcome::FileMissing) {
             fileMissing = true;
             MessageBox::error(QString::fromUtf16(kPricesMissingMessage), this);

@@ -280,6 +280,45 @@ private Q_SLOTS:
         QCOMPARE(test::tableState(fromFile), test::tableState(byRow));
     }
 
+    // Every row costs a couple of hundred bytes whatever its line holds: a file of many more
+    // lines than its size gives room for is refused before a row is made; up to 65536 lines
+    // load whatever they hold, and so do lines of a real crop's length however many.
+    void aFileOfManyEmptyLinesIsRefusedBeforeARowIsMade_data() {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("200000 line feeds") << QByteArray("\n") << 200000 << true;
+        QTest::newRow("200000 empty lines ended by CR LF") << QByteArray("\r\n") << 200000 << true;
+        QTest::newRow("200000 lines of a lone id") << QByteArray("1|\r\n") << 200000 << true;
+        QTest::newRow("200000 lines of 15 characters")
+            << QByteArray("1|A|2|3|1:00|1\n") << 200000 << true;
+        QTest::newRow("65536 line feeds") << QByteArray("\n") << 65536 << false;
+        QTest::newRow("200000 lines of 16 characters")
+            << QByteArray("1|A|2|3|1:00|1|\n") << 200000 << false;
+    }
+    void aFileOfManyEmptyLinesIsRefusedBeforeARowIsMade() {
+        QFETCH(QByteArray, line);
+        QFETCH(int, lines);
+        QFETCH(bool, refused);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"Data.kvt"_qs);
+        test::writeFile(path, line.repeated(lines));
+        CropTable t(FormatSettings::russian());
+        QSignalSpy resets(&t, &CropTable::reset);
+        const QString error = test::errorOf([&] { LoadCatalogue(t, dir.path()); });
+        if (!refused) {
+            QCOMPARE(error, QString());
+            QCOMPARE(t.rowCount(), lines);
+            return;
+        }
+        QCOMPARE(error, u"Файл \"%1\" повреждён: %2 строк на %3 байт, а столько пустых или "
+                        u"коротких строк в каталоге растений не бывает."_qs.arg(path)
+                            .arg(lines)
+                            .arg(line.size() * lines));
+        QCOMPARE(t.rowCount(), 0);
+        QCOMPARE(resets.count(), 0);
+    }
+
     void anEmptyCatalogueAddsNothingAndSaysNothing() {
         CropTable t(FormatSettings::russian());
         QSignalSpy resets(&t, &CropTable::reset);

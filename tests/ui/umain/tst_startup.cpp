@@ -352,6 +352,13 @@ private Q_SLOTS:
         QTest::newRow("a letter in a catalogue area leaves the grid empty")
             << letterInArea << kPrices
             << QStringLiteral("'x' is not a valid integer value for field 'fField'") << 0;
+        // A bad unpack: the close would have cut the price file to its settings line.
+        const QString noCrops = QString::fromUtf16(kCatalogueWithoutCropsMessage);
+        QTest::newRow("an empty catalogue gives no crop")
+            << QStringList() << kPrices << noCrops << 0;
+        QTest::newRow("a catalogue of empty lines and lines without separators gives no crop")
+            << QStringList{QString(), QStringLiteral("5 Клубника"), QString(16, QChar(0))}
+            << kPrices << noCrops << 0;
         QTest::newRow("a settings line lacking its second value stops before the prices")
             << kCatalogue << QStringList{QStringLiteral("10|")}
             << QStringLiteral("'' is not a valid integer value") << 0;

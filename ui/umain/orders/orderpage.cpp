@@ -19,6 +19,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMimeData>
 #include <QMovie>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -39,6 +40,28 @@ constexpr int kSumX = 411;
 constexpr int kProcX = 584;
 // The least room between a text that has outgrown its place and what stands to its right.
 constexpr int kGap = 8;
+
+/** The order text field. Its paste takes the clipboard's text itself and inserts it as plain
+ *  text: Qt's own (6.4) crashes when an X clipboard owner does not answer in time and leaves
+ *  no data behind. A paste that brings no text inserts nothing. */
+class OrderTextEdit : public QPlainTextEdit {
+public:
+    using QPlainTextEdit::QPlainTextEdit;
+
+protected:
+    bool canInsertFromMimeData(const QMimeData* source) const override {
+        return source && source->hasText();
+    }
+    void insertFromMimeData(const QMimeData* source) override {
+        if (!source || isReadOnly())
+            return;
+        const QString text = source->text();
+        if (text.isEmpty())
+            return;
+        insertPlainText(text);
+        ensureCursorVisible();
+    }
+};
 
 /** The busy pointer while it lives, when `on`. */
 class BusyPointer {
@@ -95,7 +118,7 @@ OrderPage::OrderPage(CropTable& table, const FormatSettings& fs, QWidget* parent
     m_label4 = placedLabel(this, QString(), QStringLiteral("Введи &список покупок:"), 56, 18,
                            verdana(16, true));
 
-    m_meSell = new QPlainTextEdit(this);
+    m_meSell = new OrderTextEdit(this);
     m_meSell->setObjectName(QStringLiteral("meSell"));
     m_meSell->setAccessibleName(QStringLiteral("Список покупок"));
     m_meSell->setGeometry(0, 56, 300, 315);

@@ -1,6 +1,7 @@
 // Pasting an order from a real X clipboard whose owner answers a single request, as a program
-// that hands its selection over once and then exits does. Runs on an X server of its own
-// (Xvfb), and is skipped where Xvfb or xclip is missing.
+// that hands its selection over once and then exits does, and from one that answers none, as a
+// program that hangs does. Runs on an X server of its own (Xvfb), and is skipped where Xvfb or
+// xclip is missing.
 #include "cataloguelines.h"
 #include "common/messagebox.h"
 #include "crops/croptable.h"
@@ -8,6 +9,9 @@
 #include "umain/orders/currencyedit.h"
 #include "umain/orders/orderpage.h"
 #include "xserver.h"
+#ifdef TILLMARK_TEST_XCB
+#include "silentclipboard.h"
+#endif
 
 #include <QApplication>
 #include <QLabel>
@@ -120,6 +124,39 @@ private Q_SLOTS:
         QCOMPARE(m_page->gridRowCount(), lines + 4);
         QCOMPARE(m_page->lbSum()->text(), u"%1 сТ."_s.arg(25 * lines));
         QVERIFY(m_owner.waitForFinished(10000)); // it was asked, once
+    }
+
+    // Qt waits for the owner's answer a few seconds and then has no data to give: the paste
+    // inserts nothing, and the field goes on as before.
+    void aPasteFromAnOwnerThatNeverAnswersInsertsNothing_data() {
+        QTest::addColumn<bool>("button");
+        QTest::newRow("Ctrl+V keeps the text there was") << false;
+        QTest::newRow("the paste button leaves the field empty") << true;
+    }
+    void aPasteFromAnOwnerThatNeverAnswersInsertsNothing() {
+#ifndef TILLMARK_TEST_XCB
+        QSKIP("needs libxcb for a clipboard owner that never answers");
+#else
+        QFETCH(bool, button);
+        const QString before = u"2x Огурец"_s;
+        m_page->meSell()->setPlainText(before);
+        test::SilentClipboardOwner owner;
+        QVERIFY(owner.owns());
+        if (button) {
+            QTest::mouseClick(m_page->btPaste(), Qt::LeftButton);
+        } else {
+            m_page->meSell()->setFocus();
+            m_page->meSell()->moveCursor(QTextCursor::End);
+            QTest::keyClick(m_page->meSell(), Qt::Key_V, Qt::ControlModifier);
+        }
+        QCOMPARE(m_page->meSell()->toPlainText(), button ? QString() : before);
+        QVERIFY(owner.owns()); // it was the owner all along
+        // Typing still goes in and is read.
+        m_page->meSell()->setFocus();
+        m_page->meSell()->moveCursor(QTextCursor::End);
+        QTest::keyClicks(m_page->meSell(), u"x"_s);
+        QCOMPARE(m_page->meSell()->toPlainText(), (button ? QString() : before) + u"x"_s);
+#endif
     }
 };
 
