@@ -38,9 +38,9 @@ public:
     int visitHours() const { return m_visitHours; }
     /** The visit interval in hours (kMinVisitHours to kMaxVisitHours); recalculates. */
     void setVisitHours(int hours);
-    /** Works the plan out again from the table, the settings and one reading of the clock, the
-     *  planting moment of every row's two moments. Rows keep their places (and a view its current
-     * row) unless the order changed. */
+    /** Works the plan out again from the table, the settings and one reading of the clock,
+     *  from which every row's ready moment and visit count. Rows keep their places (and a view
+     *  its current row) unless the order changed. */
     void recalculate();
 
     /** The plan's rows, in the order shown. */
