@@ -18,7 +18,7 @@ long double roundToHundredths(long double value) {
     return std::rintl(value * 100.0L) / 100.0L;
 }
 
-DateTimeValue readyMoment(DateTimeValue plantedAt, double hours) {
+DateTimeValue momentAfter(DateTimeValue plantedAt, double hours) {
     // Up to the whole second, so that a reminder at that moment never comes before the crop is
     // ripe.
     return upToWholeSecond(static_cast<double>(static_cast<long double>(plantedAt) +
@@ -66,8 +66,11 @@ std::vector<HarvestPlanRow> HarvestPlan(const CropTable& table, const Settings& 
             const double total =
                 GrowHours(crop.fID.value_or(0), baseGrowHours(crop.fTime, fs), settings);
             out.hours = total;
-            out.ready = readyMoment(plantedAt, total);
+            out.ready = momentAfter(plantedAt, total);
             out.visits = visitsUntilHarvest(total, visitHours);
+            // Both moments from the one planting moment, so that they never disagree.
+            out.harvestVisit = momentAfter(
+                plantedAt, static_cast<double>(out.visits * static_cast<long double>(visitHours)));
             out.harvestsPerDay = harvestsPerDay(out.visits, visitHours);
             out.income = dailyIncome(crop, out.visits, visitHours);
         } catch (const Error& e) {

@@ -48,6 +48,9 @@ struct HarvestPlanRow {
     DateTimeValue ready = 0;
     /** Visits until harvest and harvests per day; 0 without hours. */
     long double visits = 0;
+    /** The visit that takes the crop: the plan's moment plus visits x N hours, rounded up to the
+     *  whole second as the ready moment is, so never before it. 0 without hours. */
+    DateTimeValue harvestVisit = 0;
     double harvestsPerDay = 0;
     /** Income per square per day; nothing without hours or when its computation raised. */
     std::optional<double> income;

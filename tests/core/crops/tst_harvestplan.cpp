@@ -66,43 +66,66 @@ private Q_SLOTS:
         QTest::addColumn<int>("visits");
         QTest::addColumn<double>("harvests");
         QTest::addColumn<double>("income");
+        QTest::addColumn<QString>("visit");
+        // Planted at 10.01.2030 12:00; the visit that takes the crop is k x N hours later.
         // 65.271 h: k = ceil(65.301) = 66; 10 x 4 x 24 / (66 x 2) = 7.2727.
         QTest::newRow("a visit every hour waits for the next whole hour")
-            << u"072:00"_qs << 0 << u"10"_qs << u"5"_qs << u"2"_qs << 1 << 66 << 0.36 << 7.27;
+            << u"072:00"_qs << 0 << u"10"_qs << u"5"_qs << u"2"_qs << 1 << 66 << 0.36 << 7.27
+            << u"13.01.2030 6:00:00"_qs;
         // 3.8 h: k = 1; 5 x 2 x 24 / (5 x 2) = 24; 24 / 5 = 4.8 harvests.
         QTest::newRow("a crop shorter than the visits is taken at the first one")
-            << u"004:00"_qs << 0 << u"5"_qs << u"3"_qs << u"2"_qs << 5 << 1 << 4.8 << 24.0;
+            << u"004:00"_qs << 0 << u"5"_qs << u"3"_qs << u"2"_qs << 5 << 1 << 4.8 << 24.0
+            << u"10.01.2030 17:00:00"_qs;
         // N = 100 above every growth time: each crop is one visit, 960 / 200 = 4.8.
         QTest::newRow("visits further apart than the growth time")
-            << u"072:00"_qs << 0 << u"10"_qs << u"5"_qs << u"2"_qs << 100 << 1 << 0.24 << 4.8;
+            << u"072:00"_qs << 0 << u"10"_qs << u"5"_qs << u"2"_qs << 100 << 1 << 0.24 << 4.8
+            << u"14.01.2030 16:00:00"_qs;
         QTest::newRow("the same visits, a short crop")
-            << u"008:30"_qs << 0 << u"12,5"_qs << u"4"_qs << u"1"_qs << 100 << 1 << 0.24 << 9.0;
+            << u"008:30"_qs << 0 << u"12,5"_qs << u"4"_qs << u"1"_qs << 100 << 1 << 0.24 << 9.0
+            << u"14.01.2030 16:00:00"_qs;
         // 030:00 with watering 15 grows exactly 24 h; the 0.03 h makes it miss the third visit:
         // k = ceil(24.03 / 8) = 4, 960 / 32 = 30.
         QTest::newRow("a growth time of exactly three visits takes a fourth")
-            << u"030:00"_qs << 15 << u"10"_qs << u"5"_qs << u"1"_qs << 8 << 4 << 0.75 << 30.0;
+            << u"030:00"_qs << 15 << u"10"_qs << u"5"_qs << u"1"_qs << 8 << 4 << 0.75 << 30.0
+            << u"11.01.2030 20:00:00"_qs;
+        // 36 h later is midnight, written as the date alone.
         QTest::newRow("exactly two visits of 12 h take a third")
-            << u"030:00"_qs << 15 << u"10"_qs << u"5"_qs << u"1"_qs << 12 << 3 << 0.67 << 26.67;
+            << u"030:00"_qs << 15 << u"10"_qs << u"5"_qs << u"1"_qs << 12 << 3 << 0.67 << 26.67
+            << u"12.01.2030"_qs;
         QTest::newRow("exactly one visit of 24 h takes a second")
-            << u"030:00"_qs << 15 << u"10"_qs << u"5"_qs << u"1"_qs << 24 << 2 << 0.5 << 20.0;
+            << u"030:00"_qs << 15 << u"10"_qs << u"5"_qs << u"1"_qs << 24 << 2 << 0.5 << 20.0
+            << u"12.01.2030 12:00:00"_qs;
         // 8.075 h: k = ceil(8.105 / 7) = 2; 12.5 x 3 x 24 / 14 = 64.2857; 24 / 14 = 1.714.
         QTest::newRow("8.5 h in visits of 7 h")
-            << u"008:30"_qs << 0 << u"12,5"_qs << u"4"_qs << u"1"_qs << 7 << 2 << 1.71 << 64.29;
+            << u"008:30"_qs << 0 << u"12,5"_qs << u"4"_qs << u"1"_qs << 7 << 2 << 1.71 << 64.29
+            << u"11.01.2030 2:00:00"_qs;
         // The minutes count: 072:45 grows 65.914 h; k = ceil(65.944 / 6) = 11.
         QTest::newRow("minutes count as the profitability counts them")
-            << u"072:45"_qs << 0 << u"10"_qs << u"5"_qs << u"2"_qs << 6 << 11 << 0.36 << 7.27;
+            << u"072:45"_qs << 0 << u"10"_qs << u"5"_qs << u"2"_qs << 6 << 11 << 0.36 << 7.27
+            << u"13.01.2030 6:00:00"_qs;
         QTest::newRow("no growth time is one visit")
-            << u"000:00"_qs << 0 << u"7"_qs << u"4"_qs << u"1"_qs << 240 << 1 << 0.1 << 2.1;
+            << u"000:00"_qs << 0 << u"7"_qs << u"4"_qs << u"1"_qs << 240 << 1 << 0.1 << 2.1
+            << u"20.01.2030 12:00:00"_qs;
         // 9.5 h: k = 2; 10 x (0 - 1) x 24 / 16 = -15.
         QTest::newRow("an empty yield goes negative")
-            << u"010:00"_qs << 0 << u"10"_qs << QString() << u"1"_qs << 8 << 2 << 1.5 << -15.0;
+            << u"010:00"_qs << 0 << u"10"_qs << QString() << u"1"_qs << 8 << 2 << 1.5 << -15.0
+            << u"11.01.2030 4:00:00"_qs;
         QTest::newRow("an empty price earns nothing")
-            << u"010:00"_qs << 0 << QString() << u"5"_qs << u"1"_qs << 8 << 2 << 1.5 << 0.0;
+            << u"010:00"_qs << 0 << QString() << u"5"_qs << u"1"_qs << 8 << 2 << 1.5 << 0.0
+            << u"11.01.2030 4:00:00"_qs;
         QTest::newRow("yield 1 earns nothing")
-            << u"010:00"_qs << 0 << u"10"_qs << u"1"_qs << u"1"_qs << 8 << 2 << 1.5 << 0.0;
+            << u"010:00"_qs << 0 << u"10"_qs << u"1"_qs << u"1"_qs << 8 << 2 << 1.5 << 0.0
+            << u"11.01.2030 4:00:00"_qs;
         // 46.5 h with watering 20: k = ceil(46.53 / 240) = 1.
         QTest::newRow("the longest interval, watering 20")
-            << u"072:00"_qs << 20 << u"10"_qs << u"5"_qs << u"2"_qs << 240 << 1 << 0.1 << 2.0;
+            << u"072:00"_qs << 20 << u"10"_qs << u"5"_qs << u"2"_qs << 240 << 1 << 0.1 << 2.0
+            << u"20.01.2030 12:00:00"_qs;
+        // A hand-edited watering bonus of 200 turns 9.5 h into -10.5 h, ripe before it is
+        // planted: k = ceil(-10.47 / 8) = -1 is raised to 1, the first visit at 20:00, and
+        // 10 x 4 x 24 / 8 = 120.
+        QTest::newRow("a negative growth time is taken at the first visit")
+            << u"010:00"_qs << 200 << u"10"_qs << u"5"_qs << u"1"_qs << 8 << 1 << 3.0 << 120.0
+            << u"10.01.2030 20:00:00"_qs;
     }
     void oneCrop() {
         QFETCH(QString, time);
@@ -114,10 +137,12 @@ private Q_SLOTS:
         QFETCH(int, visits);
         QFETCH(double, harvests);
         QFETCH(double, income);
+        QFETCH(QString, visit);
         const Settings s = atLevel22(poliv);
         CropTable table(FormatSettings::russian());
         load(table, {line(time, price, yield, area)}, s);
-        const std::vector<HarvestPlanRow> plan = HarvestPlan(table, s, n, 0);
+        const DateTimeValue planted = toDateTimeValue(QDateTime(QDate(2030, 1, 10), QTime(12, 0)));
+        const std::vector<HarvestPlanRow> plan = HarvestPlan(table, s, n, planted);
         QCOMPARE(plan.size(), size_t(1));
         const HarvestPlanRow& r = plan.front();
         QCOMPARE(r.error, QString());
@@ -125,6 +150,7 @@ private Q_SLOTS:
         QCOMPARE(r.harvestsPerDay, harvests);
         QVERIFY(r.income);
         QCOMPARE(*r.income, income);
+        QCOMPARE(dateTimeToText(r.harvestVisit, table.formatSettings()), visit);
         // The profitability's own growth time.
         QCOMPARE(*r.hours, GrowHours(7, baseGrowHours(time, table.formatSettings()), s));
     }
@@ -162,6 +188,9 @@ private Q_SLOTS:
         QVERIFY(!plan.front().income);
         QCOMPARE(plan.front().visits, 2.0L);
         QVERIFY(plan.front().hours);
+        // Planted at 0, the second visit of 8 h.
+        QCOMPARE(dateTimeToText(plan.front().harvestVisit, table.formatSettings()),
+                 u"30.12.1899 16:00:00"_qs);
     }
 
     void aGrowthTimeThatDoesNotReadIsShownAsItsError() {
@@ -246,6 +275,16 @@ private Q_SLOTS:
         // 9.5 h exactly; 65.271 h = 65 h 16 min 15.6 s, up to the next second.
         QCOMPARE(dateTimeToText(plan[0].ready, fs), u"10.01.2030 21:30:00"_qs);
         QCOMPARE(dateTimeToText(plan[1].ready, fs), u"13.01.2030 5:16:16"_qs);
+        // Taken at the second visit and at the ninth.
+        QCOMPARE(dateTimeToText(plan[0].harvestVisit, fs), u"11.01.2030 4:00:00"_qs);
+        QCOMPARE(dateTimeToText(plan[1].harvestVisit, fs), u"13.01.2030 12:00:00"_qs);
+
+        // Planted between two seconds, both moments go up to the next one.
+        const DateTimeValue between =
+            toDateTimeValue(QDateTime(QDate(2030, 1, 10), QTime(12, 0, 0, 250)));
+        const std::vector<HarvestPlanRow> later = HarvestPlan(table, s, 8, between);
+        QCOMPARE(dateTimeToText(later[0].ready, fs), u"10.01.2030 21:30:01"_qs);
+        QCOMPARE(dateTimeToText(later[0].harvestVisit, fs), u"11.01.2030 4:00:01"_qs);
     }
 
     void growthTimesAreWrittenAsTheCropGridWritesThem_data() {

@@ -7,8 +7,11 @@
 #include "uitestsupport.h"
 #include "umain/orders/currencyedit.h"
 #include "umain/orders/orderpage.h"
+#include "umain/plan/planmodel.h"
+#include "umain/plan/planpage.h"
 #include "umain/program.h"
 
+#include <QHeaderView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -120,6 +123,45 @@ private Q_SLOTS:
                             QStringLiteral("у"), Qt::AltModifier);
         QCOMPARE(QApplication::focusWidget(), order->edSum());
         QVERIFY(shownWhole(order->edSum()));
+    }
+
+    // All six columns of the plan side by side in the page's width: no sideways scrolling, no
+    // title beyond two lines and no cut text.
+    void thePlanShowsEveryColumnWhole() {
+        QTabWidget* pages = main().PageControl1();
+        pages->setCurrentIndex(TfmMain::PlanPage);
+        PlanPage* plan = main().planPage();
+        QTableView* grid = plan->dbgPlan();
+        QVERIFY(QTest::qWaitForWindowExposed(&main()));
+        QVERIFY(grid->model()->rowCount() > 0);
+        QCOMPARE(grid->horizontalScrollBar()->maximum(), 0);
+        QHeaderView* header = grid->horizontalHeader();
+        int width = 0;
+        for (int c = 0; c < PlanModel::ColumnCount; ++c)
+            width += header->sectionSize(c);
+        QVERIFY2(width <= grid->viewport()->width(),
+                 qPrintable(QStringLiteral("%1 > %2").arg(width).arg(grid->viewport()->width())));
+
+        const QFontMetrics titleFm(header->font());
+        const int headerMargin =
+            grid->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+        QVERIFY(header->height() >= 2 * titleFm.lineSpacing());
+        const QFontMetrics fm(grid->font());
+        const int cellMargin =
+            grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1;
+        for (int c = 0; c < PlanModel::ColumnCount; ++c) {
+            const QString title = PlanModel::title(c);
+            const int room = header->sectionSize(c) - 2 * headerMargin;
+            const QRect wrapped =
+                titleFm.boundingRect(QRect(0, 0, room, 1000), Qt::TextWordWrap, title);
+            QVERIFY2(wrapped.width() <= room && wrapped.height() <= 2 * titleFm.lineSpacing(),
+                     qPrintable(title));
+            for (int r = 0; r < grid->model()->rowCount(); ++r) {
+                const QString text = plan->dsPlan()->cellText(r, c);
+                QVERIFY2(fm.horizontalAdvance(text) <= header->sectionSize(c) - 2 * cellMargin,
+                         qPrintable(text));
+            }
+        }
     }
 };
 

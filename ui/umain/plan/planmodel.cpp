@@ -58,6 +58,8 @@ QString PlanModel::title(int column) {
         return QStringLiteral("Время роста");
     case ReadyColumn:
         return QStringLiteral("Созреет");
+    case VisitColumn:
+        return QStringLiteral("Соберёте");
     case HarvestsColumn:
         return QStringLiteral("Сборов за сутки");
     case IncomeColumn:
@@ -78,6 +80,8 @@ QString PlanModel::cellText(int row, int column) const {
         return r.hours ? growTimeText(*r.hours) : QString();
     case ReadyColumn:
         return r.hours ? dateTimeToText(r.ready, m_fs) : QString();
+    case VisitColumn:
+        return r.hours ? dateTimeToText(r.harvestVisit, m_fs) : QString();
     case HarvestsColumn:
         return r.hours ? formatGeneral(r.harvestsPerDay, m_fs) : QString();
     case IncomeColumn:
@@ -109,11 +113,8 @@ QVariant PlanModel::data(const QModelIndex& index, int role) const {
 QVariant PlanModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal)
         return QVariant();
-    if (role == Qt::DisplayRole)
-        return title(section);
-    if (role == Qt::TextAlignmentRole)
-        return QVariant(Qt::AlignLeft | Qt::AlignVCenter);
-    return QVariant();
+    // The view aligns and wraps the titles.
+    return role == Qt::DisplayRole ? QVariant(title(section)) : QVariant();
 }
 
 Qt::ItemFlags PlanModel::flags(const QModelIndex& index) const {

@@ -1,5 +1,6 @@
 // The plan of the page "Что посадить" as a read-only Qt item model: the visible crops with their
-// effective growth time, ready moment, harvests and income per day at the chosen visit interval.
+// effective growth time, ready moment, the visit that takes the crop, harvests and income per
+// day at the chosen visit interval.
 #pragma once
 
 #include "base/clock/localclock.h"
@@ -14,7 +15,7 @@ namespace tillmark {
 class CropTable;
 struct Settings;
 
-/** Five columns, one row per visible crop, best income first (HarvestPlan). Never edits the
+/** Six columns, one row per visible crop, best income first (HarvestPlan). Never edits the
  *  table; recalculate() reads it again. */
 class PlanModel final : public QAbstractTableModel {
     Q_OBJECT
@@ -23,9 +24,10 @@ public:
         NameColumn = 0,
         TimeColumn = 1,
         ReadyColumn = 2,
-        HarvestsColumn = 3,
-        IncomeColumn = 4,
-        ColumnCount = 5
+        VisitColumn = 3,
+        HarvestsColumn = 4,
+        IncomeColumn = 5,
+        ColumnCount = 6
     };
 
     /** The table, the settings and the clock are the owner's and outlive the model; fs gives
@@ -36,8 +38,9 @@ public:
     int visitHours() const { return m_visitHours; }
     /** The visit interval in hours (kMinVisitHours to kMaxVisitHours); recalculates. */
     void setVisitHours(int hours);
-    /** Works the plan out again from the table, the settings and the clock's present moment.
-     *  Rows keep their places (and a view its current row) unless the order changed. */
+    /** Works the plan out again from the table, the settings and one reading of the clock,
+     *  from which every row's ready moment and visit count. Rows keep their places (and a view
+     *  its current row) unless the order changed. */
     void recalculate();
 
     /** The plan's rows, in the order shown. */

@@ -29,6 +29,16 @@ namespace {
 constexpr int kCellMargin = 4;
 constexpr int kNameChars = 20;
 
+int twoLineWidth(const QFontMetrics& fm, const QString& title) {
+    // The narrowest break of the title into at most two lines at a blank.
+    int best = fm.horizontalAdvance(title);
+    for (qsizetype at = title.indexOf(QLatin1Char(' ')); at >= 0;
+         at = title.indexOf(QLatin1Char(' '), at + 1))
+        best = std::min(best, std::max(fm.horizontalAdvance(title.left(at)),
+                                       fm.horizontalAdvance(title.mid(at + 1))));
+    return best;
+}
+
 } // namespace
 
 PlanGrid::PlanGrid(QWidget* parent) : QTableView(parent) {
@@ -45,7 +55,9 @@ PlanGrid::PlanGrid(QWidget* parent) : QTableView(parent) {
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setSectionsClickable(false);
-    horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter |
+                                            Qt::Alignment(Qt::TextWordWrap));
+    horizontalHeader()->setTextElideMode(Qt::ElideNone);
     horizontalHeader()->setStretchLastSection(true);
 }
 
@@ -53,13 +65,21 @@ void PlanGrid::applyMetrics() {
     const QFontMetrics fm(font());
     const int zero = fm.horizontalAdvance(QLatin1Char('0'));
     verticalHeader()->setDefaultSectionSize(fm.height() + kCellMargin);
+    // Titles wider than what their column holds take two lines, so that all six columns fit the
+    // page also on a small screen.
+    const QFontMetrics titleFm(horizontalHeader()->font());
+    horizontalHeader()->setMinimumHeight(titleFm.lineSpacing() + titleFm.height() +
+                                         2 * kCellMargin);
     // Wide enough for the title and for what the column holds at most in the usual case.
-    const QString samples[PlanModel::ColumnCount] = {
-        QString(kNameChars, QLatin1Char('0')), QStringLiteral("000:00"),
-        QStringLiteral("00.00.0000 00:00:00"), QStringLiteral("00,00"), QString()};
+    const QString samples[PlanModel::ColumnCount] = {QString(kNameChars, QLatin1Char('0')),
+                                                     QStringLiteral("000:00"),
+                                                     QStringLiteral("00.00.0000 00:00:00"),
+                                                     QStringLiteral("00.00.0000 00:00:00"),
+                                                     QStringLiteral("00,00"),
+                                                     QStringLiteral("00000,00")};
     for (int c = 0; c < PlanModel::ColumnCount; ++c) {
-        const int title = fm.horizontalAdvance(PlanModel::title(c)) + 2 * zero;
-        setColumnWidth(c, std::max(title, fm.horizontalAdvance(samples[c]) + 2 * zero));
+        const int title = twoLineWidth(titleFm, PlanModel::title(c));
+        setColumnWidth(c, std::max(title, fm.horizontalAdvance(samples[c])) + 2 * zero);
     }
 }
 
@@ -162,13 +182,9 @@ PlanPage::PlanPage(const CropTable& table, const Settings& settings, const Local
             current.isValid() ? m_model->plan()[static_cast<size_t>(current.row())].index : -1;
     });
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
-        const std::vector<HarvestPlanRow>& plan = m_model->plan();
-        const auto it = std::find_if(plan.begin(), plan.end(), [this](const HarvestPlanRow& r) {
-            return r.index == m_currentCrop;
-        });
-        if (it != plan.end())
-            m_grid->setCurrentIndex(
-                m_model->index(static_cast<int>(it - plan.begin()), PlanModel::NameColumn));
+        const int row = rowOfCrop(m_currentCrop);
+        if (row >= 0)
+            m_grid->setCurrentIndex(m_model->index(row, PlanModel::NameColumn));
     });
 
     m_clockTimer = new QTimer(this);
@@ -219,46 +235,63 @@ void PlanPage::hideEvent(QHideEvent* event) {
     m_clockTimer->stop();
 }
 
+int PlanPage::rowOfCrop(int crop) const {
+    const std::vector<HarvestPlanRow>& plan = m_model->plan();
+    const auto it = std::find_if(plan.begin(), plan.end(),
+                                 [crop](const HarvestPlanRow& r) { return r.index == crop; });
+    return it == plan.end() ? -1 : static_cast<int>(it - plan.begin());
+}
+
 void PlanPage::showMenu(int row, const QPoint& globalPos) {
     if (row < 0 || row >= m_model->rowCount())
         return;
+    // Planted now: the row shows the moments its menu offers, worked out from this moment.
+    const int crop = m_model->plan()[static_cast<size_t>(row)].index;
+    recalculate();
+    row = rowOfCrop(crop);
+    if (row < 0)
+        return;
     auto* menu = new QMenu(m_grid);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    QAction* remind = menu->addAction(QStringLiteral("Напомнить, когда созреет"));
+    QAction* ripe = menu->addAction(QStringLiteral("Напомнить, когда созреет"));
+    QAction* visit = menu->addAction(QStringLiteral("Напомнить к сбору"));
     // Without a growth time there is no moment to be reminded of.
-    remind->setEnabled(m_model->plan()[static_cast<size_t>(row)].hours.has_value());
-    const int crop = m_model->plan()[static_cast<size_t>(row)].index;
+    const bool timed = m_model->plan()[static_cast<size_t>(row)].hours.has_value();
+    ripe->setEnabled(timed);
+    visit->setEnabled(timed);
     // The menu has closed when its action triggers, so the dialog may run from here; the row is
     // found again by its crop, as the plan may have been worked out anew meanwhile.
-    connect(remind, &QAction::triggered, this, [this, crop] {
-        const std::vector<HarvestPlanRow>& plan = m_model->plan();
-        const auto it = std::find_if(plan.begin(), plan.end(),
-                                     [crop](const HarvestPlanRow& r) { return r.index == crop; });
-        if (it != plan.end())
-            remindWhenReady(static_cast<int>(it - plan.begin()));
-    });
-    menu->popup(globalPos, remind);
-    menu->setActiveAction(remind);
+    connect(ripe, &QAction::triggered, this, [this, crop] { remindWhenReady(rowOfCrop(crop)); });
+    connect(visit, &QAction::triggered, this, [this, crop] { remindAtHarvest(rowOfCrop(crop)); });
+    menu->popup(globalPos, ripe);
+    menu->setActiveAction(ripe);
 }
 
 void PlanPage::remindWhenReady(int row) {
+    remindOf(row, false);
+}
+
+void PlanPage::remindAtHarvest(int row) {
+    remindOf(row, true);
+}
+
+void PlanPage::remindOf(int row, bool atVisit) {
     guarded(window(), [&] {
         if (row < 0 || row >= m_model->rowCount())
             return;
-        const int crop = m_model->plan()[static_cast<size_t>(row)].index;
-        // Planted now, not when the plan was last worked out.
-        m_model->recalculate();
-        const std::vector<HarvestPlanRow>& plan = m_model->plan();
-        const auto it = std::find_if(plan.begin(), plan.end(),
-                                     [crop](const HarvestPlanRow& r) { return r.index == crop; });
-        if (it == plan.end() || !it->hours)
+        // The moment the row shows, copied: the plan may be worked out anew while the dialog
+        // runs.
+        const HarvestPlanRow& r = m_model->plan()[static_cast<size_t>(row)];
+        if (!r.hours)
             return;
-        // Copies: the plan may be worked out anew while the dialog runs.
-        const QDateTime ready = fromDateTimeValue(it->ready);
-        const QString name = it->name;
+        const QDateTime due = fromDateTimeValue(atVisit ? r.harvestVisit : r.ready);
+        const QString name = r.name;
         if (!m_fmNoteEdit && m_makeNoteEdit)
             m_fmNoteEdit = std::exchange(m_makeNoteEdit, nullptr)();
-        remindWhenRipe(m_reminders, m_fmNoteEdit, ready, name);
+        if (atVisit)
+            remindToHarvest(m_reminders, m_fmNoteEdit, due, name);
+        else
+            remindWhenRipe(m_reminders, m_fmNoteEdit, due, name);
     });
 }
 

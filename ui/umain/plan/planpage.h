@@ -1,6 +1,6 @@
 // The page "Что посадить": for a player who comes back to the field every N hours, which of the
-// visible crops earns most per square and day, when each would be ripe if planted now, and a
-// reminder for that moment from a row's menu.
+// visible crops earns most per square and day, when each would be ripe if planted now and at
+// which visit it is taken, and a reminder for either moment from a row's menu.
 #pragma once
 
 #include "base/clock/localclock.h"
@@ -49,7 +49,8 @@ private:
 
 /** The page TabSheet5. Reads the crop table, the settings and the clock, all the main window's;
  *  works the plan out when it is shown and, while it is shown, whenever the visit interval, a
- *  price, the visible crops or the settings change, and every minute for the ready moments. */
+ *  price, the visible crops or the settings change, and for the moments every minute and when a
+ *  row's menu opens. */
 class PlanPage final : public QWidget {
     Q_OBJECT
 public:
@@ -69,11 +70,15 @@ public:
     /** The settings were changed: the plan follows them. */
     void settingsChanged();
 
-    /** Opens the menu of a row (-1: none, and no menu) at `globalPos`. */
+    /** Opens the menu of a row (-1: none, and no menu) at `globalPos`, after working the plan
+     *  out from the present moment, so that its commands offer the moments the row shows. */
     void showMenu(int row, const QPoint& globalPos);
-    /** "Напомнить, когда созреет" for a row: the reminder dialog preset with the moment the
-     *  crop would be ripe if planted now and the text "Созрела: " with its name. */
+    /** "Напомнить, когда созреет" for a row: the reminder dialog preset with the ready moment
+     *  the row shows and the text "Созрела: " with its name. */
     void remindWhenReady(int row);
+    /** "Напомнить к сбору" for a row: the reminder dialog preset with the moment of the visit
+     *  that takes the crop, as the row shows it, and the text "Собрать " with its name. */
+    void remindAtHarvest(int row);
 
     QSpinBox* edHours() const { return m_edHours; }
     PlanGrid* dbgPlan() const { return m_grid; }
@@ -88,6 +93,9 @@ private:
     void planChanged();
     void recalculate();
     void describeGrid();
+    /** The plan's row of a crop (list index in the table), -1 when it has none. */
+    int rowOfCrop(int crop) const;
+    void remindOf(int row, bool atVisit);
 
     const CropTable& m_table;
     QPointer<Reminders> m_reminders;

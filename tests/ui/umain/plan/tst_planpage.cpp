@@ -112,7 +112,8 @@ private Q_SLOTS:
     }
 
     // Worked out by hand: at 8 h Огурец (8.075 h) misses the first visit by 0.105 h and takes
-    // two, earning 12.5 x 3 x 24 / 16 = 56.25; at 9 h it is taken at the first, 900 / 9 = 100.
+    // two, earning 12.5 x 3 x 24 / 16 = 56.25; at 9 h it is taken at the first, 900 / 9 = 100,
+    // at 21:00. Клубника (11.4 h) is taken at the second visit of 8 h, 16 h after 12:00.
     void theCropsByIncomeAtTheVisitInterval_data() {
         QTest::addColumn<int>("hours");
         QTest::addColumn<QStringList>("order");
@@ -120,17 +121,22 @@ private Q_SLOTS:
         QTest::newRow("every 8 h, the start")
             << 8 << QStringList{u"Клубника"_s, u"Помидор"_s, u"Лук"_s,    u"Огурец"_s,
                                 u"Салат"_s,    u"Редиска"_s, u"Морковь"_s}
-            << QStringList{u"Клубника"_s, u"011:24"_s, u"10.01.2030 23:24:00"_s, u"1,5"_s, u"90"_s};
+            << QStringList{u"Клубника"_s,           u"011:24"_s, u"10.01.2030 23:24:00"_s,
+                           u"11.01.2030 4:00:00"_s, u"1,5"_s,    u"90"_s};
         QTest::newRow("every 9 h")
             << 9 << QStringList{u"Огурец"_s, u"Клубника"_s, u"Помидор"_s, u"Лук"_s,
                                 u"Салат"_s,  u"Редиска"_s,  u"Морковь"_s}
-            << QStringList{u"Огурец"_s, u"008:04"_s, u"10.01.2030 20:04:30"_s, u"2,67"_s, u"100"_s};
+            << QStringList{
+                   u"Огурец"_s, u"008:04"_s, u"10.01.2030 20:04:30"_s, u"10.01.2030 21:00:00"_s,
+                   u"2,67"_s,   u"100"_s};
         // Every crop ripens within a visit: price x (Y - 1) / (10 A). Морковь and Салат tie at
         // 2 and keep the table's order.
         QTest::newRow("every 240 h, all in one visit")
             << 240 << QStringList{u"Клубника"_s, u"Помидор"_s, u"Огурец"_s, u"Морковь"_s,
                                   u"Салат"_s,    u"Лук"_s,     u"Редиска"_s}
-            << QStringList{u"Клубника"_s, u"011:24"_s, u"10.01.2030 23:24:00"_s, u"0,1"_s, u"6"_s};
+            << QStringList{
+                   u"Клубника"_s, u"011:24"_s, u"10.01.2030 23:24:00"_s, u"20.01.2030 12:00:00"_s,
+                   u"0,1"_s,      u"6"_s};
     }
     void theCropsByIncomeAtTheVisitInterval() {
         QFETCH(int, hours);
@@ -145,24 +151,41 @@ private Q_SLOTS:
         box->setValue(hours);
         QCOMPARE(names(), order);
         QCOMPARE(rowText(0), first);
-        QCOMPARE(model()->headerData(4, Qt::Horizontal).toString(), u"Доход за сутки с клетки"_s);
+        QStringList titles;
+        for (int c = 0; c < model()->columnCount(); ++c)
+            titles << model()->headerData(c, Qt::Horizontal).toString();
+        QCOMPARE(titles, (QStringList{u"Растение"_s, u"Время роста"_s, u"Созреет"_s, u"Соберёте"_s,
+                                      u"Сборов за сутки"_s, u"Доход за сутки с клетки"_s}));
         // The grid's description says the interval it shows.
         QVERIFY(m_page->dbgPlan()->accessibleDescription().contains(QString::number(hours)));
     }
 
     void aCropWithoutAnIncomeSaysWhyAtTheEnd() {
         makePage({u"1|Морковь|10|1|072:00|2|5|1|x|"_s, u"2|Ноль|5|0|010:00|0|5|1|x|"_s,
-                  u"3|Пусто|5|0||1|5|1|x|"_s, u"4|Салат|5|2|010:00|1|5|1|x|"_s});
-        QCOMPARE(names(), (QStringList{u"Салат"_s, u"Морковь"_s, u"Ноль"_s, u"Пусто"_s}));
+                  u"3|Пусто|5|0||1|5|1|x|"_s, u"4|Салат|5|2|010:00|1|5|1|x|"_s,
+                  u"5|Криво|5|2|72:00|1|5|1|x|"_s});
+        QCOMPARE(names(),
+                 (QStringList{u"Салат"_s, u"Морковь"_s, u"Ноль"_s, u"Пусто"_s, u"Криво"_s}));
+        // Without an area the crop still ripens and is taken at the second visit.
         QCOMPARE(rowText(2), (QStringList{u"Ноль"_s, u"009:30"_s, u"10.01.2030 21:30:00"_s,
-                                          u"1,5"_s, u"Floating point division by zero"_s}));
-        QCOMPARE(rowText(3), (QStringList{u"Пусто"_s, QString(), QString(), QString(), QString()}));
+                                          u"11.01.2030 4:00:00"_s, u"1,5"_s,
+                                          u"Floating point division by zero"_s}));
+        QCOMPARE(rowText(3),
+                 (QStringList{u"Пусто"_s, QString(), QString(), QString(), QString(), QString()}));
+        // A growth time that does not read gives neither moment.
+        QCOMPARE(rowText(4), (QStringList{u"Криво"_s, QString(), QString(), QString(), QString(),
+                                          u"'72:' is not a valid floating point value"_s}));
         // Nothing to be reminded of without a growth time.
-        m_page->showMenu(3, m_page->mapToGlobal(QPoint(10, 10)));
-        QMenu* menu = openMenu();
-        QVERIFY(menu);
-        QVERIFY(!menu->actions().front()->isEnabled());
-        menu->close();
+        for (const int row : {3, 4}) {
+            m_page->showMenu(row, m_page->mapToGlobal(QPoint(10, 10)));
+            QMenu* menu = openMenu();
+            QVERIFY(menu);
+            QCOMPARE(menu->actions().size(), 2);
+            for (const QAction* a : menu->actions())
+                QVERIFY2(!a->isEnabled(), qPrintable(a->text()));
+            menu->close();
+            QTRY_VERIFY(!QApplication::activePopupWidget());
+        }
         QCOMPARE(MessageBox::takeShown(), QStringList());
     }
 
@@ -186,9 +209,9 @@ private Q_SLOTS:
         m_settings.Poliv = 20;
         m_page->settingsChanged();
         QCOMPARE(rowText(0), (QStringList{u"Помидор"_s, u"007:30"_s, u"10.01.2030 19:30:00"_s,
-                                          u"3"_s, u"162"_s}));
+                                          u"10.01.2030 20:00:00"_s, u"3"_s, u"162"_s}));
         QCOMPARE(rowText(1), (QStringList{u"Огурец"_s, u"006:23"_s, u"10.01.2030 18:22:30"_s,
-                                          u"3"_s, u"112,5"_s}));
+                                          u"10.01.2030 20:00:00"_s, u"3"_s, u"112,5"_s}));
     }
 
     void theCurrentCropStaysCurrentInANewOrder() {
@@ -204,12 +227,17 @@ private Q_SLOTS:
     void theReadyMomentsFollowTheClock() {
         makePage();
         const int row = rowOf(u"Салат"_s);
-        QCOMPARE(model()->cellText(row, PlanModel::ReadyColumn), u"10.01.2030 21:30:00"_s);
+        const auto moments = [&] {
+            return QStringList{model()->cellText(row, PlanModel::ReadyColumn),
+                               model()->cellText(row, PlanModel::VisitColumn)};
+        };
+        // 9.5 h, taken at the second visit of 8 h.
+        QCOMPARE(moments(), (QStringList{u"10.01.2030 21:30:00"_s, u"11.01.2030 4:00:00"_s}));
         // At every look...
         m_rig->time.wall.advanceMs(3600 * 1000);
         m_page->hide();
         m_page->show();
-        QCOMPARE(model()->cellText(row, PlanModel::ReadyColumn), u"10.01.2030 22:30:00"_s);
+        QCOMPARE(moments(), (QStringList{u"10.01.2030 22:30:00"_s, u"11.01.2030 5:00:00"_s}));
         // ... and while the page is shown, once a minute; the page's clock timer is made to
         // fire sooner here.
         QTimer* tick = nullptr;
@@ -220,6 +248,7 @@ private Q_SLOTS:
         m_rig->time.wall.advanceMs(60 * 1000);
         tick->setInterval(1);
         QTRY_COMPARE(model()->cellText(row, PlanModel::ReadyColumn), u"10.01.2030 22:31:00"_s);
+        QCOMPARE(model()->cellText(row, PlanModel::VisitColumn), u"11.01.2030 5:01:00"_s);
         m_page->hide();
         QVERIFY(!tick->isActive());
     }
@@ -227,16 +256,38 @@ private Q_SLOTS:
     void aRowsMenuAddsAReminder_data() {
         QTest::addColumn<int>("key");
         QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("atVisit");
         QTest::addColumn<bool>("accept");
-        QTest::newRow("right click, OK") << 0 << 0 << true;
-        QTest::newRow("right click, cancelled") << 0 << 0 << false;
-        QTest::newRow("Menu key") << int(Qt::Key_Menu) << 0 << true;
-        QTest::newRow("Shift+F10") << int(Qt::Key_F10) << int(Qt::ShiftModifier) << true;
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QDateTime>("due");
+        // Помидор grows 9.5 h: planted at 12:05, when the menu opens, it is ripe at 21:35 and
+        // taken at the second visit of 8 h, at 4:05 the next morning.
+        const QDateTime ripe(QDate(2030, 1, 10), QTime(21, 35));
+        const QDateTime visit(QDate(2030, 1, 11), QTime(4, 5));
+        QTest::newRow("right click, ripe, OK")
+            << 0 << 0 << false << true << u"Созрела: Помидор"_s << ripe;
+        QTest::newRow("right click, ripe, cancelled")
+            << 0 << 0 << false << false << u"Созрела: Помидор"_s << ripe;
+        QTest::newRow("Menu key, ripe")
+            << int(Qt::Key_Menu) << 0 << false << true << u"Созрела: Помидор"_s << ripe;
+        QTest::newRow("Shift+F10, ripe") << int(Qt::Key_F10) << int(Qt::ShiftModifier) << false
+                                         << true << u"Созрела: Помидор"_s << ripe;
+        QTest::newRow("right click, at the visit, OK")
+            << 0 << 0 << true << true << u"Собрать Помидор"_s << visit;
+        QTest::newRow("right click, at the visit, cancelled")
+            << 0 << 0 << true << false << u"Собрать Помидор"_s << visit;
+        QTest::newRow("Menu key, at the visit")
+            << int(Qt::Key_Menu) << 0 << true << true << u"Собрать Помидор"_s << visit;
+        QTest::newRow("Shift+F10, at the visit") << int(Qt::Key_F10) << int(Qt::ShiftModifier)
+                                                 << true << true << u"Собрать Помидор"_s << visit;
     }
     void aRowsMenuAddsAReminder() {
         QFETCH(int, key);
         QFETCH(int, modifiers);
+        QFETCH(bool, atVisit);
         QFETCH(bool, accept);
+        QFETCH(QString, text);
+        QFETCH(QDateTime, due);
         makePage();
         TfmNoteEdit dialog(m_fs);
         int made = 0;
@@ -246,7 +297,8 @@ private Q_SLOTS:
         });
         QTableView* grid = m_page->dbgPlan();
         const int row = rowOf(u"Помидор"_s);
-        // Planted at the moment of the command, not when the plan was shown.
+        const int column = atVisit ? PlanModel::VisitColumn : PlanModel::ReadyColumn;
+        // Planted when the menu opens, not when the plan was shown.
         m_rig->time.wall.advanceMs(5 * 60 * 1000);
         if (key == 0) {
             const QPoint at = grid->visualRect(model()->index(row, 1)).center();
@@ -263,23 +315,28 @@ private Q_SLOTS:
         }
         QMenu* menu = openMenu();
         QVERIFY(menu);
-        QCOMPARE(menu->actions().size(), 1);
+        QStringList items;
+        for (const QAction* a : menu->actions())
+            items << a->text();
+        QCOMPARE(items, (QStringList{u"Напомнить, когда созреет"_s, u"Напомнить к сбору"_s}));
         QCOMPARE(menu->activeAction(), menu->actions().front());
-        QCOMPARE(menu->activeAction()->text(), u"Напомнить, когда созреет"_s);
+        // With the menu open the row shows the moment it offers...
+        const QString shown = model()->cellText(row, column);
+        QCOMPARE(shown, dateTimeToText(toDateTimeValue(due), m_fs));
+        // ... and that is the moment the dialog gets, however long the menu stays open.
+        m_rig->time.wall.advanceMs(30 * 1000);
+        if (atVisit)
+            QTest::keyClick(menu, Qt::Key_Down);
         QVERIFY(withModal<TfmNoteEdit>(
             dialog, [&] { QTest::keyClick(menu, Qt::Key_Return); },
             [&](TfmNoteEdit& d) {
                 QCOMPARE(d.caption(), u"Добавить новую заметку"_s);
-                QCOMPARE(d.text(), u"Созрела: Помидор"_s);
-                // 9.5 h after 12:05.
-                QCOMPARE(QDateTime(d.date(), d.time()),
-                         QDateTime(QDate(2030, 1, 10), QTime(21, 35)));
+                QCOMPARE(d.text(), text);
+                QCOMPARE(QDateTime(d.date(), d.time()), due);
+                QCOMPARE(model()->cellText(rowOf(u"Помидор"_s), column), shown);
                 QTest::mouseClick(accept ? d.BitBtn2() : d.BitBtn1(), Qt::LeftButton);
             }));
-        QCOMPARE(reminders(),
-                 accept ? QStringList{u"10.01.2030 21:35:00 Созрела: Помидор"_s} : QStringList());
-        QCOMPARE(model()->cellText(rowOf(u"Помидор"_s), PlanModel::ReadyColumn),
-                 u"10.01.2030 21:35:00"_s);
+        QCOMPARE(reminders(), accept ? QStringList{shown + u" "_s + text} : QStringList());
         QCOMPARE(made, 1);
         QVERIFY(!QApplication::activePopupWidget());
     }
