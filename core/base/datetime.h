@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <limits>
 #include <optional>
 #include <unordered_map>
 
@@ -22,6 +23,21 @@ DateTimeValue upToWholeSecond(DateTimeValue value);
 DateTimeValue toDateTimeValue(const QDateTime& dt);
 /** And back; the value is rounded to the millisecond. */
 QDateTime fromDateTimeValue(DateTimeValue value);
+
+/** The local value of a real moment, given in milliseconds since 1970-01-01 00:00 UTC. */
+DateTimeValue localValueOf(qint64 utcMs);
+/** The real moment (milliseconds since 1970-01-01 00:00 UTC) at which the local wall clock first
+ *  shows the value, not before notBeforeUtcMs: a value that a change to summer time skips comes
+ *  at the end of the skipped hour, one of an hour that the change back repeats at its first
+ *  showing not before notBeforeUtcMs (its last one when both lie before). Read explicitly from
+ *  the zone's offsets at real moments, which are never ambiguous: a QDateTime built from a local
+ *  date and time is invalid in the skipped hour and takes one of the two in the repeated one. */
+qint64 utcMSecsOf(DateTimeValue value, qint64 notBeforeUtcMs = std::numeric_limits<qint64>::min());
+/** The real time in milliseconds from a moment given both as its local value and as real time
+ *  (one reading of the clock) until the wall clock shows `due` (utcMSecsOf): the difference of
+ *  the values rounded to the nearest millisecond, halves to even, corrected by the change of the
+ *  zone's offset between the two. Negative when that moment has passed. */
+qint64 msecsUntil(DateTimeValue due, DateTimeValue nowLocal, qint64 nowUtcMs);
 
 /** A value's day and time of day, as fromDateTimeValue splits it. */
 struct DateTimeParts {
