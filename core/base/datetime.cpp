@@ -166,17 +166,17 @@ DateTimeValue toDateTimeValue(const QDateTime& dt) {
     return valueOf(dt.date(), dt.time());
 }
 
-bool LocalDays::isSteady(const QDate& date) {
-    const auto [it, added] = m_steady.try_emplace(date.toJulianDay(), false);
+std::optional<int> LocalDays::steadyOffset(const QDate& date) {
+    const auto [it, added] = m_offsets.try_emplace(date.toJulianDay());
     if (added) {
         const QTime midnight(0, 0);
         const QDateTime start(date, midnight);
         const QDateTime noon(date, QTime(12, 0));
         const QDateTime end(date.addDays(1), midnight);
-        it->second = start.time() == midnight && end.time() == midnight &&
-                     start.msecsTo(end) == kMsPerDay &&
-                     start.offsetFromUtc() == noon.offsetFromUtc() &&
-                     noon.offsetFromUtc() == end.offsetFromUtc();
+        if (start.time() == midnight && end.time() == midnight && start.msecsTo(end) == kMsPerDay &&
+            start.offsetFromUtc() == noon.offsetFromUtc() &&
+            noon.offsetFromUtc() == end.offsetFromUtc())
+            it->second = noon.offsetFromUtc();
     }
     return it->second;
 }
@@ -224,7 +224,7 @@ qint64 utcMSecsOf(DateTimeValue value, qint64 notBeforeUtcMs) {
     const qint64 before = offsetMSecsAt(wall - kMsPerDay);
     const qint64 after = offsetMSecsAt(wall + kMsPerDay);
     // Each offset that holds at the moment it gives is one showing of the value on the wall
-    // clock: none in a skipped hour, two in a repeated one (the earlier with the earlier offset).
+    // clock: none in a skipped hour, two in a repeated one (the earlier with the larger offset).
     const qint64 first = wall - std::max(before, after);
     const qint64 second = wall - std::min(before, after);
     const bool firstShows = offsetMSecsAt(first) == std::max(before, after);
@@ -248,12 +248,16 @@ qint64 utcMSecsOf(DateTimeValue value, qint64 notBeforeUtcMs) {
     return lo;
 }
 
-qint64 msecsUntil(DateTimeValue due, DateTimeValue nowLocal, qint64 nowUtcMs) {
+qint64 msecsUntil(DateTimeValue due, DateTimeValue nowLocal, qint64 nowUtcMs, LocalDays* days) {
     // The wall clock's difference keeps its rounding (a moment may carry less than a
     // millisecond); the offsets the two moments are read with bring it to real time.
     const auto wallDiff = static_cast<qint64>(std::rint(
         (static_cast<long double>(due) - static_cast<long double>(nowLocal)) * kMsPerDay));
-    const qint64 dueShift = utcMSecsOf(due, nowUtcMs) - wallMSecs(due);
+    std::optional<int> steady;
+    if (days)
+        steady = days->steadyOffset(splitDateTimeValue(due).date);
+    const qint64 dueShift =
+        steady ? -qint64{*steady} * 1000 : utcMSecsOf(due, nowUtcMs) - wallMSecs(due);
     const qint64 nowShift = nowUtcMs - wallMSecs(nowLocal);
     return wallDiff + dueShift - nowShift;
 }

@@ -237,7 +237,7 @@ void NotesLoader::load(Reminders& reminders, const QString& programDir, NotesLoa
     const bool tableHadRows = !reminders.m_table.isEmpty();
     if (tableHadRows)
         dropLoadedAlready(rows, reminders.m_table);
-    reminders.armTimers(rows, now);
+    reminders.armTimers(rows, now, &days);
     for (const ReminderTable::NewRow& r : rows) {
         if (r.fid >= reminders.m_nextNoteId)
             reminders.m_nextNoteId = reminders.nextId(r.fid);

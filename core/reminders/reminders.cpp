@@ -121,11 +121,12 @@ int Reminders::armTimer(DateTimeValue due, const ClockReading& now) {
     return m_timers.addTimer([this](int) { xontimer(); }, msecsUntil(due, now.local, now.utcMs));
 }
 
-void Reminders::armTimers(std::span<ReminderTable::NewRow> rows, const ClockReading& now) {
+void Reminders::armTimers(std::span<ReminderTable::NewRow> rows, const ClockReading& now,
+                          LocalDays* days) {
     std::vector<qint64> intervals;
     intervals.reserve(rows.size());
     for (const ReminderTable::NewRow& r : rows)
-        intervals.push_back(msecsUntil(r.fDate, now.local, now.utcMs));
+        intervals.push_back(msecsUntil(r.fDate, now.local, now.utcMs, days));
     const int first = m_timers.addTimers([this](int) { xontimer(); }, intervals);
     for (size_t i = 0; i < rows.size(); ++i)
         rows[i].fHandle = first + static_cast<int>(i);

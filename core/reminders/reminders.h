@@ -134,8 +134,10 @@ public:
      *  86,400,000 ms rounded to the nearest, halves to even. The timer's callback is xontimer.
      *  Returns the handle. Does not set the timer list active. */
     int armTimer(DateTimeValue due, const ClockReading& now);
-    /** armTimer for each row in turn, at once; each row's fHandle is set to its timer's. */
-    void armTimers(std::span<ReminderTable::NewRow> rows, const ClockReading& now);
+    /** armTimer for each row in turn, at once; each row's fHandle is set to its timer's. The
+     *  rows' days are looked up in `days`, when given (a load reads thousands of due moments). */
+    void armTimers(std::span<ReminderTable::NewRow> rows, const ClockReading& now,
+                   LocalDays* days = nullptr);
 
     /** A reminder timer's own callback: starts the sound. */
     void xontimer();

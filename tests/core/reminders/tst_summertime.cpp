@@ -131,6 +131,12 @@ private Q_SLOTS:
                                ? utcMSecsOf(value(local), notBefore.toMSecsSinceEpoch())
                                : utcMSecsOf(value(local));
         QCOMPARE(QDateTime::fromMSecsSinceEpoch(got, Qt::UTC), moment);
+        // The wait until it, from a moment long before, with and without the days of a load.
+        const qint64 fromMs = utc(2026, 12, 1, 8, 0).toMSecsSinceEpoch();
+        LocalDays days;
+        for (LocalDays* d : {static_cast<LocalDays*>(nullptr), &days})
+            QCOMPARE(msecsUntil(value(local), localValueOf(fromMs), fromMs, d),
+                     utcMSecsOf(value(local), fromMs) - fromMs);
         // And back: the wall clock shows the time, or the first one after the jump.
         const QDateTime back = fromDateTimeValue(localValueOf(moment.toMSecsSinceEpoch()));
         QCOMPARE(shown(back), shown(QDateTime::fromMSecsSinceEpoch(got, Qt::LocalTime)));
