@@ -2,6 +2,7 @@
 
 #include "base/error.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <vector>
@@ -165,17 +166,17 @@ DateTimeValue toDateTimeValue(const QDateTime& dt) {
     return valueOf(dt.date(), dt.time());
 }
 
-bool LocalDays::isSteady(const QDate& date) {
-    const auto [it, added] = m_steady.try_emplace(date.toJulianDay(), false);
+std::optional<int> LocalDays::steadyOffset(const QDate& date) {
+    const auto [it, added] = m_offsets.try_emplace(date.toJulianDay());
     if (added) {
         const QTime midnight(0, 0);
         const QDateTime start(date, midnight);
         const QDateTime noon(date, QTime(12, 0));
         const QDateTime end(date.addDays(1), midnight);
-        it->second = start.time() == midnight && end.time() == midnight &&
-                     start.msecsTo(end) == kMsPerDay &&
-                     start.offsetFromUtc() == noon.offsetFromUtc() &&
-                     noon.offsetFromUtc() == end.offsetFromUtc();
+        if (start.time() == midnight && end.time() == midnight && start.msecsTo(end) == kMsPerDay &&
+            start.offsetFromUtc() == noon.offsetFromUtc() &&
+            noon.offsetFromUtc() == end.offsetFromUtc())
+            it->second = noon.offsetFromUtc();
     }
     return it->second;
 }
@@ -193,6 +194,72 @@ DateTimeParts splitDateTimeValue(DateTimeValue value) {
 QDateTime fromDateTimeValue(DateTimeValue value) {
     const DateTimeParts parts = splitDateTimeValue(value);
     return QDateTime(parts.date, QTime::fromMSecsSinceStartOfDay(parts.msecsOfDay));
+}
+
+namespace {
+
+constexpr qint64 kUnixEpochJulianDay = 2440588; // 1 January 1970
+
+// The value's date and time of day as milliseconds since 1970 on a clock without a zone.
+qint64 wallMSecs(DateTimeValue value) {
+    const DateTimeParts parts = splitDateTimeValue(value);
+    return (parts.date.toJulianDay() - kUnixEpochJulianDay) * kMsPerDay + parts.msecsOfDay;
+}
+
+// The local zone's offset from UTC at a real moment, in milliseconds.
+qint64 offsetMSecsAt(qint64 utcMs) {
+    return qint64{QDateTime::fromMSecsSinceEpoch(utcMs, Qt::LocalTime).offsetFromUtc()} * 1000;
+}
+
+} // namespace
+
+DateTimeValue localValueOf(qint64 utcMs) {
+    return toDateTimeValue(QDateTime::fromMSecsSinceEpoch(utcMs, Qt::LocalTime));
+}
+
+qint64 utcMSecsOf(DateTimeValue value, qint64 notBeforeUtcMs) {
+    const qint64 wall = wallMSecs(value);
+    // No zone is more than 14 hours off UTC, so a day either side lies before and after every
+    // moment the wall clock can show this value; no zone changes its offset twice in two days.
+    const qint64 before = offsetMSecsAt(wall - kMsPerDay);
+    const qint64 after = offsetMSecsAt(wall + kMsPerDay);
+    // Each offset that holds at the moment it gives is one showing of the value on the wall
+    // clock: none in a skipped hour, two in a repeated one (the earlier with the larger offset).
+    const qint64 first = wall - std::max(before, after);
+    const qint64 second = wall - std::min(before, after);
+    const bool firstShows = offsetMSecsAt(first) == std::max(before, after);
+    const bool secondShows = second != first && offsetMSecsAt(second) == std::min(before, after);
+    if (firstShows && secondShows)
+        return first >= notBeforeUtcMs ? first : second;
+    if (firstShows)
+        return first;
+    if (secondShows)
+        return second;
+    // Skipped: the wall clock jumps over the value between the two moments; the first moment
+    // that shows a later time is the end of the jump.
+    qint64 lo = std::min(first, second), hi = std::max(first, second);
+    while (lo < hi) {
+        const qint64 mid = lo + (hi - lo) / 2;
+        if (mid + offsetMSecsAt(mid) >= wall)
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    return lo;
+}
+
+qint64 msecsUntil(DateTimeValue due, DateTimeValue nowLocal, qint64 nowUtcMs, LocalDays* days) {
+    // The wall clock's difference keeps its rounding (a moment may carry less than a
+    // millisecond); the offsets the two moments are read with bring it to real time.
+    const auto wallDiff = static_cast<qint64>(std::rint(
+        (static_cast<long double>(due) - static_cast<long double>(nowLocal)) * kMsPerDay));
+    std::optional<int> steady;
+    if (days)
+        steady = days->steadyOffset(splitDateTimeValue(due).date);
+    const qint64 dueShift =
+        steady ? -qint64{*steady} * 1000 : utcMSecsOf(due, nowUtcMs) - wallMSecs(due);
+    const qint64 nowShift = nowUtcMs - wallMSecs(nowLocal);
+    return wallDiff + dueShift - nowShift;
 }
 
 std::optional<DateTimeValue> parseDateTime(const QString& text, const FormatSettings& fs,

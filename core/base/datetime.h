@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <limits>
 #include <optional>
 #include <unordered_map>
 
@@ -23,6 +24,25 @@ DateTimeValue toDateTimeValue(const QDateTime& dt);
 /** And back; the value is rounded to the millisecond. */
 QDateTime fromDateTimeValue(DateTimeValue value);
 
+class LocalDays;
+
+/** The local value of a real moment, given in milliseconds since 1970-01-01 00:00 UTC. */
+DateTimeValue localValueOf(qint64 utcMs);
+/** The real moment (milliseconds since 1970-01-01 00:00 UTC) at which the local wall clock first
+ *  shows the value, not before notBeforeUtcMs: a value that a change to summer time skips comes
+ *  at the end of the skipped hour, one of an hour that the change back repeats at its first
+ *  showing not before notBeforeUtcMs (its last one when both lie before). Read explicitly from
+ *  the zone's offsets at real moments, which are never ambiguous: a QDateTime built from a local
+ *  date and time is invalid in the skipped hour and takes one of the two in the repeated one. */
+qint64 utcMSecsOf(DateTimeValue value, qint64 notBeforeUtcMs = std::numeric_limits<qint64>::min());
+/** The real time in milliseconds from a moment given both as its local value and as real time
+ *  (one reading of the clock) until the wall clock shows `due` (utcMSecsOf): the difference of
+ *  the values rounded to the nearest millisecond, halves to even, corrected by the change of the
+ *  zone's offset between the two. Negative when that moment has passed. Many waits share
+ *  `days`, which saves the time-zone lookups of a due moment on a day without a jump. */
+qint64 msecsUntil(DateTimeValue due, DateTimeValue nowLocal, qint64 nowUtcMs,
+                  LocalDays* days = nullptr);
+
 /** A value's day and time of day, as fromDateTimeValue splits it. */
 struct DateTimeParts {
     QDate date;
@@ -36,10 +56,13 @@ DateTimeParts splitDateTimeValue(DateTimeValue value);
  *  skips. One is held for one batch of readings, as it does not see the time zone change. */
 class LocalDays {
 public:
-    bool isSteady(const QDate& date);
+    bool isSteady(const QDate& date) { return steadyOffset(date).has_value(); }
+    /** The zone's offset from UTC in seconds all through a steady day; none for a day with a
+     *  jump. */
+    std::optional<int> steadyOffset(const QDate& date);
 
 private:
-    std::unordered_map<qint64, bool> m_steady; // by Julian day
+    std::unordered_map<qint64, std::optional<int>> m_offsets; // by Julian day
 };
 
 /** Reads a date, optionally followed by a time of day, in the order of the settings' short date

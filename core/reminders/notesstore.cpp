@@ -208,7 +208,7 @@ void NotesLoader::load(Reminders& reminders, const QString& programDir, NotesLoa
     // One "now" for the whole load (each reading costs a time-zone lookup), and the rows go into
     // the table at once: thousands of files must not move a view's rows one by one. What was
     // read before a failing file stays loaded, as it would one row at a time.
-    const DateTimeValue now = reminders.m_clock.now();
+    const ClockReading now = reminders.m_clock.read();
     LocalDays days;
     std::vector<ReminderTable::NewRow> rows;
     std::vector<DroppedAsDue> dropped;
@@ -224,7 +224,7 @@ void NotesLoader::load(Reminders& reminders, const QString& programDir, NotesLoa
             QString note = ReminderTable::cutNote(lines->value(1));
             // Reminders that came due while the program was not running are dropped; their
             // names need not be numbers.
-            if (now >= due) {
+            if (now.local >= due) {
                 dropped.push_back({{due, std::move(note)}, parseInt(idText(name)), i});
                 continue;
             }
@@ -237,7 +237,7 @@ void NotesLoader::load(Reminders& reminders, const QString& programDir, NotesLoa
     const bool tableHadRows = !reminders.m_table.isEmpty();
     if (tableHadRows)
         dropLoadedAlready(rows, reminders.m_table);
-    reminders.armTimers(rows, now);
+    reminders.armTimers(rows, now, &days);
     for (const ReminderTable::NewRow& r : rows) {
         if (r.fid >= reminders.m_nextNoteId)
             reminders.m_nextNoteId = reminders.nextId(r.fid);

@@ -1,17 +1,10 @@
 #include "reminders/reminders.h"
 
 #include <QPointer>
-#include <cmath>
 #include <limits>
 #include <vector>
 
 namespace tillmark {
-
-namespace {
-
-constexpr long double kMsPerDay = 86'400'000.0L;
-
-} // namespace
 
 Reminders::Reminders(FormatSettings fs, LocalClock& clock, SoundPlayer& sound, TimerList& tlTimers,
                      QObject* parent)
@@ -54,8 +47,8 @@ bool Reminders::addReminder(const std::optional<ReminderInput>& result) {
     bool added = false;
     if (result) {
         const DateTimeValue due = composeDueMoment(result->date, result->time);
-        const DateTimeValue now = m_clock.now();
-        if (now < due) {
+        const ClockReading now = m_clock.read();
+        if (now.local < due) {
             const int id = m_nextNoteId;
             m_nextNoteId = nextId(id);
             const int handle = armTimer(due, now);
@@ -92,9 +85,9 @@ EditOutcome Reminders::finishEdit(const ReminderEdit& edit,
             outcome = EditOutcome::Dropped;
         } else {
             m_table.setCurrentIndex(index);
-            const DateTimeValue now = m_clock.now();
+            const ClockReading now = m_clock.read();
             const ReminderRow& row = m_table.row(index);
-            if (now >= due) {
+            if (now.local >= due) {
                 m_timers.deleteTimer(row.fHandle);
                 m_table.removeAt(index);
                 outcome = EditOutcome::Deleted;
@@ -124,27 +117,16 @@ bool Reminders::deleteCurrent() {
     return hadRow;
 }
 
-namespace {
-
-qint64 intervalMs(DateTimeValue due, DateTimeValue now) {
-    // Extended precision and the default rounding mode: to nearest, halves to even. rint rather
-    // than nearbyint: the same value, without saving and restoring the floating-point
-    // environment on every call (thousands at start-up).
-    return static_cast<qint64>(
-        std::rint((static_cast<long double>(due) - static_cast<long double>(now)) * kMsPerDay));
+int Reminders::armTimer(DateTimeValue due, const ClockReading& now) {
+    return m_timers.addTimer([this](int) { xontimer(); }, msecsUntil(due, now.local, now.utcMs));
 }
 
-} // namespace
-
-int Reminders::armTimer(DateTimeValue due, DateTimeValue now) {
-    return m_timers.addTimer([this](int) { xontimer(); }, intervalMs(due, now));
-}
-
-void Reminders::armTimers(std::span<ReminderTable::NewRow> rows, DateTimeValue now) {
+void Reminders::armTimers(std::span<ReminderTable::NewRow> rows, const ClockReading& now,
+                          LocalDays* days) {
     std::vector<qint64> intervals;
     intervals.reserve(rows.size());
     for (const ReminderTable::NewRow& r : rows)
-        intervals.push_back(intervalMs(r.fDate, now));
+        intervals.push_back(msecsUntil(r.fDate, now.local, now.utcMs, days));
     const int first = m_timers.addTimers([this](int) { xontimer(); }, intervals);
     for (size_t i = 0; i < rows.size(); ++i)
         rows[i].fHandle = first + static_cast<int>(i);

@@ -128,12 +128,16 @@ public:
     friend void writeNotesCopy(const Reminders& reminders, const QString& folder,
                                const QString& memo);
 
-    /** Arms a timer for the due moment: interval (due − now) × 86,400,000 ms rounded to the
-     *  nearest, halves to even; the timer's callback is xontimer. Returns the handle. Does
-     *  not set the timer list active. */
-    int armTimer(DateTimeValue due, DateTimeValue now);
-    /** armTimer for each row in turn, at once; each row's fHandle is set to its timer's. */
-    void armTimers(std::span<ReminderTable::NewRow> rows, DateTimeValue now);
+    /** Arms a timer for the due moment: the interval is the real time from now until the wall
+     *  clock shows the due moment (msecsUntil), so that a change to or from summer time in
+     *  between neither brings it early nor delays it; without such a change it is (due − now) ×
+     *  86,400,000 ms rounded to the nearest, halves to even. The timer's callback is xontimer.
+     *  Returns the handle. Does not set the timer list active. */
+    int armTimer(DateTimeValue due, const ClockReading& now);
+    /** armTimer for each row in turn, at once; each row's fHandle is set to its timer's. The
+     *  rows' days are looked up in `days`, when given (a load reads thousands of due moments). */
+    void armTimers(std::span<ReminderTable::NewRow> rows, const ClockReading& now,
+                   LocalDays* days = nullptr);
 
     /** A reminder timer's own callback: starts the sound. */
     void xontimer();

@@ -1,6 +1,7 @@
 #include "reminderfakes.h"
 
 #include <algorithm>
+#include <ctime>
 #include <stdexcept>
 
 namespace tillmark::test {
@@ -19,12 +20,53 @@ QDateTime plain(const QDateTime& local) {
 FakeLocalClock::FakeLocalClock(const QDateTime& start) : m_now(plain(start)) {}
 
 DateTimeValue FakeLocalClock::now() const {
+    if (m_real)
+        return localValueOf(m_utcMs);
     // toDateTimeValue reads only the date and time of day, which are the plain local ones.
     return toDateTimeValue(m_now);
 }
 
+ClockReading FakeLocalClock::read() const {
+    if (m_real)
+        return {localValueOf(m_utcMs), m_utcMs};
+    return LocalClock::read();
+}
+
+QDateTime FakeLocalClock::dateTime() const {
+    if (m_real)
+        return QDateTime::fromMSecsSinceEpoch(m_utcMs, Qt::LocalTime);
+    return m_now;
+}
+
 void FakeLocalClock::set(const QDateTime& local) {
+    m_real = false;
     m_now = plain(local);
+}
+
+void FakeLocalClock::setRealMoment(const QDateTime& moment) {
+    m_real = true;
+    m_utcMs = moment.toMSecsSinceEpoch();
+}
+
+void FakeLocalClock::advanceMs(qint64 ms) {
+    if (m_real)
+        m_utcMs += ms;
+    else
+        m_now = m_now.addMSecs(ms);
+}
+
+ScopedTimeZone::ScopedTimeZone(const QByteArray& zone)
+    : m_old(qgetenv("TZ")), m_had(qEnvironmentVariableIsSet("TZ")) {
+    qputenv("TZ", zone);
+    ::tzset();
+}
+
+ScopedTimeZone::~ScopedTimeZone() {
+    if (m_had)
+        qputenv("TZ", m_old);
+    else
+        qunsetenv("TZ");
+    ::tzset();
 }
 
 void ManualTimerDriver::start(int ms) {

@@ -17,19 +17,27 @@
 namespace tillmark::test {
 
 /** A local clock standing at a set moment. Kept as a plain date and time (no time zone), so
- *  that moving it never meets a daylight-saving change of the machine running the tests. */
+ *  that moving it never meets a daylight-saving change of the machine running the tests;
+ *  setRealMoment() puts it on real time instead, shown in the process's time zone, so that it
+ *  meets those changes as the system's clock does. */
 class FakeLocalClock final : public LocalClock {
 public:
     explicit FakeLocalClock(const QDateTime& start = QDateTime(QDate(2030, 1, 10), QTime(12, 0)));
 
     DateTimeValue now() const override;
-    QDateTime dateTime() const { return m_now; }
+    ClockReading read() const override;
+    /** The local date and time it shows. */
+    QDateTime dateTime() const;
 
     void set(const QDateTime& local);
-    void advanceMs(qint64 ms) { m_now = m_now.addMSecs(ms); }
+    /** From now on the clock runs on real time, standing at this moment (any time spec). */
+    void setRealMoment(const QDateTime& moment);
+    void advanceMs(qint64 ms);
 
 private:
     QDateTime m_now;
+    bool m_real = false;
+    qint64 m_utcMs = 0;
 };
 
 /** An elapsed-time clock standing at a set count; starts at 1000 s. */
@@ -102,6 +110,19 @@ class FakeSoundPlayer final : public SoundPlayer {
 public:
     void play() override { ++plays; }
     int plays = 0;
+};
+
+/** Sets the process's time zone (TZ) for its lifetime, then puts the previous one back. */
+class ScopedTimeZone {
+public:
+    explicit ScopedTimeZone(const QByteArray& zone);
+    ~ScopedTimeZone();
+    ScopedTimeZone(const ScopedTimeZone&) = delete;
+    ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
+
+private:
+    QByteArray m_old;
+    bool m_had = false;
 };
 
 /** Records the texts of the reminder boxes; whileShown runs "while the box is open". */

@@ -8,6 +8,7 @@
 #include "upref/rangespinedit.h"
 #include "upref/researchcombo.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QCompleter>
 #include <QGroupBox>
@@ -49,6 +50,7 @@ TfmPref::TfmPref(const CropPictures& ilMain, QWidget* parent) : QDialog(parent) 
     m_cbName->setInsertPolicy(QComboBox::NoInsert);
     m_cbName->addItems(levelNames());
     m_cbName->setGeometry(178, 4, 232, m_cbName->sizeHint().height());
+    m_cbName->installEventFilter(this);
     m_cbName->lineEdit()->installEventFilter(this);
     label1->setBuddy(m_cbName);
     label1->adjustSize(); // sized without the "&" that the buddy turns into an underline
@@ -223,16 +225,26 @@ Settings TfmPref::settings() const {
 }
 
 bool TfmPref::eventFilter(QObject* watched, QEvent* event) {
-    // Enter while the level box proposes a completion takes the completion and confirms the
-    // dialog at once; left to itself the field would swallow that Enter for the completion.
-    if (watched == m_cbName->lineEdit() && event->type() == QEvent::KeyPress) {
+    // Enter in the level box confirms the dialog, as Ok is the default button. Left to itself
+    // the box swallows an Enter that comes while its text is selected (after Tab, Shift+Tab or
+    // Alt+О, or a completion filled in): its field takes it for accepting an inline completion.
+    // The keyboard's keys reach the box, which hands them to its field past the field's own
+    // filters; keys sent to the field itself are seen there.
+    if ((watched == m_cbName || watched == m_cbName->lineEdit()) &&
+        event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        QLineEdit* edit = m_cbName->lineEdit();
-        const QCompleter* completer = edit->completer();
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && completer &&
-            edit->hasSelectedText() && edit->selectionEnd() == edit->text().size() &&
-            !completer->currentCompletion().isEmpty())
-            edit->setText(completer->currentCompletion());
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            !m_cbName->view()->isVisible()) {
+            // The completion the field shows is taken in the list's spelling (the typed part
+            // may differ in case).
+            QLineEdit* edit = m_cbName->lineEdit();
+            const QCompleter* completer = edit->completer();
+            if (completer && !completer->currentCompletion().isEmpty() &&
+                completer->currentCompletion().compare(edit->text(), Qt::CaseInsensitive) == 0)
+                edit->setText(completer->currentCompletion());
+            m_ok->click();
+            return true;
+        }
     }
     return QDialog::eventFilter(watched, event);
 }

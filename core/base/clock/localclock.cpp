@@ -5,7 +5,12 @@
 namespace tillmark {
 
 DateTimeValue SystemLocalClock::now() const {
-    return toDateTimeValue(QDateTime::currentDateTime());
+    return localValueOf(QDateTime::currentMSecsSinceEpoch());
+}
+
+ClockReading SystemLocalClock::read() const {
+    const qint64 utcMs = QDateTime::currentMSecsSinceEpoch();
+    return {localValueOf(utcMs), utcMs};
 }
 
 } // namespace tillmark

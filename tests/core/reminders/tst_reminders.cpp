@@ -491,10 +491,10 @@ private Q_SLOTS:
         QFETCH(double, aheadMs);
         QFETCH(qint64, firesAfterMs);
         Rig rig;
-        const DateTimeValue now = rig.time.wall.now();
+        const ClockReading now = rig.time.wall.read();
         int fired = 0;
         connect(&rig.list, &TimerList::timers, this, [&](int) { ++fired; });
-        rig.rem.armTimer(now + aheadMs / 86'400'000.0, now);
+        rig.rem.armTimer(now.local + aheadMs / 86'400'000.0, now);
         if (firesAfterMs > 0) {
             rig.time.advance(firesAfterMs - 1);
             QCOMPARE(fired, 0);

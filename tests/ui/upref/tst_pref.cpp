@@ -323,6 +323,56 @@ private Q_SLOTS:
         QCOMPARE(main().mdMain().rowCount(), kCatalogue.size());
     }
 
+    void oneEnterConfirmsWhileTheLevelBoxTextIsSelected_data() {
+        // way: how the focus and the selection come into the level box, by keys given to the
+        // focused control as the application hands them on.
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<int>("level");
+        QTest::newRow("Tab into it") << QStringLiteral("tab") << 3;
+        QTest::newRow("Shift+Tab into it") << QStringLiteral("backtab") << 3;
+        QTest::newRow("Alt+О") << QStringLiteral("alt") << 3;
+        QTest::newRow("a completion Qt filled in for 05") << QStringLiteral("complete") << 5;
+    }
+    void oneEnterConfirmsWhileTheLevelBoxTextIsSelected() {
+        QFETCH(QString, way);
+        QFETCH(int, level);
+        start();
+        QString selected;
+        QVERIFY(runDialog([&](TfmPref& d) {
+            // The box takes keys and proposes completions only while it really has the focus.
+            d.activateWindow();
+            QVERIFY(QTest::qWaitFor([&] { return d.isActiveWindow(); }));
+            // Into the focused control, as the application hands the keyboard's keys on.
+            const auto press = [](Qt::Key key, Qt::KeyboardModifiers modifiers,
+                                  const QString& text) {
+                QWidget* focused = QApplication::focusWidget();
+                QVERIFY2(focused, "no control has the focus");
+                QTest::sendKeyEvent(QTest::Click, focused, key, text, modifiers);
+            };
+            auto* cbName = child<QComboBox>(d, "cbName");
+            if (way == QLatin1String("tab")) {
+                child<QWidget>(d, "BitBtn1")->setFocus(); // the last in the tab order
+                press(Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+            } else if (way == QLatin1String("backtab")) {
+                child<QWidget>(d, "edPoliv")->setFocus();
+                press(Qt::Key_Backtab, Qt::ShiftModifier, QStringLiteral("\t"));
+            } else if (way == QLatin1String("alt")) {
+                child<QWidget>(d, "edR1")->setFocus();
+                press(Qt::Key(0x041E), Qt::AltModifier, QStringLiteral("о"));
+            } else {
+                cbName->setFocus();
+                cbName->lineEdit()->selectAll();
+                typeText(cbName->lineEdit(), QStringLiteral("05"));
+            }
+            QCOMPARE(QApplication::focusWidget(), cbName);
+            selected = cbName->lineEdit()->selectedText();
+            press(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        }));
+        QVERIFY(!selected.isEmpty());
+        QCOMPARE(pref().result(), int(QDialog::Accepted));
+        QCOMPARE(main().settings().LvlLimit, level);
+    }
+
     void confirmRefreshesTheStripAndRecomputesTheCropsInView() {
         start(QStringLiteral("5|0|0|0|0|0|0|0|"));
         QCOMPARE(main().dbgMain()->cropModel()->cellText(0, 3), QStringLiteral("1"));
