@@ -1,10 +1,13 @@
-// A player's day with the real main window, offscreen, over a folder of 1,000 crops, 500 reminder
-// files and a 2 KB memo, with a 1,000-line order: each action a player takes, timed on the
-// window's thread from the event that starts it to the end of the event loop's passes after it,
-// so the repaint it leaves is included ("paints" counts the widgets painted in that time). Every
-// case starts a program of its own, untimed, so each figure is what the player meets first after
-// a start. One iteration is one action; the repetitions give its median, min and max. Run with
-// TMPDIR on a tmpfs to leave the disk's sync out of the close (and with it on a disk to see it).
+// A player's day with the real main window on an X server of its own (Xvfb, through xcb), over a
+// folder of 1,000 crops, 500 reminder files and a 2 KB memo, with a 1,000-line order: each action
+// a player takes, timed on the window's thread from the event that starts it until the last
+// picture it caused is on the screen, that is until the X server has taken the backing store's
+// flush after the last paint, update request or expose the action led to ("paints" counts the
+// widgets painted). An action is over when nothing more is painted for kQuietMs; that wait is not
+// counted. Every case starts a program of its own, untimed, so each figure is what the player
+// meets first after a start. One iteration is one action; the repetitions give its median, min
+// and max. Run with TMPDIR on a tmpfs to leave the disk's sync out of the close (and with it on a
+// disk to see it); --offscreen runs without the X server, for comparison.
 #include "benchfixtures.h"
 #include "crops/croptable.h"
 #include "umain/crops/cropgrid.h"
@@ -15,22 +18,31 @@
 #include "umain/program.h"
 #include "umain/schedule/schedulepage.h"
 #include "unoteedit/tfmnoteedit.h"
+#include "xserver.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMovie>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTimeEdit>
 #include <QTimer>
+#include <QToolButton>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -66,25 +78,82 @@ PlayerFolder& folder() {
     return f;
 }
 
-/** Counts the paint events of every widget. */
-class PaintCounter final : public QObject {
+using Clock = std::chrono::steady_clock;
+
+/** How long nothing may reach the screen before an action counts as over: longer than the
+ *  platform's update timer and the views' deferred updates. */
+constexpr int kQuietMs = 50;
+
+/** Watches every window of the program for what goes to the screen: paint events, update
+ *  requests (which paint and flush a window's backing store) and exposes. Once the event that
+ *  painted is done, a round trip to the X server makes sure the flush has reached it, and its
+ *  time is kept. */
+class ScreenWatch final : public QObject {
 public:
     int paints = 0;
+    /** When the last round trip after a paint ended. */
+    Clock::time_point lastShown;
+    /** Called on each of these events (the action's end restarts its wait). */
+    std::function<void()> onActivity;
+
     bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint)
+        switch (event->type()) {
+        case QEvent::Paint:
             ++paints;
+            [[fallthrough]];
+        case QEvent::UpdateRequest:
+        case QEvent::Expose:
+            seen();
+            break;
+        default:
+            break;
+        }
         return false;
     }
+
+private:
+    void seen() {
+        if (onActivity)
+            onActivity();
+        if (m_syncPosted)
+            return;
+        m_syncPosted = true;
+        // Queued: it runs once the paint and the flush that follows it are done.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_syncPosted = false;
+                QGuiApplication::sync();
+                lastShown = Clock::now();
+                if (onActivity)
+                    onActivity();
+            },
+            Qt::QueuedConnection);
+    }
+    bool m_syncPosted = false;
 };
 
-PaintCounter& paintCounter() {
-    static PaintCounter c;
-    return c;
+ScreenWatch& screen() {
+    static ScreenWatch w;
+    return w;
 }
 
+/** The event loop until nothing has reached the screen for kQuietMs. */
 void settle() {
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
+    QEventLoop loop;
+    QTimer quiet;
+    quiet.setSingleShot(true);
+    quiet.setInterval(kQuietMs);
+    QObject::connect(&quiet, &QTimer::timeout, &loop, &QEventLoop::quit);
+    screen().onActivity = [&quiet] { quiet.start(); };
+    quiet.start();
+    // An action that never comes to rest (an animation left running) is a fault of the case.
+    QTimer::singleShot(5000, &loop, [] {
+        std::fprintf(stderr, "bench_playerday: the screen did not come to rest\n");
+        std::abort();
+    });
+    loop.exec();
+    screen().onActivity = nullptr;
 }
 
 /** Creates the program over the folder, shows it and runs the event loop until its start-up
@@ -110,29 +179,27 @@ std::unique_ptr<Program> started() {
 /** One action's time and the paints it caused, for the iteration. */
 class Action {
 public:
-    Action() : m_paints(paintCounter().paints) { m_clock.start(); }
+    Action() { restart(); }
     /** From a moment inside the action (an OK clicked in a modal dialog's loop). */
     void restart() {
-        m_clock.start();
-        m_paints = paintCounter().paints;
+        m_start = Clock::now();
+        m_paints = screen().paints;
+        screen().lastShown = m_start;
     }
-    /** The event loop's passes after the action until one paints nothing (the first delivers
-     *  what the action posted, such as the delegate's commit, and the paints that follow can
-     *  come one pass later), then the iteration's time. */
+    /** The event loop until nothing has reached the screen for kQuietMs, then the iteration's
+     *  time: to the last picture on the screen, or to here when the action painted nothing. */
     void end(benchmark::State& state) {
-        QCoreApplication::processEvents();
-        int seen = 0;
-        do {
-            seen = paintCounter().paints;
-            QCoreApplication::processEvents();
-        } while (paintCounter().paints != seen);
-        state.SetIterationTime(static_cast<double>(m_clock.nsecsElapsed()) / 1e9);
-        state.counters["paints"] = paintCounter().paints - m_paints;
+        const Clock::time_point done = Clock::now();
+        settle();
+        const bool painted = screen().lastShown > m_start;
+        const Clock::time_point last = painted ? screen().lastShown : done;
+        state.SetIterationTime(std::chrono::duration<double>(last - m_start).count());
+        state.counters["paints"] = screen().paints - m_paints;
     }
 
 private:
-    QElapsedTimer m_clock;
-    int m_paints;
+    Clock::time_point m_start;
+    int m_paints = 0;
 };
 
 /** From the creation of the window to its first paint after the start-up load (what the
@@ -203,28 +270,36 @@ void BM_SettingsOk(benchmark::State& state) {
         std::abort();
 }
 
-/** A title click on "Растение", the first text sort of the run (its collation order is worked
- *  out then), with the grid's repaint; with 1, the second click, back the other way. */
+/** A title click with the grid's repaint: 0 on "Растение", the first text sort of the run; 1 the
+ *  second click there, back the other way; 2 on the profitability, the first number sort. */
 void BM_Sort(benchmark::State& state) {
     auto p = started();
+    const CropField field = state.range(0) == 2 ? CropField::fRenta : CropField::fName;
     if (state.range(0) == 1) {
-        p->fmMain.dbgMainTitleBtnClick(0, CropField::fName);
+        p->fmMain.dbgMainTitleBtnClick(0, field);
         settle();
     }
     for (auto _ : state) {
         Action a;
-        p->fmMain.dbgMainTitleBtnClick(0, CropField::fName);
+        p->fmMain.dbgMainTitleBtnClick(0, field);
         a.end(state);
     }
 }
 
+/** The order page's decoration held still: its frames would paint in every action after. */
+void holdAnimations(Program& p) {
+    for (QMovie* movie : p.fmMain.findChildren<QMovie*>())
+        movie->setPaused(true);
+}
+
 /** The first switch to a page (argument: its index), which builds it and fills it with what the
- *  start-up gave it: 2 the notepad with 500 reminders, 3 the order page, 4 the schedule. */
+ *  start-up gave it: the notepad with 500 reminders, the plan, the order page, the schedule. */
 void BM_PageShown(benchmark::State& state) {
     auto p = started();
     for (auto _ : state) {
         Action a;
         p->fmMain.PageControl1()->setCurrentIndex(static_cast<int>(state.range(0)));
+        holdAnimations(*p);
         a.end(state);
     }
     if (p->fmMain.PageControl1()->currentIndex() != state.range(0))
@@ -243,6 +318,7 @@ QString order(const CropTable& table, bool offer) {
 
 OrderPage& orderPageShown(Program& p) {
     p.fmMain.PageControl1()->setCurrentIndex(TfmMain::OrderPage);
+    holdAnimations(p);
     settle();
     return *p.fmMain.orderPage();
 }
@@ -291,13 +367,17 @@ void BM_ScheduleRecomputed(benchmark::State& state) {
     state.counters["bars"] = static_cast<double>(page.shownBars().size());
 }
 
+tillmark::NotepadPage& notepadShown(Program& p) {
+    p.fmMain.PageControl1()->setCurrentIndex(TfmMain::NotepadPage);
+    settle();
+    return *p.fmMain.notepad();
+}
+
 /** A reminder added on the notepad page: from OK in the reminder dialog to the grid of 501
  *  reminders repainted. */
 void BM_AddReminder(benchmark::State& state) {
     auto p = started();
-    p->fmMain.PageControl1()->setCurrentIndex(TfmMain::NotepadPage);
-    settle();
-    tillmark::NotepadPage& page = *p->fmMain.notepad();
+    tillmark::NotepadPage& page = notepadShown(*p);
     const int before = p->fmMain.reminders().mdDzin().rowCount();
     for (auto _ : state) {
         Action a;
@@ -315,6 +395,62 @@ void BM_AddReminder(benchmark::State& state) {
         a.end(state);
     }
     if (p->fmMain.reminders().mdDzin().rowCount() != before + 1)
+        std::abort();
+}
+
+/** "Сбор каждые" on the plan page one hour up (the Up key in the field): the plan worked out
+ *  again for the 1,000 crops and its grid repainted. */
+void BM_VisitHours(benchmark::State& state) {
+    auto p = started();
+    p->fmMain.PageControl1()->setCurrentIndex(TfmMain::PlanPage);
+    settle();
+    auto* hours = p->fmMain.findChild<QSpinBox*>(QStringLiteral("edHours"));
+    if (!hours)
+        std::abort();
+    hours->setFocus();
+    settle();
+    const int before = hours->value();
+    for (auto _ : state) {
+        Action a;
+        QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
+        QApplication::sendEvent(hours, &up);
+        a.end(state);
+    }
+    if (hours->value() != before + 1)
+        std::abort();
+}
+
+/** The delete button on the 250th of the 500 reminders: its file gone, the grid repainted. */
+void BM_DeleteReminder(benchmark::State& state) {
+    auto p = started();
+    tillmark::NotepadPage& page = notepadShown(*p);
+    QTableView* grid = page.dbgDzin();
+    grid->setCurrentIndex(grid->model()->index(kReminders / 2, 0));
+    settle();
+    for (auto _ : state) {
+        Action a;
+        page.btDelete()->click();
+        a.end(state);
+    }
+    if (p->fmMain.reminders().mdDzin().rowCount() != kReminders - 1)
+        std::abort();
+}
+
+/** One letter typed at the end of the memo. */
+void BM_MemoTyped(benchmark::State& state) {
+    auto p = started();
+    QPlainTextEdit* memo = notepadShown(*p).Memo();
+    memo->setFocus();
+    memo->moveCursor(QTextCursor::End);
+    settle();
+    const int before = static_cast<int>(memo->toPlainText().size());
+    for (auto _ : state) {
+        Action a;
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("а"));
+        QApplication::sendEvent(memo, &press);
+        a.end(state);
+    }
+    if (memo->toPlainText().size() != before + 1)
         std::abort();
 }
 
@@ -353,22 +489,46 @@ void single(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_Start)->Apply(single);
 BENCHMARK(BM_PriceEdit)->Apply(single);
 BENCHMARK(BM_SettingsOk)->Apply(single);
-BENCHMARK(BM_Sort)->Arg(0)->Arg(1)->Apply(single);
+BENCHMARK(BM_Sort)->Arg(0)->Arg(1)->Arg(2)->Apply(single);
 BENCHMARK(BM_PageShown)
     ->Arg(TfmMain::NotepadPage)
+    ->Arg(TfmMain::PlanPage)
     ->Arg(TfmMain::OrderPage)
     ->Arg(TfmMain::SchedulePage)
     ->Apply(single);
 BENCHMARK(BM_OrderPriced)->Arg(0)->Arg(1)->Arg(2)->Apply(single);
 BENCHMARK(BM_ScheduleRecomputed)->Apply(single);
+BENCHMARK(BM_VisitHours)->Apply(single);
 BENCHMARK(BM_AddReminder)->Apply(single);
+BENCHMARK(BM_DeleteReminder)->Apply(single);
+BENCHMARK(BM_MemoTyped)->Apply(single);
 BENCHMARK(BM_Close)->Apply(single);
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    bool offscreen = false;
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--offscreen") == 0) {
+            offscreen = true;
+            std::copy(argv + i + 1, argv + argc, argv + i);
+            --argc;
+            break;
+        }
+    tillmark::test::OwnXServer server;
+    if (offscreen) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    } else if (server.start()) {
+        qputenv("DISPLAY", QByteArray::fromStdString(server.display()));
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    } else {
+        std::fprintf(stderr, "bench_playerday: Xvfb did not start (--offscreen runs without it)\n");
+        return 1;
+    }
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
-    app.installEventFilter(&paintCounter());
+    // A blinking text cursor would paint in the middle of other actions.
+    QApplication::setCursorFlashTime(0);
+    app.installEventFilter(&screen());
+    benchmark::AddCustomContext("platform", QGuiApplication::platformName().toStdString());
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

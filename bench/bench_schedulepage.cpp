@@ -1,8 +1,11 @@
-// The schedule page offscreen: a click on "Расчет" until the chart is painted, for tables of
-// 1,000 to 100,000 long-growing crops (every crop gets a bar). Not a Google Benchmark: one
-// click is the event; each size runs a few times and the median is printed.
+// The schedule page offscreen: a click on "Расчет" until the chart is painted, and a repaint of
+// the chart with its bars in place (what dragging the plot costs a step), for tables of 1,000 to
+// 100,000 long-growing crops (every crop gets a bar). Not a Google Benchmark: one click or one
+// repaint is the event; each size runs a few times and the medians are printed.
 #include "cataloguelines.h"
 #include "crops/croptable.h"
+#include "umain/schedule/chartlib.h"
+#include "umain/schedule/schedulechart.h"
 #include "umain/schedule/schedulepage.h"
 
 #include <QApplication>
@@ -45,8 +48,8 @@ int main(int argc, char** argv) {
     if (sizes.empty())
         sizes = {1000, 10000, 100000};
 
-    std::printf("%10s %8s %14s %14s %14s\n", "crops", "bars", "median (ms)", "min (ms)",
-                "max (ms)");
+    std::printf("%10s %8s %14s %14s %14s %16s\n", "crops", "bars", "median (ms)", "min (ms)",
+                "max (ms)", "repaint (ms)");
     for (int n : sizes) {
         Settings settings;
         settings.LvlLimit = 22;
@@ -70,9 +73,18 @@ int main(int argc, char** argv) {
             QCoreApplication::processEvents();
             ms.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
         }
+        std::vector<double> repaint;
+        for (int r = 0; r < runs; ++r) {
+            QElapsedTimer clock;
+            clock.start();
+            page.Chart()->replot();
+            QCoreApplication::processEvents();
+            repaint.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+        }
         std::sort(ms.begin(), ms.end());
-        std::printf("%10d %8zu %14.1f %14.1f %14.1f\n", n, page.shownBars().size(),
-                    ms[ms.size() / 2], ms.front(), ms.back());
+        std::sort(repaint.begin(), repaint.end());
+        std::printf("%10d %8zu %14.1f %14.1f %14.1f %16.1f\n", n, page.shownBars().size(),
+                    ms[ms.size() / 2], ms.front(), ms.back(), repaint[repaint.size() / 2]);
         std::fflush(stdout);
     }
     return 0;

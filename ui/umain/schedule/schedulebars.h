@@ -6,7 +6,6 @@
 
 #include <QColor>
 #include <QFont>
-#include <QRawFont>
 #include <QString>
 #include <vector>
 
@@ -15,11 +14,9 @@ namespace tillmark {
 /** Horizontal bars on a vertical key axis (the positions) and a horizontal value axis (time).
  *  Every bar runs from the common base value to its own end, in its own colour; beside its end
  *  a line of kMarkLine pixels leads to a box with its label. Bars are drawn first, then the
- *  marks, each in the order added, so a later mark covers an earlier one where they overlap.
- *
- *  Drawing costs what can be seen, not what was added: a bar or mark wholly covered by later
- *  ones is left out, which changes no pixel. Geometry is in the chart's pixels and follows the
- *  axes as they stand (after a replot). */
+ *  marks, each in the order added, so a later mark covers an earlier one where they overlap;
+ *  what lies wholly outside the plot area is not drawn. Geometry is in the chart's pixels and
+ *  follows the axes as they stand (after a replot). */
 class ScheduleBars final : public QCPAbstractPlottable {
     Q_OBJECT
 public:
@@ -37,7 +34,6 @@ public:
     /** Where every bar starts on the value axis. */
     double baseValue() const { return m_base; }
     void setBaseValue(double base) { m_base = base; }
-    QFont labelFont() const { return m_font; }
     void setLabelFont(const QFont& font);
 
     void clear();
@@ -58,18 +54,10 @@ public:
     /** The bar whose bar or mark is drawn topmost at a pixel, or -1. */
     int barAt(const QPointF& pixel) const;
 
-    /** Paints bar i, or its whole mark, as a draw paints what of it can be seen. */
-    void paintBar(QPainter* painter, int i) const;
-    void paintMark(QPainter* painter, int i) const;
-
     /** The bar drawn with a highlight (the keyboard's current bar), or -1 for none. */
     int highlighted() const { return m_highlight; }
     void setHighlighted(int i) { m_highlight = i; }
     void setHighlightColour(const QColor& colour) { m_highlightColour = colour; }
-
-    /** How many bars and marks the last draw painted (the rest were covered). */
-    int lastDrawnBars() const { return m_drawnBars; }
-    int lastDrawnMarks() const { return m_drawnMarks; }
 
     double selectTest(const QPointF& pos, bool onlySelectable,
                       QVariant* details = nullptr) const override;
@@ -88,35 +76,13 @@ private:
         double end = 0;
         QColor colour;
         QString label;
+        /** The label's text width in pixels, measured once: the boxes' hit tests need it too. */
+        int textWidth = 0;
     };
-    /** Width of a label's text: the sum of its characters' advances, as paintText places them
-     *  (the font does no kerning), cached per bar. */
-    int textWidth(int i) const;
-    /** A character's glyph and advance; false when it needs the full text layout. */
-    bool glyphFor(QChar c, quint32& glyph, qreal& advance) const;
-    /** The glyphs of a text and where each starts; false when it needs the full text layout. */
-    bool layoutText(const QString& text, QList<quint32>* glyphs, QList<qreal>* offsets,
-                    qreal* width) const;
-    /** The baseline start of the text in a label box. */
-    QPoint textOrigin(const QRect& box) const;
-    /** Bar i's mark where it lies inside visible (its line always) and, withText, the glyphs of
-     *  its label that glyphShown flags (all when null). */
-    void paintMarkPart(QPainter* painter, int i, const QRect& visible, bool withText,
-                       const char* glyphShown) const;
-    /** The glyphs of bar i's label that glyphShown flags (all when null). */
-    void paintText(QPainter* painter, int i, const char* glyphShown) const;
-    /** The columns a character's ink can touch when drawn at x, over the given rows. */
-    QRect inkColumns(QChar c, qreal x, const QRect& rows) const;
+    int measure(const QString& label) const;
     QPoint endPoint(int i) const;
 
     std::vector<Bar> m_bars;
-    mutable std::vector<int> m_textWidths;
-    mutable std::vector<qreal> m_advances;
-    mutable std::vector<quint32> m_glyphs;
-    /** Where a character's ink begins and ends, from its origin. */
-    mutable std::vector<float> m_inkLeft;
-    mutable std::vector<float> m_inkRight;
-    QRawFont m_rawFont;
     double m_width = 0.85;
     double m_base = 0;
     QFont m_font;
@@ -125,8 +91,6 @@ private:
 
     int m_highlight = -1;
     QColor m_highlightColour = QColor(0, 120, 215);
-    int m_drawnBars = 0;
-    int m_drawnMarks = 0;
 };
 
 } // namespace tillmark

@@ -358,15 +358,15 @@ private Q_SLOTS:
         QVERIFY(m_table->eof()); // the walk ends on the last visible row
     }
 
-    void culledDrawingMatchesDrawingEverything_data() {
+    void thePictureShowsWhatTheHitTestsName_data() {
         QTest::addColumn<int>("crops");
         QTest::addColumn<QString>("name");
         QTest::newRow("a few apart") << 40 << u"Растение"_s;
-        QTest::newRow("thousands on top of one another") << 3000 << u"Растение"_s;
-        // A combining diaeresis: these labels go through the full text layout.
+        QTest::newRow("hundreds on top of one another") << 600 << u"Растение"_s;
+        // A combining diaeresis: the label's width must come from the shaped text.
         QTest::newRow("names that need shaping") << 300 << u"Е\u0308лка"_s;
     }
-    void culledDrawingMatchesDrawingEverything() {
+    void thePictureShowsWhatTheHitTestsName() {
         QFETCH(int, crops);
         QFETCH(QString, name);
         m_settings.LvlLimit = 22;
@@ -377,31 +377,43 @@ private Q_SLOTS:
         ScheduleBars* bars = m_page->barSeries();
         QCOMPARE(bars->count(), crops);
         const QImage drawn = chart->toPixmap().toImage();
-        if (crops > 100)
-            QVERIFY(bars->lastDrawnMarks() < crops); // the covered ones were left out
-        // Every bar, then every mark, in order, over the chart without them.
         bars->setVisible(false);
-        QPixmap reference = chart->toPixmap();
+        const QImage without = chart->toPixmap().toImage();
         bars->setVisible(true);
-        const QRect plot = chart->axisRect()->rect();
-        {
-            QPainter p(&reference);
-            p.setClipRect(plot);
-            for (int i = 0; i < bars->count(); ++i)
-                bars->paintBar(&p, i);
-            for (int i = 0; i < bars->count(); ++i)
-                bars->paintMark(&p, i);
-        }
-        const QImage expected = reference.toImage();
         // The plot area's first and last rows depend on how the chart clips, and the date axis's
-        // ticks reach into its bottom over the marks; the rest must agree.
+        // ticks reach into its bottom over the marks.
         const int ticks = chart->xAxis->tickLengthIn() + chart->xAxis->subTickLengthIn();
-        const QRect inside = plot.adjusted(0, 1, 0, -1 - ticks);
-        int differing = 0;
-        for (int y = inside.top(); y <= inside.bottom(); ++y)
-            for (int x = inside.left(); x <= inside.right(); ++x)
-                differing += drawn.pixel(x, y) != expected.pixel(x, y);
-        QCOMPARE(differing, 0);
+        const QRect inside = chart->axisRect()->rect().adjusted(0, 1, 0, -1 - ticks);
+        // A mark's pixels are its paper, its black ink, or grey text smoothing between them.
+        auto markInk = [](QColor c) {
+            return c.red() == c.green() && qAbs(c.blue() - c.red() * 225 / 255) <= 2;
+        };
+        int onBars = 0, onMarks = 0;
+        QStringList wrong;
+        for (int y = inside.top(); y <= inside.bottom(); y += 2)
+            for (int x = inside.left(); x <= inside.right(); x += 2) {
+                const int i = bars->barAt(QPoint(x, y));
+                const QColor c = drawn.pixelColor(x, y);
+                if (i < 0) {
+                    // Away from every bar and mark the chart shows what lies under them.
+                    if (c != without.pixelColor(x, y) && wrong.size() < 5)
+                        wrong << u"(%1, %2) no bar, drawn %3"_s.arg(x).arg(y).arg(c.name());
+                    continue;
+                }
+                const QLine line = bars->markLine(i);
+                const bool onMark = bars->markBox(i).contains(x, y) ||
+                                    (y == line.y1() && x >= line.x1() && x <= line.x2());
+                const QRgb fill = bars->colour(i).rgb();
+                const QRgb frame = bars->colour(i).darker(140).rgb();
+                const bool right = onMark ? markInk(c) : c.rgb() == fill || c.rgb() == frame;
+                (onMark ? onMarks : onBars) += 1;
+                if (!right && wrong.size() < 5)
+                    wrong << u"(%1, %2) bar %3 %4 drawn %5"_s.arg(x).arg(y).arg(i).arg(
+                        onMark ? u"mark"_s : u"bar"_s, c.name());
+            }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u"; "_s)));
+        QVERIFY(onBars > 100);
+        QVERIFY(onMarks > 100);
     }
 
     void draggingOverABarMovesThePlot() {
