@@ -325,14 +325,20 @@ void TfmMain::showMissedReminders() {
     const std::vector<MissedReminder> missed = std::exchange(m_missed, {});
     if (missed.empty())
         return;
+    // Told of once: their files go with the next write of the notes, so that a crash while the
+    // box is open does not tell of them again at the next start.
+    if (m_autosave)
+        m_autosave->notesChanged();
     const QString notice = missedRemindersNotice(static_cast<qsizetype>(missed.size()));
-    m_notifier.reminderFired(notice, this);
+    const quint64 notification = m_notifier.reminderFired(notice, this);
     const DateTimeTextFormatter format(m_fs);
     QStringList lines;
     lines.reserve(static_cast<qsizetype>(missed.size()));
     for (const MissedReminder& m : missed)
         lines << format.text(m.due) + QStringLiteral(" — ") + m.note;
     MessageBox::informationList(QStringLiteral("Пропущенные напоминания"), notice, lines, this);
+    // Seen in the box: the desktop need not tell of them any longer.
+    m_notifier.withdraw(notification);
 }
 
 QString TfmMain::memoText() const {

@@ -1,7 +1,9 @@
 // The real program on an X server of its own, driven from the keyboard as a player would: a
 // price typed, the memo typed into and a reminder added, then killed with SIGKILL five seconds
 // later. Every change is in the files, also of a player who never pauses: each is on disk within
-// seconds of being made while more keep coming. A run whose start-up failed writes none of them.
+// seconds of being made while more keep coming. Reminders missed while the program was closed are
+// told of once, also when it is killed while their box is open. A run whose start-up failed
+// writes none of the changes.
 #include "testsupport.h"
 #include "xserver.h"
 
@@ -65,6 +67,15 @@ class TestAutosaveKill : public QObject {
         if (!p.waitForFinished(10000))
             return QString();
         return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    }
+    /** The program's visible windows titled `title` (xdotool's own search by name does not match
+     *  Cyrillic titles). */
+    QStringList windowsNamed(const QString& title) const {
+        QStringList named;
+        for (const QString& w : visibleWindows())
+            if (xdotool({QStringLiteral("getwindowname"), w}) == title)
+                named << w;
+        return named;
     }
     /** The program's visible windows. */
     QStringList visibleWindows() const {
@@ -295,6 +306,39 @@ private Q_SLOTS:
                      QByteArray("5|0|0|0|0|0|0|0|\r\n40\r\n5\r\n"));
             QCOMPARE(readFile(file(QStringLiteral("notes/note.not"))), kMemoOld);
         }
+    }
+
+    void missedRemindersKilledWhileTheirBoxIsOpenAreNotToldOfAgain() {
+        install(kPricesOld);
+        const QByteArray missed = cp1251(QStringLiteral("01.02.2021 7:00:00\r\nСобрать лук\r\n"));
+        writeFile(file(QStringLiteral("notes/3.zmt")), missed);
+        const QString boxTitle = QStringLiteral("Пропущенные напоминания");
+        startProgram();
+        QVERIFY(QTest::qWaitFor([&] { return !windowsNamed(boxTitle).isEmpty(); }, kShowMs));
+        QElapsedTimer shown;
+        shown.start();
+        // Gone within the autosave's wait of the box, with the box still open and nothing
+        // touched.
+        QVERIFY(QTest::qWaitFor([&] { return !QFile::exists(file(QStringLiteral("notes/3.zmt"))); },
+                                3500));
+        QVERIFY2(shown.elapsed() <= 3500, qPrintable(QString::number(shown.elapsed())));
+        QCOMPARE(windowsNamed(boxTitle).size(), 1);
+        ::kill(static_cast<pid_t>(m_program.processId()), SIGKILL);
+        QVERIFY(m_program.waitForFinished(5000));
+        QCOMPARE(readFile(file(QStringLiteral("notes/7.zmt"))), kReminder);
+        QCOMPARE(readFile(file(QStringLiteral("Prices.old"))), kPricesOld);
+
+        // The next start finds nothing missed.
+        startProgram();
+        const QString window = waitForWindowBesides();
+        QVERIFY(!window.isEmpty());
+        // Long enough for the box to come after the start-up load.
+        QTest::qWait(3000);
+        QCOMPARE(windowsNamed(boxTitle), QStringList());
+        QCOMPARE(visibleWindows(), QStringList{window});
+        QCOMPARE(m_program.state(), QProcess::Running);
+        QCOMPARE(QDir(file(QStringLiteral("notes"))).entryList(QDir::Files),
+                 (QStringList{QStringLiteral("7.zmt"), QStringLiteral("note.not")}));
     }
 
     void aRunWhoseStartUpFailedWritesNoneOfTheChanges() {
