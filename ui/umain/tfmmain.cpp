@@ -733,7 +733,7 @@ bool TfmMain::writeBackReporting(QString* error) {
         return true;
     try {
         // The close writes the settings and prices, then the reminders and the memo.
-        SavePrices(m_mdMain, m_settings, m_programDir);
+        savePricesTo(m_programDir);
         SaveNotes();
         return true;
     } catch (const Error& e) {
@@ -742,6 +742,17 @@ bool TfmMain::writeBackReporting(QString* error) {
         *error = QString::fromUtf8(e.what());
     }
     return false;
+}
+
+void TfmMain::savePricesTo(const QString& dir) {
+    // SavePrices leaves the rows in crop-id order, also when its write fails, and a close that
+    // keeps the window open leaves them so: the titles show that order, as after a click on the
+    // title whose click sorts by crop id. The title clicks' own sort state stays as it was.
+    const auto shown = qScopeGuard([this] {
+        m_dbgMain->showSortOrder(m_dbgMain->titles()->logicalIndex(kIdSortPosition),
+                                 Qt::AscendingOrder);
+    });
+    SavePrices(m_mdMain, m_settings, dir);
 }
 
 bool TfmMain::writeBack(bool interactive) {
@@ -762,7 +773,7 @@ bool TfmMain::writeBack(bool interactive) {
 bool TfmMain::writeRescueCopy(const QString& folder, QString* error) {
     try {
         makeFolders(folder);
-        SavePrices(m_mdMain, m_settings, folder);
+        savePricesTo(folder);
         tillmark::writeNotesCopy(
             m_reminders, QDir(folder).filePath(QString::fromUtf16(kNotesFolder)), memoText());
         return true;

@@ -190,6 +190,9 @@ private:
     private:
         TfmMain& m_w;
     };
+    /** SavePrices of the crop table into `dir`; the crop grid's titles then show the crop-id
+     *  order it leaves the rows in, whether or not the write succeeded. */
+    void savePricesTo(const QString& dir);
     /** The close's writes; the error's text when one fails. */
     bool writeBackReporting(QString* error);
     /** After a completed load: one box naming the folders the close could not write to. */
