@@ -271,7 +271,8 @@ private Q_SLOTS:
         // the changes go in batches and not one by one.
         qint64 previous = -1;
         for (qint64 at : rounds) {
-            const auto first = std::upper_bound(changes.cbegin(), changes.cend(), previous);
+            // A change in the same millisecond as the previous round may have been taken by it.
+            const auto first = std::lower_bound(changes.cbegin(), changes.cend(), previous);
             QVERIFY(first != changes.cend());
             QVERIFY2(at - *first >= kDelayMs * 9 / 10,
                      qPrintable(QStringLiteral("written at %1 ms, %2 ms after the change")
