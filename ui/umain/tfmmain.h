@@ -199,7 +199,7 @@ private:
     void warnUnwritableFolders();
     /** After a completed load: the reminders it dropped as due, in one box and one desktop
      *  notification, which is withdrawn when the box closes; nothing when there were none. Their
-     *  drop is a change of the notes: the autosave removes their files while the box is open. */
+     *  drop is a change of the notes, so the autosave removes their files as the box shows. */
     void showMissedReminders();
     /** After a completed load: every change of a price, the settings, a reminder or the memo is
      *  written a few seconds later (see Autosave), while the run may write. */
