@@ -43,7 +43,7 @@ using State = TfmMain::StartupState;
 // The wait of the unit tests; the window's own is Autosave::kDelay.
 constexpr auto kShortDelay = 200ms;
 constexpr int kShortDelayMs = static_cast<int>(kShortDelay.count());
-// A write comes within the wait after the last change, plus room for a slow machine; a write
+// A write comes within the wait of the change, plus room for a slow machine; a write
 // that does not come has had the wait and more.
 constexpr int kWrittenWithinMs = static_cast<int>(Autosave::kDelay.count()) + 4000;
 constexpr int kQuietForMs = static_cast<int>(Autosave::kDelay.count()) + 1500;
