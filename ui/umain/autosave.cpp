@@ -17,12 +17,18 @@ Autosave::Autosave(std::function<void()> writePrices, std::function<void()> writ
 
 void Autosave::pricesChanged() {
     m_pricesPending = true;
-    m_timer.start();
+    startWait();
 }
 
 void Autosave::notesChanged() {
     m_notesPending = true;
-    m_timer.start();
+    startWait();
+}
+
+void Autosave::startWait() {
+    // A wait begun anew at every change would never end while the player keeps working.
+    if (!m_timer.isActive())
+        m_timer.start();
 }
 
 void Autosave::writePending() {

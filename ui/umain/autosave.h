@@ -1,6 +1,6 @@
-// Writes the player's changes a few seconds after the last one, so that a crash, a power cut or
-// a killed process loses at most those seconds: the prices and settings, and the notes folder,
-// each only when something of it changed.
+// Writes the player's changes within a few seconds of being made, also while the player keeps
+// changing things, so that a crash, a power cut or a killed process loses at most those seconds:
+// the prices and settings, and the notes folder, each only when something of it changed.
 #pragma once
 
 #include <QObject>
@@ -11,20 +11,22 @@
 namespace tillmark {
 
 /** Two parts, each with a write of its own: the price file (prices and settings) and the notes
- *  folder (reminders and memo). A change marks its part and starts the wait anew; when the
- *  wait ends, every marked part is written, on the thread of this object's event loop. A write
- *  that fails stays silent and its part stays marked, to be written with the next change; the
- *  close, which writes everything and reports a failure, is not this object's business. */
+ *  folder (reminders and memo). A change marks its part; the first change while no wait runs
+ *  starts the wait, and later ones leave it as it is, so that no change waits longer than the
+ *  wait however many follow it. When the wait ends, every marked part is written, on the thread
+ *  of this object's event loop; a change during or after that write starts the next wait. A
+ *  write that fails stays silent and its part stays marked, to be written with the next change;
+ *  the close, which writes everything and reports a failure, is not this object's business. */
 class Autosave : public QObject {
     Q_OBJECT
 public:
-    /** The wait after the last change before the write. */
+    /** The wait from the first change not yet written to the write. */
     static constexpr std::chrono::milliseconds kDelay{3000};
 
     /** `writePrices` and `writeNotes` write their part through the program's safe path and
      *  raise on failure; `mayWrite` tells whether writing is allowed when the wait ends (not
      *  after a failed start-up, not during or after the close): when it is not, nothing is
-     *  written and the marks stay. `delay` is the wait after the last change. */
+     *  written and the marks stay. `delay` is the wait from a change to its write. */
     Autosave(std::function<void()> writePrices, std::function<void()> writeNotes,
              std::function<bool()> mayWrite, std::chrono::milliseconds delay = kDelay,
              QObject* parent = nullptr);
@@ -42,6 +44,8 @@ public:
     bool isWaiting() const { return m_timer.isActive(); }
 
 private:
+    /** Starts the wait unless it runs already. */
+    void startWait();
     void writePending();
     /** Runs a part's write; the part stays marked when it raises. */
     static void writePart(const std::function<void()>& write, bool& pending);

@@ -325,14 +325,20 @@ void TfmMain::showMissedReminders() {
     const std::vector<MissedReminder> missed = std::exchange(m_missed, {});
     if (missed.empty())
         return;
+    // Told of once: their files go with the next write of the notes, so that a crash while the
+    // box is open does not tell of them again at the next start.
+    if (m_autosave)
+        m_autosave->notesChanged();
     const QString notice = missedRemindersNotice(static_cast<qsizetype>(missed.size()));
-    m_notifier.reminderFired(notice, this);
+    const quint64 notification = m_notifier.reminderFired(notice, this);
     const DateTimeTextFormatter format(m_fs);
     QStringList lines;
     lines.reserve(static_cast<qsizetype>(missed.size()));
     for (const MissedReminder& m : missed)
         lines << format.text(m.due) + QStringLiteral(" — ") + m.note;
     MessageBox::informationList(QStringLiteral("Пропущенные напоминания"), notice, lines, this);
+    // Seen in the box: the desktop need not tell of them any longer.
+    m_notifier.withdraw(notification);
 }
 
 QString TfmMain::memoText() const {
@@ -730,7 +736,7 @@ bool TfmMain::writeBackReporting(QString* error) {
         return true;
     try {
         // The close writes the settings and prices, then the reminders and the memo.
-        SavePrices(m_mdMain, m_settings, m_programDir);
+        savePricesTo(m_programDir);
         SaveNotes();
         return true;
     } catch (const Error& e) {
@@ -739,6 +745,17 @@ bool TfmMain::writeBackReporting(QString* error) {
         *error = QString::fromUtf8(e.what());
     }
     return false;
+}
+
+void TfmMain::savePricesTo(const QString& dir) {
+    // SavePrices leaves the rows in crop-id order, also when its write fails, and a close that
+    // keeps the window open leaves them so: the titles show that order, as after a click on the
+    // title whose click sorts by crop id. The title clicks' own sort state stays as it was.
+    const auto shown = qScopeGuard([this] {
+        m_dbgMain->showSortOrder(m_dbgMain->titles()->logicalIndex(kIdSortPosition),
+                                 Qt::AscendingOrder);
+    });
+    SavePrices(m_mdMain, m_settings, dir);
 }
 
 bool TfmMain::writeBack(bool interactive) {
@@ -759,7 +776,7 @@ bool TfmMain::writeBack(bool interactive) {
 bool TfmMain::writeRescueCopy(const QString& folder, QString* error) {
     try {
         makeFolders(folder);
-        SavePrices(m_mdMain, m_settings, folder);
+        savePricesTo(folder);
         tillmark::writeNotesCopy(
             m_reminders, QDir(folder).filePath(QString::fromUtf16(kNotesFolder)), memoText());
         return true;

@@ -190,12 +190,16 @@ private:
     private:
         TfmMain& m_w;
     };
+    /** SavePrices of the crop table into `dir`; the crop grid's titles then show the crop-id
+     *  order it leaves the rows in, whether or not the write succeeded. */
+    void savePricesTo(const QString& dir);
     /** The close's writes; the error's text when one fails. */
     bool writeBackReporting(QString* error);
     /** After a completed load: one box naming the folders the close could not write to. */
     void warnUnwritableFolders();
     /** After a completed load: the reminders it dropped as due, in one box and one desktop
-     *  notification; nothing when there were none. */
+     *  notification, which is withdrawn when the box closes; nothing when there were none. Their
+     *  drop is a change of the notes, so the autosave removes their files as the box shows. */
     void showMissedReminders();
     /** After a completed load: every change of a price, the settings, a reminder or the memo is
      *  written a few seconds later (see Autosave), while the run may write. */

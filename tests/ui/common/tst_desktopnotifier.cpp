@@ -1,6 +1,7 @@
 // Desktop notifications of fired reminders, on a private session bus that the test starts, with
 // a stand-in notification service recording what it is sent: what a notification carries, that
-// it reaches the desktop while the reminder's box still waits, and that without a service, with
+// it reaches the desktop while the reminder's box still waits and is withdrawn when the box
+// closes (also the one of the reminders missed while closed), and that without a service, with
 // a service that never answers, or without any bus the reminder still fires as before.
 #include "base/formatsettings.h"
 #include "common/desktopnotifier.h"
@@ -439,6 +440,40 @@ private Q_SLOTS:
             QUrl::fromLocalFile(dir.file(QStringLiteral("icons/tillmark-256.png"))).toString());
         QCOMPARE(MessageBox::takeShown(),
                  QStringList{QStringLiteral("information: Сбор & продажа")});
+    }
+
+    void theMissedRemindersNotificationIsWithdrawnWhenTheirBoxCloses() {
+        ProgramDir dir;
+        dir.writeLines(QStringLiteral("Data.kvt"), eightCrops());
+        dir.writeLines(QStringLiteral("Prices.old"), {QStringLiteral("5|0|0|0|0|0|0|0|")});
+        dir.writeLines(QStringLiteral("notes/4.zmt"),
+                       {QStringLiteral("05.03.2021 9:05:00"), QStringLiteral("полить")});
+        QVERIFY(QFile::copy(QStringLiteral(TILLMARK_SOURCE_DIR "/assets/Beep.wav"),
+                            dir.file(QStringLiteral("Beep.wav"))));
+        static bool s_shownNotWithdrawn;
+        s_shownNotWithdrawn = false;
+        MessageBox::setWhileOpen([](MessageBox::Kind, const QString&) {
+            // Told of on the desktop while the box is open, and still there.
+            QVERIFY(QTest::qWaitFor([] { return g_service->calls.size() == 1; }, 5000));
+            QTest::qWait(100);
+            s_shownNotWithdrawn = g_service->closed.isEmpty();
+        });
+        Program program(dir.path(), FormatSettings::russian());
+        QVERIFY(showAndWait(program.fmMain, [&] {
+            return program.fmMain.startupState() == TfmMain::StartupState::Running;
+        }));
+        MessageBox::setWhileOpen(nullptr);
+        const QStringList shown = MessageBox::takeShown();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown[0].startsWith(QStringLiteral("information: Пропущенные напоминания")),
+                 qPrintable(shown[0]));
+        QVERIFY(s_shownNotWithdrawn);
+        QCOMPARE(m_service->calls[0].body,
+                 QStringLiteral("Пока программа была закрыта, пропущено 1 напоминание."));
+        // Withdrawn by the id the service gave it, once the box has closed.
+        QTRY_COMPARE(m_service->closed, QList<uint>{1});
+        QTest::qWait(100);
+        QCOMPARE(m_service->closed, QList<uint>{1});
     }
 };
 

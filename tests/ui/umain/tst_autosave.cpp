@@ -25,6 +25,7 @@
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QtTest>
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <sys/stat.h>
@@ -42,7 +43,7 @@ using State = TfmMain::StartupState;
 // The wait of the unit tests; the window's own is Autosave::kDelay.
 constexpr auto kShortDelay = 200ms;
 constexpr int kShortDelayMs = static_cast<int>(kShortDelay.count());
-// A write comes within the wait after the last change, plus room for a slow machine; a write
+// A write comes within the wait of the change, plus room for a slow machine; a write
 // that does not come has had the wait and more.
 constexpr int kWrittenWithinMs = static_cast<int>(Autosave::kDelay.count()) + 4000;
 constexpr int kQuietForMs = static_cast<int>(Autosave::kDelay.count()) + 1500;
@@ -171,30 +172,30 @@ private Q_SLOTS:
 
     // --- the wait and its two parts ---
 
-    void eachChangedPartIsWrittenOnceAfterTheLastChange_data() {
+    void aBurstWithinTheWaitIsWrittenOnceAWaitAfterItsFirstChange_data() {
         QTest::addColumn<bool>("prices");
         QTest::addColumn<bool>("notes");
         QTest::newRow("a price changed: only the price file") << true << false;
         QTest::newRow("a reminder changed: only the notes") << false << true;
         QTest::newRow("both changed: both, once each") << true << true;
     }
-    void eachChangedPartIsWrittenOnceAfterTheLastChange() {
+    void aBurstWithinTheWaitIsWrittenOnceAWaitAfterItsFirstChange() {
         QFETCH(bool, prices);
         QFETCH(bool, notes);
         int pricesWritten = 0, notesWritten = 0;
-        QElapsedTimer sinceLastChange;
+        QElapsedTimer sinceFirstChange;
         qint64 waited = -1;
-        Autosave autosave([&] { ++pricesWritten, waited = sinceLastChange.elapsed(); },
-                          [&] { ++notesWritten, waited = sinceLastChange.elapsed(); },
+        Autosave autosave([&] { ++pricesWritten, waited = sinceFirstChange.elapsed(); },
+                          [&] { ++notesWritten, waited = sinceFirstChange.elapsed(); },
                           [] { return true; }, kShortDelay);
-        // A burst of changes, each sooner than the wait.
-        for (int i = 0; i < 5; ++i) {
+        sinceFirstChange.start();
+        // Four changes within the first half of the wait.
+        for (int i = 0; i < 4; ++i) {
             if (prices)
                 autosave.pricesChanged();
             if (notes)
                 autosave.notesChanged();
-            sinceLastChange.start();
-            QTest::qWait(kShortDelayMs / 4);
+            QTest::qWait(kShortDelayMs / 8);
         }
         QVERIFY(autosave.isWaiting());
         QVERIFY(QTest::qWaitFor([&] { return pricesWritten + notesWritten > 0; }, 5000));
@@ -206,6 +207,112 @@ private Q_SLOTS:
         QVERIFY(!autosave.pricesPending());
         QVERIFY(!autosave.notesPending());
         QVERIFY(!autosave.isWaiting());
+    }
+
+    void changesThatKeepComingAreEachWrittenWithinTheWaitOfBeingMade_data() {
+        QTest::addColumn<bool>("prices");
+        QTest::addColumn<bool>("notes");
+        QTest::newRow("prices typed one after the other") << true << false;
+        QTest::newRow("the memo typed into key by key") << false << true;
+        QTest::newRow("prices and the memo in turn") << true << true;
+    }
+    void changesThatKeepComingAreEachWrittenWithinTheWaitOfBeingMade() {
+        QFETCH(bool, prices);
+        QFETCH(bool, notes);
+        // A change every quarter of the wait for ten waits: a wait that began anew at every
+        // change would write nothing until they stop.
+        constexpr int kDelayMs = 300;
+        constexpr int kChanges = 40;
+        QElapsedTimer clock;
+        clock.start();
+        QList<qint64> pricesWrites, notesWrites, rounds;
+        // The moments the wait ran out: both parts written at one of them make one round.
+        const auto round = [&](QList<qint64>& writes) {
+            writes << clock.elapsed();
+            if (rounds.isEmpty() || writes.last() - rounds.last() > kDelayMs / 10)
+                rounds << writes.last();
+        };
+        Autosave autosave([&] { round(pricesWrites); }, [&] { round(notesWrites); },
+                          [] { return true; }, std::chrono::milliseconds(kDelayMs));
+        QList<qint64> pricesChanges, notesChanges, changes;
+        for (int i = 0; i < kChanges; ++i) {
+            changes << clock.elapsed();
+            if (prices && (!notes || i % 2 == 0)) {
+                pricesChanges << changes.last();
+                autosave.pricesChanged();
+            } else {
+                notesChanges << changes.last();
+                autosave.notesChanged();
+            }
+            QTest::qWait(kDelayMs / 4);
+        }
+        QVERIFY(QTest::qWaitFor([&] { return !autosave.isWaiting(); }, 5000));
+        QVERIFY(!autosave.pricesPending());
+        QVERIFY(!autosave.notesPending());
+
+        const auto writtenInTime = [&](const QList<qint64>& made, const QList<qint64>& writes,
+                                       const char* part) {
+            for (qint64 change : made) {
+                // The first write after the change is the one that took it; a busy machine may
+                // hold a timer back by up to one more wait.
+                const auto write = std::lower_bound(writes.cbegin(), writes.cend(), change);
+                QVERIFY2(write != writes.cend() && *write - change <= 2 * kDelayMs,
+                         qPrintable(QStringLiteral("%1: the change at %2 ms was written at %3 ms")
+                                        .arg(QLatin1String(part))
+                                        .arg(change)
+                                        .arg(write == writes.cend() ? -1 : *write)));
+            }
+        };
+        writtenInTime(pricesChanges, pricesWrites, "prices");
+        writtenInTime(notesChanges, notesWrites, "notes");
+        QCOMPARE(pricesWrites.isEmpty(), !prices);
+        QCOMPARE(notesWrites.isEmpty(), !notes);
+        // The wait is still waited: each round comes a wait after the first change it takes, so
+        // the changes go in batches and not one by one.
+        qint64 previous = -1;
+        for (qint64 at : rounds) {
+            // A change in the same millisecond as the previous round may have been taken by it.
+            const auto first = std::lower_bound(changes.cbegin(), changes.cend(), previous);
+            QVERIFY(first != changes.cend());
+            QVERIFY2(at - *first >= kDelayMs * 9 / 10,
+                     qPrintable(QStringLiteral("written at %1 ms, %2 ms after the change")
+                                    .arg(at)
+                                    .arg(at - *first)));
+            previous = at;
+        }
+    }
+
+    void aChangeDuringOrAfterAWriteStartsANewWait_data() {
+        QTest::addColumn<bool>("failing");
+        QTest::newRow("a change while its part is written") << false;
+        QTest::newRow("a change after its part failed to be written") << true;
+    }
+    void aChangeDuringOrAfterAWriteStartsANewWait() {
+        QFETCH(bool, failing);
+        int written = 0;
+        Autosave* self = nullptr;
+        Autosave autosave(
+            [&] {
+                ++written;
+                if (written == 1 && !failing)
+                    self->pricesChanged();
+                if (written == 1 && failing)
+                    throw Error(QStringLiteral("Не удалось записать файл \"Prices.old\""));
+            },
+            [] {}, [] { return true; }, kShortDelay);
+        self = &autosave;
+        autosave.pricesChanged();
+        QVERIFY(QTest::qWaitFor([&] { return written == 1; }, 5000));
+        QCOMPARE(autosave.pricesPending(), true);
+        if (failing) {
+            QVERIFY(!autosave.isWaiting());
+            autosave.pricesChanged();
+        }
+        QVERIFY(autosave.isWaiting());
+        QVERIFY(QTest::qWaitFor([&] { return written == 2; }, 5000));
+        QVERIFY(!autosave.pricesPending());
+        QTest::qWait(3 * kShortDelayMs);
+        QCOMPARE(written, 2);
     }
 
     void aFailedWriteStaysSilentAndIsTriedAgainWithTheNextChange() {

@@ -1,10 +1,14 @@
 // The real program on an X server of its own, driven from the keyboard as a player would: a
 // price typed, the memo typed into and a reminder added, then killed with SIGKILL five seconds
-// later. Every change is in the files; and a run whose start-up failed writes none of them.
+// later. Every change is in the files, also of a player who never pauses: each is on disk within
+// seconds of being made while more keep coming. Reminders missed while the program was closed are
+// told of once, also when it is killed while their box is open. A run whose start-up failed
+// writes none of the changes.
 #include "testsupport.h"
 #include "xserver.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -33,6 +37,11 @@ const QByteArray kMemoOld = cp1251(QStringLiteral("первая\nвторая"))
 constexpr int kShowMs = 20000;
 // From the last change to the kill.
 constexpr int kKillAfterMs = 5000;
+// A player who never pauses: a change every half second for ten seconds, each of which must be
+// on disk within the autosave's three seconds and a margin for the write and the test's look.
+constexpr int kChangeEveryMs = 500;
+constexpr int kSteadyChanges = 20;
+constexpr qint64 kOnDiskWithinMs = 3500;
 
 } // namespace
 
@@ -58,6 +67,15 @@ class TestAutosaveKill : public QObject {
         if (!p.waitForFinished(10000))
             return QString();
         return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    }
+    /** The program's visible windows titled `title` (xdotool's own search by name does not match
+     *  Cyrillic titles). */
+    QStringList windowsNamed(const QString& title) const {
+        QStringList named;
+        for (const QString& w : visibleWindows())
+            if (xdotool({QStringLiteral("getwindowname"), w}) == title)
+                named << w;
+        return named;
     }
     /** The program's visible windows. */
     QStringList visibleWindows() const {
@@ -195,6 +213,132 @@ private Q_SLOTS:
         QVERIFY(due > QDateTime::currentDateTime().addDays(360));
         // Nothing went to a rescue copy.
         QVERIFY(QDir(m_state->path()).isEmpty());
+    }
+
+    void aChangeEveryHalfSecondIsOnDiskWithinSecondsOfBeingMade_data() {
+        QTest::addColumn<QString>("what");
+        QTest::newRow("a letter typed into the memo") << QStringLiteral("memo");
+        QTest::newRow("a price typed into the grid") << QStringLiteral("price");
+    }
+    void aChangeEveryHalfSecondIsOnDiskWithinSecondsOfBeingMade() {
+        QFETCH(QString, what);
+        const bool memo = what == u"memo"_qs;
+        install(kPricesOld);
+        startProgram();
+        const QString window = waitForWindowBesides();
+        QVERIFY(!window.isEmpty());
+        focus(window);
+        const QByteArray memoWritten = cp1251(QStringLiteral("первая\r\nвторая"));
+        const QString letters = QStringLiteral("abcdefghijklmnopqrst");
+        // Change i types letter i into the memo, or the price 21 + i into the first crop.
+        if (memo)
+            keys({QStringLiteral("ctrl+Tab"), QStringLiteral("ctrl+End")});
+        else
+            keys({QStringLiteral("Right")});
+        const auto changeArgs = [&](int i) {
+            if (memo)
+                return QStringList{QStringLiteral("type"), QString(letters[i])};
+            // Digits as keys: "type" would take the rest of a chained command as its text.
+            QStringList args{QStringLiteral("key"), QStringLiteral("F2"), QStringLiteral("ctrl+a")};
+            for (const QChar digit : QString::number(21 + i))
+                args << QString(digit);
+            return args << QStringLiteral("Return");
+        };
+        // How many of the changes the files hold.
+        const auto onDisk = [&]() -> int {
+            if (memo) {
+                const QByteArray bytes = readFile(file(QStringLiteral("notes/note.not")));
+                return bytes.startsWith(memoWritten)
+                           ? static_cast<int>(bytes.size() - memoWritten.size())
+                           : 0;
+            }
+            const QList<QByteArray> lines =
+                readFile(file(QStringLiteral("Prices.old"))).split('\n');
+            const int price = lines.value(1).trimmed().toInt();
+            return price > 20 ? price - 20 : 0;
+        };
+
+        QElapsedTimer clock;
+        clock.start();
+        QList<qint64> made, seen(kSteadyChanges, -1);
+        const auto look = [&] {
+            const int held = std::min(onDisk(), kSteadyChanges);
+            for (int i = 0; i < held; ++i)
+                if (seen[i] < 0)
+                    seen[i] = clock.elapsed();
+        };
+        // The keys go out while the test keeps looking at the files.
+        QProcess typist;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), m_display);
+        typist.setProcessEnvironment(env);
+        for (int i = 0; i < kSteadyChanges; ++i) {
+            made << clock.elapsed();
+            typist.start(QStringLiteral("xdotool"), changeArgs(i));
+            QVERIFY(typist.waitForStarted(5000));
+            while (clock.elapsed() < made.last() + kChangeEveryMs) {
+                look();
+                QTest::qWait(20);
+            }
+            QVERIFY(typist.state() == QProcess::NotRunning || typist.waitForFinished(5000));
+            QCOMPARE(typist.exitCode(), 0);
+        }
+        while (clock.elapsed() < made.last() + kOnDiskWithinMs + 500) {
+            look();
+            QTest::qWait(20);
+        }
+        QCOMPARE(m_program.state(), QProcess::Running);
+        ::kill(static_cast<pid_t>(m_program.processId()), SIGKILL);
+        QVERIFY(m_program.waitForFinished(5000));
+
+        for (int i = 0; i < kSteadyChanges; ++i)
+            QVERIFY2(seen[i] >= 0 && seen[i] - made[i] <= kOnDiskWithinMs,
+                     qPrintable(QStringLiteral("change %1, made at %2 ms, on disk at %3 ms")
+                                    .arg(i + 1)
+                                    .arg(made[i])
+                                    .arg(seen[i])));
+        if (memo) {
+            QCOMPARE(readFile(file(QStringLiteral("notes/note.not"))),
+                     memoWritten + letters.toLatin1());
+            QCOMPARE(readFile(file(QStringLiteral("Prices.old"))), kPricesOld);
+        } else {
+            QCOMPARE(readFile(file(QStringLiteral("Prices.old"))),
+                     QByteArray("5|0|0|0|0|0|0|0|\r\n40\r\n5\r\n"));
+            QCOMPARE(readFile(file(QStringLiteral("notes/note.not"))), kMemoOld);
+        }
+    }
+
+    void missedRemindersKilledWhileTheirBoxIsOpenAreNotToldOfAgain() {
+        install(kPricesOld);
+        const QByteArray missed = cp1251(QStringLiteral("01.02.2021 7:00:00\r\nСобрать лук\r\n"));
+        writeFile(file(QStringLiteral("notes/3.zmt")), missed);
+        const QString boxTitle = QStringLiteral("Пропущенные напоминания");
+        startProgram();
+        QVERIFY(QTest::qWaitFor([&] { return !windowsNamed(boxTitle).isEmpty(); }, kShowMs));
+        QElapsedTimer shown;
+        shown.start();
+        // Gone within the autosave's wait of the box, with the box still open and nothing
+        // touched.
+        QVERIFY(QTest::qWaitFor([&] { return !QFile::exists(file(QStringLiteral("notes/3.zmt"))); },
+                                3500));
+        QVERIFY2(shown.elapsed() <= 3500, qPrintable(QString::number(shown.elapsed())));
+        QCOMPARE(windowsNamed(boxTitle).size(), 1);
+        ::kill(static_cast<pid_t>(m_program.processId()), SIGKILL);
+        QVERIFY(m_program.waitForFinished(5000));
+        QCOMPARE(readFile(file(QStringLiteral("notes/7.zmt"))), kReminder);
+        QCOMPARE(readFile(file(QStringLiteral("Prices.old"))), kPricesOld);
+
+        // The next start finds nothing missed.
+        startProgram();
+        const QString window = waitForWindowBesides();
+        QVERIFY(!window.isEmpty());
+        // Long enough for the box to come after the start-up load.
+        QTest::qWait(3000);
+        QCOMPARE(windowsNamed(boxTitle), QStringList());
+        QCOMPARE(visibleWindows(), QStringList{window});
+        QCOMPARE(m_program.state(), QProcess::Running);
+        QCOMPARE(QDir(file(QStringLiteral("notes"))).entryList(QDir::Files),
+                 (QStringList{QStringLiteral("7.zmt"), QStringLiteral("note.not")}));
     }
 
     void aRunWhoseStartUpFailedWritesNoneOfTheChanges() {

@@ -6,6 +6,7 @@
 #include "crops/pricefile.h"
 #include "uitestsupport.h"
 #include "umain/crops/cropgrid.h"
+#include "umain/crops/cropheader.h"
 #include "umain/crops/cropmodel.h"
 #include "umain/notepad/notepadpage.h"
 #include "umain/notepad/remindermodel.h"
@@ -562,6 +563,63 @@ private Q_SLOTS:
         expected[1] = QStringLiteral("44");
         QCOMPARE(dir.read(QStringLiteral("Prices.old")), crlfBytes(expected));
         QCOMPARE(MessageBox::takeShown(), QStringList());
+    }
+
+    void aCloseThatLeavesTheWindowOpenShowsTheOrderItLeftTheGridIn_data() {
+        QTest::addColumn<QString>("route");
+        QTest::newRow("the failed-close box cancelled") << QStringLiteral("cancel");
+        QTest::newRow("the price file failed and the box was left unanswered")
+            << QStringLiteral("prices");
+        QTest::newRow("a rescue copy that could not be written") << QStringLiteral("rescue");
+        QTest::newRow("the session's save, which keeps the run") << QStringLiteral("session");
+    }
+    void aCloseThatLeavesTheWindowOpenShowsTheOrderItLeftTheGridIn() {
+        QFETCH(QString, route);
+        ProgramDir dir;
+        dir.writeLines(QStringLiteral("Data.kvt"), kCatalogue);
+        dir.writeLines(QStringLiteral("Prices.old"), kPrices);
+        RecordingMain w(dir.path(), FormatSettings::russian());
+        QVERIFY(showAndWait(w, [&] { return started(w); }));
+        const QStringList byId = gridColumn(w, 0);
+        CropGrid* grid = w.dbgMain();
+        const auto indicator = [&] {
+            return std::make_pair(CropModel::title(grid->titles()->sortIndicatorSection()),
+                                  grid->titles()->sortIndicatorOrder());
+        };
+        // The player's order: by price, descending.
+        w.dbgMainTitleBtnClick(1, CropField::fPrice);
+        w.dbgMainTitleBtnClick(1, CropField::fPrice);
+        QCOMPARE(indicator(), std::make_pair(QStringLiteral("Цена"), Qt::DescendingOrder));
+        QVERIFY(gridColumn(w, 0) != byId);
+
+        if (route == u"session"_qs) {
+            QVERIFY(w.writeBack());
+        } else {
+            if (route == u"prices"_qs) {
+                QVERIFY(QFile::remove(dir.file(QStringLiteral("Prices.old"))));
+                QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("Prices.old")));
+            } else {
+                w.saveNotesFailures = 99;
+            }
+            if (route == u"cancel"_qs)
+                MessageBox::setCloseChoices({MessageBox::CloseChoice::Cancel});
+            if (route == u"rescue"_qs) {
+                writeFile(m_state->filePath(QStringLiteral("tillmark")), "in the way");
+                MessageBox::setCloseChoices({MessageBox::CloseChoice::Rescue});
+            }
+            QVERIFY(!w.close());
+            QVERIFY(!MessageBox::takeShown().isEmpty());
+        }
+        QCOMPARE(w.startupState(), State::Running);
+        // The save left the rows in crop-id order, which is what the title at position 7 sorts
+        // by: that title shows it, as after a click on it.
+        QCOMPARE(gridColumn(w, 0), byId);
+        QCOMPARE(grid->titles()->visualIndex(grid->titles()->sortIndicatorSection()), 7);
+        QCOMPARE(indicator(), std::make_pair(QStringLiteral("Уровень"), Qt::AscendingOrder));
+        // The sort state of the title clicks is the player's: another click on "Цена" goes on
+        // from there, and the title shows what it did.
+        w.dbgMainTitleBtnClick(1, CropField::fPrice);
+        QCOMPARE(indicator(), std::make_pair(QStringLiteral("Цена"), Qt::AscendingOrder));
     }
 
     void theRescueCopyGoesToTheFolderTheBoxNamed_data() {

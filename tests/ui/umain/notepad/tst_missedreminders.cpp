@@ -1,5 +1,6 @@
 // Reminders that came due while the program was closed: the one box that lists them once the
-// window is up, and the box itself, a read-only list that scrolls.
+// window is up, their files gone within the autosave's wait of it, and the box itself, a
+// read-only list that scrolls.
 #include "common/messagebox.h"
 #include "uitestsupport.h"
 #include "umain/tfmmain.h"
@@ -35,6 +36,7 @@ private Q_SLOTS:
         MessageBox::setAutoAnswer(true);
         MessageBox::takeShown();
     }
+    void cleanup() { MessageBox::setWhileOpen(nullptr); }
 
     void theWindowListsTheMissedRemindersOldestFirstInOneBox() {
         ProgramDir dir;
@@ -56,6 +58,37 @@ private Q_SLOTS:
         w.activateWindow();
         QTest::qWait(50);
         QVERIFY(MessageBox::takeShown().isEmpty());
+    }
+
+    void theMissedRemindersFilesGoWithinSecondsOfTheBox() {
+        ProgramDir dir;
+        dir.writeLines(u"Data.kvt"_qs, eightCrops());
+        dir.writeLines(u"Prices.old"_qs, {u"5|0|0|0|0|0|0|0|"_qs});
+        dir.writeLines(u"notes/2.zmt"_qs, {u"05.03.2021 9:05:00"_qs, u"полить"_qs});
+        dir.writeLines(u"notes/3.zmt"_qs, {u"01.01.2099 10:00:00"_qs, u"pending"_qs});
+        writeFile(dir.file(u"notes/note.not"_qs), "memo");
+        const QByteArray prices = dir.read(u"Prices.old"_qs);
+        const QByteArray pending = dir.read(u"notes/3.zmt"_qs);
+        static ProgramDir* s_dir;
+        static bool s_goneWhileOpen;
+        s_dir = &dir;
+        s_goneWhileOpen = false;
+        // Told of once: a kill while the box is still open must not tell of them again.
+        MessageBox::setWhileOpen([](MessageBox::Kind, const QString& text) {
+            if (text.startsWith(u"Пока программа была закрыта"_qs))
+                s_goneWhileOpen = QTest::qWaitFor(
+                    [] { return !QFile::exists(s_dir->file(u"notes/2.zmt"_qs)); }, 3500);
+        });
+        TfmMain w(dir.path(), FormatSettings::russian());
+        QVERIFY(showAndWait(w, [&] { return started(w); }));
+        MessageBox::setWhileOpen(nullptr);
+        QCOMPARE(w.startupState(), State::Running);
+        QCOMPARE(MessageBox::takeShown().size(), 1);
+        QVERIFY(s_goneWhileOpen);
+        // The rest as it was: the pending reminder, the memo, the prices.
+        QCOMPARE(dir.read(u"notes/3.zmt"_qs), pending);
+        QCOMPARE(dir.read(u"notes/note.not"_qs), QByteArray("memo"));
+        QCOMPARE(dir.read(u"Prices.old"_qs), prices);
     }
 
     void aFailedStartUpTellsOfNoMissedReminder() {
