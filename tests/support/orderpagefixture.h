@@ -1,7 +1,7 @@
 // The order page as the start-up load leaves it, for the order page's tests: a crop table filled
-// from a small catalogue, a page made on it and started up, shown as a window of its own, and the
-// steps the tests price and paste orders with. Header-only, as the support library links no
-// widgets.
+// from a small catalogue, a page made on it and started up, shown as a window of its own (or the
+// program's window on that page), and the steps the tests price and paste orders with. Header-only,
+// as the support library links no widgets.
 #pragma once
 
 #include "cataloguelines.h"
@@ -19,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStringList>
+#include <QTabWidget>
 #include <QTest>
 #include <memory>
 #include <utility>
@@ -71,6 +72,17 @@ protected:
     }
 
     void setOrderText(const QString& text) { m_page->meSell()->setPlainText(text); }
+    /** The program started on a fresh program directory as startProgram starts it, its window
+     *  showing the order page: that page, or null when the start failed. */
+    static OrderPage* startOnOrderPage(std::unique_ptr<ProgramDir>& dir,
+                                       std::unique_ptr<Program>& program) {
+        if (!startProgram(dir, program))
+            return nullptr;
+        TfmMain& w = program->fmMain;
+        w.PageControl1()->setCurrentIndex(TfmMain::OrderPage);
+        return w.orderPage();
+    }
+
     /** "Расчет" clicked with this offer. */
     void calculateWith(double offer) {
         m_page->edSum()->setValue(offer);

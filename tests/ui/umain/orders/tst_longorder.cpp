@@ -195,10 +195,9 @@ private Q_SLOTS:
         // typed for another crop on the crop page, slowly. The price is that crop's, and is saved.
         std::unique_ptr<test::ProgramDir> dir;
         std::unique_ptr<Program> program;
-        QVERIFY(test::startProgram(dir, program));
+        OrderPage* page = startOnOrderPage(dir, program);
+        QVERIFY(page);
         TfmMain& w = program->fmMain;
-        w.PageControl1()->setCurrentIndex(TfmMain::OrderPage);
-        OrderPage* page = w.orderPage();
         QGuiApplication::clipboard()->setText(repeated(u"1x Огурец"_s, 100000) +
                                               u"1x Клубника\nСумма: 5 сТ."_s);
         CropGrid* grid = w.dbgMain();

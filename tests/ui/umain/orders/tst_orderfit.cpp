@@ -8,7 +8,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTabWidget>
 #include <QtTest>
 #include <memory>
 
@@ -123,11 +122,10 @@ private Q_SLOTS:
         // totals and the verdict into view.
         std::unique_ptr<test::ProgramDir> dir;
         std::unique_ptr<Program> program;
-        QVERIFY(test::startProgram(dir, program));
+        OrderPage* page = startOnOrderPage(dir, program);
+        QVERIFY(page);
         TfmMain& w = program->fmMain;
         QCOMPARE(w.screen()->geometry().size(), QSize(683, 384));
-        w.PageControl1()->setCurrentIndex(TfmMain::OrderPage);
-        OrderPage* page = w.orderPage();
         auto* scroller = w.findChild<QScrollArea*>(u"PageScroll3"_s);
         QVERIFY(scroller);
         QCOMPARE(scroller->widget(), page);
