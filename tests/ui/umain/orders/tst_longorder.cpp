@@ -1,15 +1,10 @@
 // Long orders on the order page: a paste of tens of thousands of lines goes in and is priced as a
 // short one is, undone as a short one is, and what the player does right after it is honoured.
 #include "base/textfile.h"
-#include "cataloguelines.h"
-#include "common/messagebox.h"
-#include "crops/croptable.h"
-#include "uitestsupport.h"
+#include "orderpagefixture.h"
 #include "umain/crops/cropgrid.h"
 #include "umain/crops/cropmodel.h"
 #include "umain/crops/croppricedelegate.h"
-#include "umain/orders/currencyedit.h"
-#include "umain/orders/orderpage.h"
 #include "umain/program.h"
 
 #include <QAccessible>
@@ -25,7 +20,6 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QtTest>
-#include <memory>
 #include <optional>
 
 using namespace tillmark;
@@ -49,39 +43,19 @@ void type(QWidget* w, const QString& text) {
     }
 }
 
-QString repeated(const QString& line, int n, const QString& end = u"\n"_s) {
-    QString text;
-    text.reserve((line.size() + end.size()) * n);
-    for (int i = 0; i < n; ++i)
-        text += line + end;
-    return text;
-}
-
 } // namespace
 
-class TestLongOrder : public QObject {
+class TestLongOrder : public QObject, test::OrderPageFixture {
     Q_OBJECT
-
-    std::unique_ptr<CropTable> m_table;
-    std::unique_ptr<OrderPage> m_page;
-    const FormatSettings m_fs = FormatSettings::russian();
 
     /** Every cell of the result grid below its header, and the two labels. */
     static QStringList shownResult(const OrderPage& page) {
-        QStringList out;
-        for (int r = 1; r < page.gridRowCount(); ++r)
-            for (int c = 0; c < 4; ++c)
-                out << page.cellText(r, c);
-        out << page.lbSum()->text() << page.lbProc()->text();
-        return out;
+        return gridTexts(page) << page.lbSum()->text() << page.lbProc()->text();
     }
     /** What a page that never held a long order shows for `text` typed into it. */
     void resultOfTyped(const QString& text, QStringList* out) {
         CropTable table(m_fs);
-        table.setLevelLimit(10);
-        for (const QString& l : test::eightCrops())
-            loadCatalogueLine(table, l);
-        table.first();
+        loadCatalogue(table, test::eightCrops());
         OrderPage page(table, m_fs);
         page.initAtStartup();
         page.show();
@@ -98,31 +72,15 @@ class TestLongOrder : public QObject {
     }
 
 private Q_SLOTS:
-    void initTestCase() { MessageBox::setAutoAnswer(true); }
-
     void init() {
-        m_table = std::make_unique<CropTable>(m_fs);
-        m_table->setLevelLimit(10);
-        for (const QString& l : test::eightCrops())
-            loadCatalogueLine(*m_table, l);
-        m_table->first();
-        m_page = std::make_unique<OrderPage>(*m_table, m_fs);
-        m_page->initAtStartup();
-        m_page->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
+        openPage();
         QGuiApplication::clipboard()->clear();
-        MessageBox::takeShown();
     }
-    void cleanup() {
-        m_page.reset();
-        m_table.reset();
-        QCOMPARE(MessageBox::takeShown(), QStringList());
-    }
+    void cleanup() { closePage(); }
 
     void aLongPasteIsPricedWholeAtOnce() {
         // CR LF line ends, each pair one line break.
         const QString text = repeated(u"2x Огурец"_s, kLines, u"\r\n"_s) + u"Сумма: 1.000 сТ."_s;
-        QGuiApplication::clipboard()->setText(text);
         QSignalSpy calculated(m_page.get(), &OrderPage::calculated);
         // The pointer shows the window busy while an order this long is read and priced.
         std::optional<Qt::CursorShape> pointer;
@@ -130,7 +88,7 @@ private Q_SLOTS:
             if (const QCursor* c = QGuiApplication::overrideCursor())
                 pointer = c->shape();
         });
-        m_page->btPasteClick();
+        pasteOrder(text);
 
         QCOMPARE(calculated.count(), 1);
         QCOMPARE(pointer, std::optional(Qt::BusyCursor));
@@ -150,7 +108,7 @@ private Q_SLOTS:
         QCOMPARE(m_page->cellText(kLines + 3, 3), u"750000"_s);
         QCOMPARE(m_page->lbSum()->text(), u"750000 сТ."_s);
         QCOMPARE(m_page->lbProc()->text(), u"- 100 %"_s);
-        QCOMPARE(m_page->lbProc()->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+        QCOMPARE(colourOf(m_page->lbProc()), QColor(255, 0, 0));
         QCOMPARE(m_table->current().fName, u"Огурец"_s);
     }
 
@@ -237,10 +195,9 @@ private Q_SLOTS:
         // typed for another crop on the crop page, slowly. The price is that crop's, and is saved.
         std::unique_ptr<test::ProgramDir> dir;
         std::unique_ptr<Program> program;
-        QVERIFY(test::startProgram(dir, program));
+        OrderPage* page = startOnOrderPage(dir, program);
+        QVERIFY(page);
         TfmMain& w = program->fmMain;
-        w.PageControl1()->setCurrentIndex(TfmMain::OrderPage);
-        OrderPage* page = w.orderPage();
         QGuiApplication::clipboard()->setText(repeated(u"1x Огурец"_s, 100000) +
                                               u"1x Клубника\nСумма: 5 сТ."_s);
         CropGrid* grid = w.dbgMain();
@@ -295,9 +252,7 @@ private Q_SLOTS:
         QFETCH(QString, how);
         QFETCH(QString, order);
         QPlainTextEdit* field = m_page->meSell();
-        QGuiApplication::clipboard()->setText(repeated(u"5x Морковь"_s, kLines) +
-                                              u"Сумма: 7 сТ."_s);
-        m_page->btPasteClick();
+        pasteOrder(repeated(u"5x Морковь"_s, kLines) + u"Сумма: 7 сТ."_s);
         QCOMPARE(m_page->gridRowCount(), kLines + 4);
 
         QGuiApplication::clipboard()->setText(order);

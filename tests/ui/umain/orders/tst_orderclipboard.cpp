@@ -2,12 +2,7 @@
 // that hands its selection over once and then exits does, and from one that answers none, as a
 // program that hangs does. Runs on an X server of its own (Xvfb), and is skipped where Xvfb or
 // xclip is missing.
-#include "cataloguelines.h"
-#include "common/messagebox.h"
-#include "crops/croptable.h"
-#include "uitestsupport.h"
-#include "umain/orders/currencyedit.h"
-#include "umain/orders/orderpage.h"
+#include "orderpagefixture.h"
 #include "xserver.h"
 #ifdef TILLMARK_TEST_XCB
 #include "silentclipboard.h"
@@ -21,7 +16,6 @@
 #include <QToolButton>
 #include <QtTest>
 #include <cstdlib>
-#include <memory>
 
 using namespace tillmark;
 using namespace Qt::StringLiterals;
@@ -33,22 +27,12 @@ bool haveTools() {
            !QStandardPaths::findExecutable(u"xclip"_s).isEmpty();
 }
 
-QString repeated(const QString& line, int n) {
-    QString text;
-    for (int i = 0; i < n; ++i)
-        text += line + u"\n"_s;
-    return text;
-}
-
 } // namespace
 
-class TestOrderClipboard : public QObject {
+class TestOrderClipboard : public QObject, test::OrderPageFixture {
     Q_OBJECT
 
-    std::unique_ptr<CropTable> m_table;
-    std::unique_ptr<OrderPage> m_page;
     QProcess m_owner;
-    const FormatSettings m_fs = FormatSettings::russian();
 
     /** Puts the text on the clipboard through xclip, which serves one request and exits. */
     void offerOnce(const QString& text) {
@@ -71,30 +55,15 @@ private Q_SLOTS:
     void initTestCase() {
         if (QGuiApplication::platformName() != u"xcb"_s)
             QSKIP("needs Xvfb and xclip");
-        MessageBox::setAutoAnswer(true);
     }
 
-    void init() {
-        m_table = std::make_unique<CropTable>(m_fs);
-        m_table->setLevelLimit(10);
-        for (const QString& l : test::eightCrops())
-            loadCatalogueLine(*m_table, l);
-        m_table->first();
-        m_page = std::make_unique<OrderPage>(*m_table, m_fs);
-        m_page->initAtStartup();
-        m_page->show();
-        m_page->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_page.get()));
-        MessageBox::takeShown();
-    }
+    void init() { openPage(WaitFor::Active); }
     void cleanup() {
-        m_page.reset();
-        m_table.reset();
+        closePage();
         if (m_owner.state() != QProcess::NotRunning) {
             m_owner.kill();
             m_owner.waitForFinished(5000);
         }
-        QCOMPARE(MessageBox::takeShown(), QStringList());
     }
 
     void aPasteFromAnOwnerThatAnswersOnceKeepsTheText_data() {

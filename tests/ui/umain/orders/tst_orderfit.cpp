@@ -1,11 +1,6 @@
 // The order page's texts at their limits: a large total, a large offer, and a small screen at
 // twice the scale (1366 x 768, so 683 x 384 logical pixels), where the page scrolls.
-#include "cataloguelines.h"
-#include "common/messagebox.h"
-#include "crops/croptable.h"
-#include "uitestsupport.h"
-#include "umain/orders/currencyedit.h"
-#include "umain/orders/orderpage.h"
+#include "orderpagefixture.h"
 #include "umain/program.h"
 
 #include <QLabel>
@@ -13,7 +8,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTabWidget>
 #include <QtTest>
 #include <memory>
 
@@ -43,39 +37,12 @@ QRect rectIn(QWidget* w, QWidget* ancestor) {
 
 } // namespace
 
-class TestOrderFit : public QObject {
+class TestOrderFit : public QObject, test::OrderPageFixture {
     Q_OBJECT
 
-    std::unique_ptr<CropTable> m_table;
-    std::unique_ptr<OrderPage> m_page;
-    const FormatSettings m_fs = FormatSettings::russian();
-
-    void calculate(const QString& order, double offer) {
-        m_page->meSell()->setPlainText(order);
-        m_page->edSum()->setValue(offer);
-        QTest::mouseClick(m_page->BitBtn1(), Qt::LeftButton);
-    }
-
 private Q_SLOTS:
-    void initTestCase() { MessageBox::setAutoAnswer(true); }
-
-    void init() {
-        m_table = std::make_unique<CropTable>(m_fs);
-        m_table->setLevelLimit(10);
-        for (const QString& l : test::eightCrops())
-            loadCatalogueLine(*m_table, l);
-        m_table->first();
-        m_page = std::make_unique<OrderPage>(*m_table, m_fs);
-        m_page->initAtStartup();
-        m_page->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
-        MessageBox::takeShown();
-    }
-    void cleanup() {
-        m_page.reset();
-        m_table.reset();
-        QCOMPARE(MessageBox::takeShown(), QStringList());
-    }
+    void init() { openPage(); }
+    void cleanup() { closePage(); }
 
     void aLargeTotalPushesTheVerdictRight_data() {
         QTest::addColumn<QString>("order");
@@ -155,11 +122,10 @@ private Q_SLOTS:
         // totals and the verdict into view.
         std::unique_ptr<test::ProgramDir> dir;
         std::unique_ptr<Program> program;
-        QVERIFY(test::startProgram(dir, program));
+        OrderPage* page = startOnOrderPage(dir, program);
+        QVERIFY(page);
         TfmMain& w = program->fmMain;
         QCOMPARE(w.screen()->geometry().size(), QSize(683, 384));
-        w.PageControl1()->setCurrentIndex(TfmMain::OrderPage);
-        OrderPage* page = w.orderPage();
         auto* scroller = w.findChild<QScrollArea*>(u"PageScroll3"_s);
         QVERIFY(scroller);
         QCOMPARE(scroller->widget(), page);

@@ -1,12 +1,7 @@
 // The order page: pasting and typing an order, the offer field, the result grid and the verdict
 // labels.
-#include "cataloguelines.h"
-#include "common/messagebox.h"
-#include "crops/croptable.h"
 #include "orderlayout.h"
-#include "uitestsupport.h"
-#include "umain/orders/currencyedit.h"
-#include "umain/orders/orderpage.h"
+#include "orderpagefixture.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -20,7 +15,6 @@
 #include <QTextBlock>
 #include <QToolButton>
 #include <QtTest>
-#include <memory>
 
 using namespace tillmark;
 using namespace Qt::StringLiterals;
@@ -34,53 +28,20 @@ const QStringList kCatalogue = {
     u"9|Бесплатно||0|001:00|1|2|1|Т|"_s,
 };
 
-QColor colourOf(const QLabel* label) {
-    return label->palette().color(QPalette::WindowText);
-}
-
 } // namespace
 
-class TestOrderPage : public QObject {
+class TestOrderPage : public QObject, test::OrderPageFixture {
     Q_OBJECT
 
-    std::unique_ptr<CropTable> m_table;
-    std::unique_ptr<OrderPage> m_page;
-    const FormatSettings m_fs = FormatSettings::russian();
-
-    QStringList gridTexts() const {
-        QStringList out;
-        for (int r = 1; r < m_page->gridRowCount(); ++r)
-            for (int c = 0; c < 4; ++c)
-                out << m_page->cellText(r, c);
-        return out;
-    }
-    void setOrderText(const QString& text) { m_page->meSell()->setPlainText(text); }
-    void calculateWith(double offer) {
-        m_page->edSum()->setValue(offer);
-        QTest::mouseClick(m_page->BitBtn1(), Qt::LeftButton);
-    }
+public:
+    TestOrderPage() : OrderPageFixture(kCatalogue) {}
 
 private Q_SLOTS:
-    void initTestCase() { MessageBox::setAutoAnswer(true); }
-
     void init() {
-        m_table = std::make_unique<CropTable>(m_fs);
-        m_table->setLevelLimit(10);
-        for (const QString& l : kCatalogue)
-            loadCatalogueLine(*m_table, l);
-        m_table->first();
-        m_page = std::make_unique<OrderPage>(*m_table, m_fs);
-        m_page->initAtStartup();
-        m_page->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
+        openPage();
         QGuiApplication::clipboard()->clear();
-        MessageBox::takeShown();
     }
-    void cleanup() {
-        m_page.reset();
-        m_table.reset();
-        QCOMPARE(MessageBox::takeShown(), QStringList());
-    }
+    void cleanup() { closePage(); }
 
     void startUp() {
         OrderPage fresh(*m_table, m_fs);
@@ -226,8 +187,7 @@ private Q_SLOTS:
     }
 
     void pastingWithoutAnOfferWaitsForTheButton() {
-        QGuiApplication::clipboard()->setText(u"5x Огурец\n2x Клубника"_s);
-        m_page->btPasteClick();
+        pasteOrder(u"5x Огурец\n2x Клубника"_s);
         QCOMPARE(m_page->meSell()->toPlainText(), u"5x Огурец\n2x Клубника"_s);
         QCOMPARE(m_page->gridRowCount(), 2);
         QCOMPARE(m_page->lbSum()->text(), u"0,00 сТ."_s);
@@ -240,8 +200,7 @@ private Q_SLOTS:
 
     void pasteReplacesTheText() {
         setOrderText(u"старый текст"_s);
-        QGuiApplication::clipboard()->setText(u"1x Морковь"_s);
-        m_page->btPasteClick();
+        pasteOrder(u"1x Морковь"_s);
         QCOMPARE(m_page->meSell()->toPlainText(), u"1x Морковь"_s);
         QGuiApplication::clipboard()->clear();
         m_page->btPasteClick();
@@ -249,8 +208,7 @@ private Q_SLOTS:
     }
 
     void typedOfferUntilTheTextChanges() {
-        QGuiApplication::clipboard()->setText(u"5x Огурец\n2x Клубника\nСумма: 1.250 сТ."_s);
-        m_page->btPasteClick();
+        pasteOrder(u"5x Огурец\n2x Клубника\nСумма: 1.250 сТ."_s);
         QCOMPARE(m_page->lbProc()->text(), u"+ 920 %"_s);
         // A typed offer is used by the button.
         CurrencyEdit* ed = m_page->edSum();
@@ -343,8 +301,7 @@ private Q_SLOTS:
     }
 
     void divisionByZeroOnPaste() {
-        QGuiApplication::clipboard()->setText(u"Сумма: 10 сТ."_s);
-        m_page->btPasteClick();
+        pasteOrder(u"Сумма: 10 сТ."_s);
         QCOMPARE(MessageBox::takeShown(), QStringList{u"error: Floating point division by zero"_s});
         QCOMPARE(m_page->gridRowCount(), 4);
         QCOMPARE(m_page->lbSum()->text(), u"0,00 сТ."_s);
@@ -435,9 +392,8 @@ private Q_SLOTS:
         for (int i = 0; i < 3000; ++i)
             lines << u"1x Морковь"_s << u"\u00a0\t\u0001漢字"_s;
         lines << u"Сумма: 9.000 сТ."_s;
-        QGuiApplication::clipboard()->setText(lines.join(u"\r\n"_s));
         QSignalSpy calculated(m_page.get(), &OrderPage::calculated);
-        m_page->btPasteClick();
+        pasteOrder(lines.join(u"\r\n"_s));
         QCOMPARE(calculated.count(), 1);
         QCOMPARE(m_page->meSell()->document()->blockCount(), 6001);
         QCOMPARE(m_page->gridRowCount(), 3004);
