@@ -4,6 +4,7 @@
 #include "base/rescuefolder.h"
 #include "base/systemerror.h"
 #include "base/textfile.h"
+#include "common/busypointer.h"
 #include "common/errorguard.h"
 #include "common/messagebox.h"
 #include "common/palettecolours.h"
@@ -61,6 +62,9 @@ constexpr int kLinkStripHeight = 32;
 constexpr int kIdSortPosition = 7;
 // Start-up sort state: the first click sorts ascending whichever column it hits.
 constexpr int kStartSortCol = 6;
+// Rows from which a sort by a text takes a noticeable moment (about 1 ms a thousand rows), so that
+// the busy pointer shows while it runs.
+constexpr int kBusySortRows = 20000;
 
 const QColor kLinkColour(240, 200, 36);
 const QColor kLinkHoverColour(0, 0, 255); // clBlue
@@ -854,7 +858,10 @@ void TfmMain::dbgMainTitleBtnClick(int position, CropField field) {
     if (position != m_sortCol)
         m_sortDesc = false;
     const CropField sortField = position == kIdSortPosition ? CropField::fID : field;
-    m_mdMain.sort(sortField, m_sortDesc);
+    {
+        const BusyPointer busy(m_mdMain.rowCount() >= kBusySortRows);
+        m_mdMain.sort(sortField, m_sortDesc);
+    }
     m_mdMain.first();
     m_dbgMain->showSortOrder(m_dbgMain->titles()->logicalIndex(position),
                              m_sortDesc ? Qt::DescendingOrder : Qt::AscendingOrder);

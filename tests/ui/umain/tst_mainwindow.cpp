@@ -2,6 +2,7 @@
 // the crop grid's sorting, price editing and cursor following.
 #include "base/textfile.h"
 #include "common/messagebox.h"
+#include "orders/ordercalc.h"
 #include "uitestsupport.h"
 #include "umain/crops/cropgrid.h"
 #include "umain/crops/cropheader.h"
@@ -716,7 +717,7 @@ private Q_SLOTS:
         QVERIFY(editor);
         QTest::keyClicks(editor, QStringLiteral("44"));
         // Another part of the program moves the table's cursor (an order calculation locating).
-        QVERIFY(main().mdMain().locateName(QStringLiteral("Лук")));
+        QCOMPARE(CalcOrder(main().mdMain(), {QStringLiteral("1x Лук")}, 0).rows.size(), size_t(1));
         QVERIFY(!grid()->isEditing());
         QCOMPARE(grid()->currentIndex().row(), 6);
         QCOMPARE(cell(1, 1), QStringLiteral("44"));
