@@ -203,8 +203,8 @@ void BM_SettingsOk(benchmark::State& state) {
         std::abort();
 }
 
-/** A title click on "Растение", the first text sort of the run (its collation order is worked
- *  out then), with the grid's repaint; with 1, the second click, back the other way. */
+/** A title click on "Растение", the first text sort of the run, with the grid's repaint; with 1,
+ *  the second click, back the other way. */
 void BM_Sort(benchmark::State& state) {
     auto p = started();
     if (state.range(0) == 1) {

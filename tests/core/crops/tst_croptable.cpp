@@ -360,6 +360,16 @@ private Q_SLOTS:
         QCOMPARE(names(t), order);
     }
 
+    void anEmptyTextSortsBeforeOneTheCollationIgnores() {
+        // A control character weighs nothing in the collation; the empty name still comes first.
+        CropTable t(FormatSettings::russian());
+        load(t, {u"1|\u0001|1|0|001:00|1|2|1|T|"_qs, u"2||1|0|001:00|1|2|1|T|"_qs});
+        t.sort(CropField::fName, false);
+        QCOMPARE(names(t), (QStringList{QString(), u"\u0001"_qs}));
+        t.sort(CropField::fName, true);
+        QCOMPARE(names(t), (QStringList{u"\u0001"_qs, QString()}));
+    }
+
     void sortKeepsTheCurrentRowAndReordersHiddenRows() {
         Settings s;
         s.LvlLimit = 1;
