@@ -62,9 +62,6 @@ constexpr int kLinkStripHeight = 32;
 constexpr int kIdSortPosition = 7;
 // Start-up sort state: the first click sorts ascending whichever column it hits.
 constexpr int kStartSortCol = 6;
-// Rows from which a sort by a text takes half a frame or more (8 ms at 20,000 rows, 40 ms at
-// 100,000 on a desktop machine), so that the busy pointer shows while it runs.
-constexpr int kBusySortRows = 20000;
 
 const QColor kLinkColour(240, 200, 36);
 const QColor kLinkHoverColour(0, 0, 255); // clBlue
