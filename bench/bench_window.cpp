@@ -48,9 +48,8 @@ void repaintGrid(TfmMain& w) {
     w.dbgMain()->viewport()->repaint();
 }
 
-// The first click on "Растение": with the argument 0 right after the start-up load (the click
-// waits for the collation order still being worked out), with 1 after the window has been up
-// for a second, as a player's first click comes.
+// The first click on "Растение": with the argument 0 right after the start-up load, with 1 after
+// the window has been up for a second, as a player's first click comes.
 void BM_FirstTextSortShown100k(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();

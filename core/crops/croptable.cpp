@@ -4,7 +4,6 @@
 #include "crops/profit.h"
 
 #include <QCollator>
-#include <QHash>
 #include <algorithm>
 #include <numeric>
 
@@ -22,60 +21,7 @@ template <typename T> int compareOptional(const std::optional<T>& a, const std::
     return *a < *b ? -1 : (*b < *a ? 1 : 0);
 }
 
-const std::array<QString CropRow::*, 3> kTextFields = {&CropRow::fName, &CropRow::fTime,
-                                                       &CropRow::fLvlName};
-
 } // namespace
-
-void CropTable::ensureTextRanks(size_t slot) {
-    if (m_rankValid[slot])
-        return;
-    // Growth times and level titles repeat from row to row: each distinct text is collated once,
-    // and each row takes its text's place.
-    QString CropRow::*const member = kTextFields[slot];
-    const size_t n = m_rows.size();
-    QHash<QStringView, int> seen;
-    std::vector<const QString*> distinct;
-    std::vector<int>& rank = m_rank[slot];
-    rank.resize(n);
-    for (size_t i = 0; i < n; ++i) {
-        const QString& text = m_rows[i].*member;
-        auto it = seen.constFind(text);
-        if (it == seen.constEnd()) {
-            it = seen.insert(text, static_cast<int>(distinct.size()));
-            distinct.push_back(&text);
-        }
-        rank[i] = *it;
-    }
-    seen = {};
-    // The empty text comes first, the others follow in collation order, case significant; texts
-    // that collate alike share a place.
-    QCollator collator(m_fs.locale);
-    collator.setCaseSensitivity(Qt::CaseSensitive);
-    std::vector<QCollatorSortKey> keys;
-    std::vector<int> order;
-    keys.reserve(distinct.size());
-    order.reserve(distinct.size());
-    std::vector<int> place(distinct.size(), 0);
-    for (const QString* text : distinct) {
-        keys.push_back(collator.sortKey(*text));
-        if (!text->isEmpty())
-            order.push_back(static_cast<int>(keys.size()) - 1);
-    }
-    auto compare = [&](int a, int b) {
-        return keys[static_cast<size_t>(a)].compare(keys[static_cast<size_t>(b)]);
-    };
-    std::sort(order.begin(), order.end(), [&](int a, int b) { return compare(a, b) < 0; });
-    int r = order.size() == distinct.size() ? 0 : 1;
-    for (size_t i = 0; i < order.size(); ++i) {
-        if (i > 0 && compare(order[i - 1], order[i]) != 0)
-            ++r;
-        place[static_cast<size_t>(order[i])] = r;
-    }
-    for (int& row : rank)
-        row = place[static_cast<size_t>(row)];
-    m_rankValid[slot] = true;
-}
 
 QLatin1String cropFieldName(CropField field) {
     switch (field) {
@@ -106,10 +52,6 @@ QLatin1String cropFieldName(CropField field) {
 CropTable::CropTable(FormatSettings fs, QObject* parent) : QObject(parent), m_fs(std::move(fs)) {}
 
 CropTable::~CropTable() = default;
-
-void CropTable::textChanged(size_t slot) {
-    m_rankValid[slot] = false;
-}
 
 void CropTable::setLevelLimit(int limit) {
     m_levelLimit = limit;
@@ -210,8 +152,6 @@ void CropTable::append() {
     m_order.push_back(static_cast<int>(m_rows.size()));
     m_rows.push_back(std::move(row));
     m_levels.push_back(0);
-    for (size_t slot = 0; slot < kTextFields.size(); ++slot)
-        textChanged(slot);
     m_eof = false;
     setCurrent(rowCount() - 1, -1);
 }
@@ -223,8 +163,8 @@ void CropTable::reserve(qsizetype rows) {
     m_levels.reserve(room);
 }
 
-int CropTable::assignFieldText(CropRow& r, CropField field, QStringView text,
-                               const FormatSettings& fs) {
+void CropTable::assignFieldText(CropRow& r, CropField field, QStringView text,
+                                const FormatSettings& fs) {
     Q_ASSERT(field != CropField::fPrice);
     const QLatin1String name = cropFieldName(field);
     auto toInt = [&](std::optional<int>& target) {
@@ -237,60 +177,42 @@ int CropTable::assignFieldText(CropRow& r, CropField field, QStringView text,
     switch (field) {
     case CropField::fID:
         toInt(r.fID);
-        return -1;
+        break;
     case CropField::fName:
         r.fName = text.left(kNameWidth).toString();
-        return 0;
+        break;
     case CropField::fPrice:
         toDouble(r.fPrice);
-        return -1;
+        break;
     case CropField::fShPrice:
         toDouble(r.fShPrice);
-        return -1;
+        break;
     case CropField::fRenta:
         toDouble(r.fRenta);
-        return -1;
+        break;
     case CropField::fTime:
         r.fTime = text.left(kTimeWidth).toString();
-        return 1;
+        break;
     case CropField::fField:
         toInt(r.fField);
-        return -1;
+        break;
     case CropField::fUroj:
         toInt(r.fUroj);
-        return -1;
+        break;
     case CropField::fLvl:
         toInt(r.fLvl);
-        return -1;
+        break;
     case CropField::fLvlName:
         r.fLvlName = text.left(kLvlNameWidth).toString();
-        return 2;
+        break;
     }
-    return -1;
-}
-
-void CropTable::fieldAssigned(size_t storage, CropField field, int textSlot) {
-    if (field == CropField::fLvl)
-        m_levels[storage] = m_rows[storage].fLvl.value_or(0);
-    if (field == CropField::fName && storage < m_folded.size())
-        m_folded[storage].reset();
-    if (textSlot >= 0)
-        textChanged(static_cast<size_t>(textSlot));
 }
 
 void CropTable::setFieldText(CropField field, QStringView text) {
-    const size_t storage = storageOf(m_current);
-    fieldAssigned(storage, field, assignFieldText(cur(), field, text, m_fs));
-}
-
-const QString& CropTable::foldedName(int index) const {
-    const size_t storage = storageOf(index);
-    if (m_folded.size() < m_rows.size())
-        m_folded.resize(m_rows.size());
-    std::optional<QString>& folded = m_folded[storage];
-    if (!folded)
-        folded = m_rows[storage].fName.toCaseFolded();
-    return *folded;
+    CropRow& r = cur();
+    assignFieldText(r, field, text, m_fs);
+    if (field == CropField::fLvl)
+        m_levels[storageOf(m_current)] = r.fLvl.value_or(0);
 }
 
 void CropTable::setPriceText(QStringView text, const Settings& settings) {
@@ -345,27 +267,29 @@ void CropTable::sort(CropField field, bool descending) {
             return compareOptional(keys[static_cast<size_t>(a)], keys[static_cast<size_t>(b)]) < 0;
         });
     };
-    auto byText = [&](size_t slot) {
-        ensureTextRanks(slot);
-        // Ranks are dense: one counting pass, ties in creation order.
-        const std::vector<int>& rank = m_rank[slot];
-        int buckets = 0;
-        for (int r : rank)
-            buckets = std::max(buckets, r + 1);
-        std::vector<int> start(static_cast<size_t>(buckets) + 1, 0);
-        for (int r : rank)
-            ++start[static_cast<size_t>(r) + 1];
-        std::partial_sum(start.begin(), start.end(), start.begin());
-        for (int i = 0; i < n; ++i)
-            order[static_cast<size_t>(start[static_cast<size_t>(rank[static_cast<size_t>(i)])]++)] =
-                i;
+    auto byText = [&](QString CropRow::*member) {
+        // Case significant; a text of characters the collation ignores still comes after the
+        // empty one.
+        QCollator collator(m_fs.locale);
+        collator.setCaseSensitivity(Qt::CaseSensitive);
+        std::vector<QCollatorSortKey> keys;
+        keys.reserve(static_cast<size_t>(n));
+        for (const CropRow& r : m_rows)
+            keys.push_back(collator.sortKey(r.*member));
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            const bool aEmpty = (m_rows[static_cast<size_t>(a)].*member).isEmpty();
+            const bool bEmpty = (m_rows[static_cast<size_t>(b)].*member).isEmpty();
+            if (aEmpty || bEmpty)
+                return aEmpty && !bEmpty;
+            return keys[static_cast<size_t>(a)].compare(keys[static_cast<size_t>(b)]) < 0;
+        });
     };
     switch (field) {
     case CropField::fID:
         byNumber(&CropRow::fID);
         break;
     case CropField::fName:
-        byText(0);
+        byText(&CropRow::fName);
         break;
     case CropField::fPrice:
         byNumber(&CropRow::fPrice);
@@ -377,7 +301,7 @@ void CropTable::sort(CropField field, bool descending) {
         byNumber(&CropRow::fRenta);
         break;
     case CropField::fTime:
-        byText(1);
+        byText(&CropRow::fTime);
         break;
     case CropField::fField:
         byNumber(&CropRow::fField);
@@ -389,7 +313,7 @@ void CropTable::sort(CropField field, bool descending) {
         byNumber(&CropRow::fLvl);
         break;
     case CropField::fLvlName:
-        byText(2);
+        byText(&CropRow::fLvlName);
         break;
     }
     if (descending)
@@ -410,25 +334,17 @@ void CropTable::sort(CropField field, bool descending) {
     notifyCurrent();
 }
 
-bool CropTable::locateName(const QString& key) {
-    Q_EMIT aboutToMove();
-    if (m_visible.empty())
-        return false;
-    const QString folded = key.toCaseFolded();
-    auto matches = [&](int index) {
-        return QStringView(foldedName(index)).left(folded.size()) == folded;
+int CropTable::findName(QStringView key, int from) const {
+    auto matches = [&](int pos) {
+        return QStringView(row(m_visible[static_cast<size_t>(pos)]).fName)
+            .startsWith(key, Qt::CaseInsensitive);
     };
-    if (m_currentPos >= 0 && matches(m_current))
-        return true;
-    for (int pos = 0; pos < visibleCount(); ++pos) {
-        const int index = m_visible[static_cast<size_t>(pos)];
-        if (matches(index)) {
-            m_eof = false;
-            setCurrent(index, pos);
-            return true;
-        }
-    }
-    return false;
+    if (from >= 0 && from < visibleCount() && matches(from))
+        return from;
+    for (int pos = 0; pos < visibleCount(); ++pos)
+        if (matches(pos))
+            return pos;
+    return -1;
 }
 
 void CropTable::notifyRow(int index) {

@@ -6,7 +6,6 @@
 
 #include <QObject>
 #include <QString>
-#include <array>
 #include <optional>
 #include <vector>
 
@@ -33,11 +32,6 @@ struct CropRow {
 
     /** Creation order; ties of a sort keep it. */
     qint64 seq = 0;
-    /** The price hook's reading of fTime in hours, and the text and decimal separator it was
-     *  read for (a null text: not read yet). */
-    double baseHours = 0;
-    QString baseHoursOf;
-    QChar baseHoursSeparator;
 };
 
 /** The in-memory crop table. Rows form one ordered list; the filter mdMainFilterRecord
@@ -122,19 +116,15 @@ public:
 
     /** Reorders every row, visible and hidden, by one field: texts by the locale's collation
      *  with case significant, numbers numerically, empty first, ties in creation order;
-     *  descending is the exact reverse of ascending. The current row stays the same row. A
-     *  text field's collation order is worked out at its first sort and kept until one of its
-     *  texts changes. */
+     *  descending is the exact reverse of ascending. The current row stays the same row. */
     void sort(CropField field, bool descending);
-    /** fName of the row at list index `index` case-folded, for a case-insensitive comparison;
-     *  worked out when first asked for (most tables are never searched) and kept until the name
-     *  changes. */
-    const QString& foldedName(int index) const;
 
-    /** Locates by fName: the current row first, then the visible rows in order; a row matches
-     *  when its name, cut to the key's length, equals the key without regard to case. An empty
-     *  key matches every row. When nothing matches, the current row stays. */
-    bool locateName(const QString& key);
+    /** The locate by fName, without moving the cursor: the position among the visible rows of
+     *  the row found for `key` when the cursor stands at visible position `from` (-1: on no
+     *  visible row). A row matches when its name, cut to the key's length, equals the key
+     *  without regard to case; an empty key matches every row. The row at `from` is tried
+     *  first, then the visible rows in order. -1 when none matches. */
+    int findName(QStringView key, int from) const;
 
     /** While alive, row and cursor signals are held back and one reset() plus currentChanged()
      *  follow at the end. Nests. */
@@ -165,15 +155,9 @@ private:
     }
     CropRow& cur();
     /** The conversion of a text to a field (all but fPrice): empty text empties it, integers
-     *  decimal, decimals in the system's separator, texts cut to their width. Returns the slot
-     *  of a text field (0 fName, 1 fTime, 2 fLvlName) or -1. */
-    static int assignFieldText(CropRow& row, CropField field, QStringView text,
-                               const FormatSettings& fs);
-    /** Bookkeeping after a field of the row at index `storage` into m_rows was assigned. */
-    void fieldAssigned(size_t storage, CropField field, int textSlot);
-    /** Makes m_rank of a text field (0 fName, 1 fTime, 2 fLvlName) match the texts. */
-    void ensureTextRanks(size_t slot);
-    void textChanged(size_t slot);
+     *  decimal, decimals in the system's separator, texts cut to their width. */
+    static void assignFieldText(CropRow& row, CropField field, QStringView text,
+                                const FormatSettings& fs);
     void rebuildVisible();
     void setCurrent(int index, int visiblePos);
     void notifyRow(int index);
@@ -188,19 +172,11 @@ private:
     std::vector<int> m_order;
     /** fLvl of each row (empty as 0), by index into m_rows: the filter walks it in list order. */
     std::vector<int> m_levels;
-    /** fName case-folded by index into m_rows, filled as foldedName() is asked; nothing (or an
-     *  index beyond the end) where it is not worked out yet. */
-    mutable std::vector<std::optional<QString>> m_folded;
     std::vector<int> m_visible;
     int m_current = -1;
     int m_currentPos = -1;
     bool m_eof = true;
     qint64 m_nextSeq = 0;
-    /** Per text field, by index into m_rows: the row's place in collation order among all rows
-     *  (equal texts share one), so that sorts by a text compare numbers. */
-    std::array<std::vector<int>, 3> m_rank;
-    /** Whether m_rank of each text field still matches the texts. */
-    std::array<bool, 3> m_rankValid{};
     int m_batchDepth = 0;
     bool m_batchDirty = false;
     bool m_batchMoved = false;

@@ -101,14 +101,7 @@ double computeRenta(const CropRow& row, const Settings& settings, const FormatSe
 void mdMainfPriceChange(CropRow& row, const Settings& settings, const FormatSettings& fs) {
     if (row.fTime.isEmpty())
         return;
-    // The growth time's text rarely changes, and reading it is most of the work.
-    if (row.baseHoursOf.isNull() || row.baseHoursOf != row.fTime ||
-        row.baseHoursSeparator != fs.decimalSeparator) {
-        row.baseHours = baseGrowHours(row.fTime, fs);
-        row.baseHoursOf = row.fTime;
-        row.baseHoursSeparator = fs.decimalSeparator;
-    }
-    row.fRenta = rentaFromBaseHours(row, row.baseHours, settings);
+    row.fRenta = rentaFromBaseHours(row, baseGrowHours(row.fTime, fs), settings);
 }
 
 void RecalcRefresh(CropTable& table, const Settings& settings) {

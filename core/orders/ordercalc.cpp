@@ -4,7 +4,6 @@
 #include "base/error.h"
 #include "crops/profit.h"
 
-#include <QHash>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -84,53 +83,9 @@ struct LineOutcome {
     int area = 0;
 };
 
-// Locates crops as CropTable::locateName does (the current row first, then the visible rows in
-// order) over the table's rows in place, with a cursor of its own: the table's cursor is moved
-// once at the end, so that the crop grid follows one move rather than one a line.
-class CropLocator {
-public:
-    explicit CropLocator(const CropTable& table)
-        : m_table(table), m_position(table.currentVisiblePosition()) {}
-
-    bool locate(QStringView key) {
-        const std::vector<int>& visible = m_table.visibleRows();
-        if (visible.empty())
-            return false;
-        const QString folded = key.toString().toCaseFolded();
-        auto matches = [&](int position) {
-            const int index = visible[static_cast<size_t>(position)];
-            return QStringView(m_table.foldedName(index)).left(folded.size()) == folded;
-        };
-        if (m_position >= 0 && matches(m_position))
-            return true;
-        // Long orders ask for the same few keys: the first match of each is kept.
-        auto known = m_firstMatch.constFind(folded);
-        if (known == m_firstMatch.constEnd()) {
-            int found = -1;
-            for (int pos = 0; pos < static_cast<int>(visible.size()) && found < 0; ++pos)
-                if (matches(pos))
-                    found = pos;
-            known = m_firstMatch.insert(folded, found);
-        }
-        if (*known < 0)
-            return false;
-        m_position = *known;
-        return true;
-    }
-    /** Position among the visible rows, -1 when there is none. */
-    int position() const { return m_position; }
-    const CropRow& current() const {
-        return m_table.row(m_table.visibleRows()[static_cast<size_t>(m_position)]);
-    }
-
-private:
-    const CropTable& m_table;
-    int m_position;
-    QHash<QString, int> m_firstMatch;
-};
-
-// Nothing when the line fails. Leaves the locator where the locate left it.
-std::optional<LineOutcome> readLine(CropLocator& crops, QStringView line,
+// Nothing when the line fails. `position` (among the visible rows) is where the table's locate
+// would have left its cursor: the search starts there and moves it to the crop found.
+std::optional<LineOutcome> readLine(const CropTable& table, int& position, QStringView line,
                                     const FormatSettings& fs) {
     const qsizetype x = line.indexOf(QLatin1Char('x')); // 0-based: position p - 1
     if (x < 0)
@@ -140,9 +95,11 @@ std::optional<LineOutcome> readLine(CropLocator& crops, QStringView line,
         return std::nullopt;
     // The character right after the "x" is passed over whatever it is.
     const QStringView key = x + 2 < line.size() ? line.mid(x + 2, 3) : QStringView();
-    if (!crops.locate(key))
+    const int found = table.findName(key, position);
+    if (found < 0)
         return std::nullopt;
-    const CropRow& crop = crops.current();
+    position = found;
+    const CropRow& crop = table.row(table.visibleRows()[static_cast<size_t>(found)]);
     const QStringView time(crop.fTime);
     const auto hours = parseFloat(growTimeHours(time), fs.decimalSeparator);
     const auto minutes = parseFloat(growTimeMinutes(time), fs.decimalSeparator);
@@ -215,24 +172,21 @@ OfferScan ScanOffer(const QStringList& lines, const FormatSettings& fs) {
     return scan;
 }
 
-void OrderResult::raiseFailure() const {
-    if (!failure.isEmpty())
-        throw Error(failure);
-}
-
 OrderResult CalcOrder(CropTable& table, const QStringList& lines, double offer) {
     // A price still being typed in the crop grid is stored before the rows are read.
     table.announceMove();
     const FormatSettings& fs = table.formatSettings();
-    CropLocator crops(table);
+    // The lines are located without moving the cursor, which moves once at the end, so that the
+    // crop grid follows one move rather than one a line.
+    const int startPosition = table.currentVisiblePosition();
+    int position = startPosition;
     OrderResult r;
     double moneySum = 0;
     double pointsSum = 0;
-    const int startPosition = crops.position();
     int lastPricedPosition = -1;
     for (const QString& l : lines) {
         const QString part = readPart(l);
-        const auto line = readLine(crops, part, fs);
+        const auto line = readLine(table, position, part, fs);
         if (!line)
             continue;
         const long double money = static_cast<long double>(moneySum) + line->row.rowSum;
@@ -249,9 +203,9 @@ OrderResult CalcOrder(CropTable& table, const QStringList& lines, double offer) 
         moneySum = static_cast<double>(money);
         pointsSum = static_cast<double>(points);
         r.rows.push_back(line->row);
-        lastPricedPosition = crops.position();
+        lastPricedPosition = position;
     }
-    // A located crop whose growth time failed moved the locator too; the cursor goes to the crop
+    // A located crop whose growth time failed moved the search too; the cursor goes to the crop
     // of the last priced line (or stays where it was).
     const int target = lastPricedPosition >= 0 ? lastPricedPosition : startPosition;
     if (target >= 0 && target != table.currentVisiblePosition())

@@ -45,7 +45,7 @@ struct OrderRow {
 
 /** The outcome of one CalcOrder. CalcOrder never raises: an arithmetic error is delivered in
  *  `failure`, after the rows (and, when formed, the totals), and the caller raises it once it has
- *  shown what was delivered (see raiseFailure()). */
+ *  shown what was delivered. */
 struct OrderResult {
     std::vector<OrderRow> rows;
     qint64 points = 0;
@@ -62,9 +62,6 @@ struct OrderResult {
      *  "Floating point division by zero", "Floating point overflow" or
      *  "Invalid floating point operation". */
     QString failure;
-
-    /** Raises `failure` as an Error when there is one. */
-    void raiseFailure() const;
 };
 
 /** Prices the order: for each line, the count before the first Latin "x" (a 32-bit integer, blanks

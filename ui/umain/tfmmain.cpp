@@ -4,6 +4,7 @@
 #include "base/rescuefolder.h"
 #include "base/systemerror.h"
 #include "base/textfile.h"
+#include "common/busypointer.h"
 #include "common/errorguard.h"
 #include "common/messagebox.h"
 #include "common/palettecolours.h"
@@ -874,7 +875,10 @@ void TfmMain::dbgMainTitleBtnClick(int position, CropField field) {
     if (position != m_sortCol)
         m_sortDesc = false;
     const CropField sortField = position == kIdSortPosition ? CropField::fID : field;
-    m_mdMain.sort(sortField, m_sortDesc);
+    {
+        const BusyPointer busy(m_mdMain.rowCount() >= kBusySortRows);
+        m_mdMain.sort(sortField, m_sortDesc);
+    }
     m_mdMain.first();
     m_dbgMain->showSortOrder(m_dbgMain->titles()->logicalIndex(position),
                              m_sortDesc ? Qt::DescendingOrder : Qt::AscendingOrder);

@@ -55,6 +55,9 @@ public:
     /** Page indices of PageControl1, in the order of the tabs. */
     enum Page { CropPage = 0, NotepadPage = 1, PlanPage = 2, OrderPage = 3, SchedulePage = 4 };
     static constexpr int kPageCount = 5;
+    /** Crop rows from which a title click's sort shows the busy pointer: a sort by a text then
+     *  takes half a frame or more (8 ms at 20,000 rows, 40 ms at 100,000 on a desktop machine). */
+    static constexpr int kBusySortRows = 20000;
 
     /** programDir: where every file of the program lies; fs: number and date formats. */
     explicit TfmMain(QString programDir, FormatSettings fs = FormatSettings::fromSystem(),

@@ -258,9 +258,10 @@ private Q_SLOTS:
             t->first();
             t->next();
             t->sort(CropField::fLvlName, true);
-            t->locateName(u"саЛ"_qs);
         }
         QCOMPARE(test::tableState(fromFile), test::tableState(byRow));
+        QCOMPARE(fromFile.findName(u"саЛ"_qs, fromFile.currentVisiblePosition()),
+                 byRow.findName(u"саЛ"_qs, byRow.currentVisiblePosition()));
     }
 
     void aLoadAddsToRowsThereAlready() {
@@ -398,20 +399,14 @@ private Q_SLOTS:
         QCOMPARE(names(t), order);
     }
 
-    void aSortAfterMoreRowsStillFollowsTheTexts() {
-        // The collation order is kept between sorts; rows added later must take their place.
-        Settings s;
-        s.LvlLimit = 22;
+    void anEmptyTextSortsBeforeOneTheCollationIgnores() {
+        // A control character weighs nothing in the collation; the empty name still comes first.
         CropTable t(FormatSettings::russian());
-        t.setLevelLimit(s.LvlLimit);
-        load(t, {u"1|Яблоко|1|0|001:00|1|2|1|T|"_qs, u"2|Вишня|1|0|001:00|1|2|1|T|"_qs});
+        load(t, {u"1|\u0001|1|0|001:00|1|2|1|T|"_qs, u"2||1|0|001:00|1|2|1|T|"_qs});
         t.sort(CropField::fName, false);
-        QCOMPARE(names(t), (QStringList{u"Вишня"_qs, u"Яблоко"_qs}));
-        load(t, {u"3|Арбуз|1|0|001:00|1|2|1|T|"_qs, u"4|Груша|1|0|001:00|1|2|1|T|"_qs});
-        t.sort(CropField::fName, false);
-        QCOMPARE(names(t), (QStringList{u"Арбуз"_qs, u"Вишня"_qs, u"Груша"_qs, u"Яблоко"_qs}));
+        QCOMPARE(names(t), (QStringList{QString(), u"\u0001"_qs}));
         t.sort(CropField::fName, true);
-        QCOMPARE(names(t), (QStringList{u"Яблоко"_qs, u"Груша"_qs, u"Вишня"_qs, u"Арбуз"_qs}));
+        QCOMPARE(names(t), (QStringList{u"\u0001"_qs, QString()}));
     }
 
     void sortKeepsTheCurrentRowAndReordersHiddenRows() {
@@ -429,25 +424,21 @@ private Q_SLOTS:
         QCOMPARE(names(t, true), (QStringList{u"B"_qs, u"C"_qs, u"A"_qs}));
     }
 
-    void locate_data() {
+    void findName_data() {
         QTest::addColumn<QString>("key");
-        QTest::addColumn<bool>("found");
-        QTest::addColumn<QString>("current");
-        QTest::newRow("case is ignored") << u"огу"_qs << true << u"Огурец"_qs;
-        QTest::newRow("a longer key than the name does not match")
-            << u"Огурцы"_qs << false << u"Клубника"_qs;
-        QTest::newRow("a two-character key") << u"Ог"_qs << true << u"Огурец"_qs;
-        QTest::newRow("the current row wins when it matches") << u"Кл"_qs << true << u"Клубника"_qs;
-        QTest::newRow("first match in table order otherwise") << u"ОГО"_qs << true << u"Огород"_qs;
-        QTest::newRow("an empty key matches the current row")
-            << QString() << true << u"Клубника"_qs;
-        QTest::newRow("no match leaves the cursor") << u"гур"_qs << false << u"Клубника"_qs;
-        QTest::newRow("hidden crops are not found") << u"Тык"_qs << false << u"Клубника"_qs;
+        QTest::addColumn<QString>("found");
+        QTest::newRow("case is ignored") << u"огу"_qs << u"Огурец"_qs;
+        QTest::newRow("a longer key than the name does not match") << u"Огурцы"_qs << QString();
+        QTest::newRow("a two-character key") << u"Ог"_qs << u"Огурец"_qs;
+        QTest::newRow("the current row wins when it matches") << u"Кл"_qs << u"Клубника"_qs;
+        QTest::newRow("first match in table order otherwise") << u"ОГО"_qs << u"Огород"_qs;
+        QTest::newRow("an empty key matches the current row") << QString() << u"Клубника"_qs;
+        QTest::newRow("no match") << u"гур"_qs << QString();
+        QTest::newRow("hidden crops are not found") << u"Тык"_qs << QString();
     }
-    void locate() {
+    void findName() {
         QFETCH(QString, key);
-        QFETCH(bool, found);
-        QFETCH(QString, current);
+        QFETCH(QString, found);
         Settings s;
         s.LvlLimit = 5;
         CropTable t(FormatSettings::russian());
@@ -456,34 +447,9 @@ private Q_SLOTS:
                  u"5|Клубника|1|0|001:00|1|2|1|T|"_qs, u"6|Тыква|1|0|001:00|1|2|9|T|"_qs});
         t.first();
         t.moveToVisible(2);
-        QSignalSpy aboutToMove(&t, &CropTable::aboutToMove);
-        QCOMPARE(t.locateName(key), found);
-        QCOMPARE(t.current().fName, current);
-        QVERIFY(aboutToMove.count() >= 1); // a pending edit is stored before the search
-    }
-
-    // The folded names are worked out when a search needs them: one renamed afterwards is found
-    // by its new name only, and one renamed before the first search as well.
-    void aRenamedCropIsFoundByItsNewName_data() {
-        QTest::addColumn<bool>("searchedBefore");
-        QTest::newRow("renamed after a search") << true;
-        QTest::newRow("renamed before any search") << false;
-    }
-    void aRenamedCropIsFoundByItsNewName() {
-        QFETCH(bool, searchedBefore);
-        CropTable t(FormatSettings::russian());
-        loadCatalogueText(t, u"1|Огурец|1|0|001:00|1|2|1|T|\r\n2|Лук|1|0|001:00|1|2|1|T|\r\n"_qs);
-        t.setLevelLimit(22);
-        t.first();
-        if (searchedBefore)
-            QVERIFY(t.locateName(u"лук"_qs));
-        t.moveToVisible(0);
-        t.setFieldText(CropField::fName, u"Морковь"_qs);
-        t.moveToVisible(1);
-        QVERIFY(!t.locateName(u"огу"_qs));
-        QVERIFY(t.locateName(u"МОРК"_qs));
-        QCOMPARE(t.current().fID.value(), 1);
-        QCOMPARE(t.foldedName(0), u"морковь"_qs);
+        const int pos = t.findName(key, t.currentVisiblePosition());
+        QCOMPARE(pos < 0 ? QString() : t.row(t.visibleRows()[size_t(pos)]).fName, found);
+        QCOMPARE(t.current().fName, u"Клубника"_qs); // the search moves nothing
     }
 
     void batchSendsOneReset() {
@@ -504,16 +470,8 @@ private Q_SLOTS:
     }
 
     // A sort by a text is the collation's order, case significant, empty first, ties in
-    // catalogue order; the order worked out at the first sort is kept only while the texts stay:
-    // a text changed after it, or a row appended, sorts by what the rows hold now.
-    void aTextSortFollowsTheCollationAndTheTextsAsTheyStand_data() {
-        QTest::addColumn<int>("change");
-        QTest::newRow("texts as loaded") << 0;
-        QTest::newRow("a text changed after the first sort") << 1;
-        QTest::newRow("a row appended after the first sort") << 2;
-    }
-    void aTextSortFollowsTheCollationAndTheTextsAsTheyStand() {
-        QFETCH(int, change);
+    // catalogue order.
+    void aTextSortFollowsTheCollation() {
         // Texts that differ in case, in ё and е, and empty ones, many repeated.
         const QStringList pool = {u"яблоко"_qs, u"Яблоко"_qs, u"арбуз"_qs, u"Арбуз"_qs,
                                   u"ёж"_qs,     u"еж"_qs,     u"Ель"_qs,   QString()};
@@ -532,17 +490,6 @@ private Q_SLOTS:
         t.setLevelLimit(22);
         const std::array<CropField, 3> fields = {CropField::fName, CropField::fTime,
                                                  CropField::fLvlName};
-        for (CropField field : fields)
-            t.sort(field, false);
-        if (change == 1) {
-            t.first();
-            t.moveToVisible(4);
-            t.setFieldText(CropField::fName, u"Ааа"_qs);
-            t.setFieldText(CropField::fTime, u"000:01"_qs);
-            t.setFieldText(CropField::fLvlName, u"Яя"_qs);
-        } else if (change == 2) {
-            loadCatalogueLine(t, u"2501|Абв|1|0|999:00|1|1|1|Ааа|"_qs);
-        }
         QCollator collator(fs.locale);
         collator.setCaseSensitivity(Qt::CaseSensitive);
         for (CropField field : fields) {
@@ -571,9 +518,7 @@ private Q_SLOTS:
                 descending << QString::number(*t.row(i).fID);
             QCOMPARE(descending, ascending);
         }
-        QCOMPARE(t.rowCount(), change == 2 ? 2501 : 2500);
-        if (change == 1)
-            QVERIFY(names(t).contains(u"Ааа"_qs));
+        QCOMPARE(t.rowCount(), 2500);
     }
 };
 

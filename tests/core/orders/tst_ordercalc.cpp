@@ -1,5 +1,4 @@
 // The customer order calculator: reading order lines, points, the verdict and the offer scan.
-#include "base/error.h"
 #include "cataloguelines.h"
 #include "crops/croptable.h"
 #include "orders/ordercalc.h"
@@ -253,12 +252,6 @@ private Q_SLOTS:
         QVERIFY(r.verdictText.isEmpty());
         QCOMPARE(r.failure, u"Floating point division by zero"_s);
         QCOMPARE(orderResultCells(r, FormatSettings::russian()).size(), size_t(lines.size() + 3));
-        try {
-            r.raiseFailure();
-            QFAIL("no error raised");
-        } catch (const Error& e) {
-            QCOMPARE(e.message(), u"Floating point division by zero"_s);
-        }
     }
 
     void arithmeticBeyondRange() {

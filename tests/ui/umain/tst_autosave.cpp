@@ -7,6 +7,7 @@
 #include "crops/catalogue.h"
 #include "crops/croptable.h"
 #include "crops/pricefile.h"
+#include "orders/ordercalc.h"
 #include "reminders/reminders.h"
 #include "uitestsupport.h"
 #include "umain/autosave.h"
@@ -512,7 +513,7 @@ private Q_SLOTS:
         m_main->dbgMainTitleBtnClick(0, CropField::fName);
         m_main->dbgMainTitleBtnClick(3, CropField::fRenta);
         m_main->mdMain().moveToVisible(2);
-        QVERIFY(m_main->mdMain().locateName(QStringLiteral("Лук")));
+        QCOMPARE(CalcOrder(m_main->mdMain(), {QStringLiteral("1x Лук")}, 0).rows.size(), size_t(1));
         CropGrid* grid = m_main->dbgMain();
         grid->setCurrentIndex(grid->cropModel()->index(1, CropModel::kPriceColumn));
         grid->edit(grid->currentIndex());

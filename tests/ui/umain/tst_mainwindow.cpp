@@ -2,6 +2,7 @@
 // the crop grid's sorting, price editing and cursor following.
 #include "base/textfile.h"
 #include "common/messagebox.h"
+#include "orders/ordercalc.h"
 #include "uitestsupport.h"
 #include "umain/crops/cropgrid.h"
 #include "umain/crops/cropheader.h"
@@ -368,6 +369,33 @@ private Q_SLOTS:
         QCOMPARE(main().mdMain().rowCount(), kCatalogue.size());
     }
 
+    // A big table sorts under the busy pointer, which is gone again when the sort is done.
+    void aBigTableSortsUnderTheBusyPointer_data() {
+        QTest::addColumn<int>("crops");
+        QTest::addColumn<bool>("busy");
+        QTest::newRow("a player's table") << 40 << false;
+        QTest::newRow("a big table") << TfmMain::kBusySortRows << true;
+    }
+    void aBigTableSortsUnderTheBusyPointer() {
+        QFETCH(int, crops);
+        QFETCH(bool, busy);
+        QStringList catalogue;
+        for (int id = 1; id <= crops; ++id)
+            catalogue
+                << QStringLiteral("%1|Растение %2|1|0|001:00|1|2|1|Т|").arg(id).arg(crops - id);
+        QVERIFY(startProgram(m_dir, m_program, catalogue));
+        std::optional<Qt::CursorShape> pointer;
+        QObject during;
+        connect(&main().mdMain(), &CropTable::reset, &during, [&] {
+            if (const QCursor* c = QGuiApplication::overrideCursor())
+                pointer = c->shape();
+        });
+        clickTitle(QStringLiteral("Растение"));
+        QCOMPARE(pointer, busy ? std::optional(Qt::BusyCursor) : std::nullopt);
+        QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+        QCOMPARE(cell(0, 0), QStringLiteral("Растение 0"));
+    }
+
     void theMenuSortsByTheCurrentColumnAsItsTitleDoes_data() {
         QTest::addColumn<QString>("route");
         for (const char* route :
@@ -716,7 +744,7 @@ private Q_SLOTS:
         QVERIFY(editor);
         QTest::keyClicks(editor, QStringLiteral("44"));
         // Another part of the program moves the table's cursor (an order calculation locating).
-        QVERIFY(main().mdMain().locateName(QStringLiteral("Лук")));
+        QCOMPARE(CalcOrder(main().mdMain(), {QStringLiteral("1x Лук")}, 0).rows.size(), size_t(1));
         QVERIFY(!grid()->isEditing());
         QCOMPARE(grid()->currentIndex().row(), 6);
         QCOMPARE(cell(1, 1), QStringLiteral("44"));

@@ -166,7 +166,7 @@ bool CropGrid::isEditing() const {
 }
 
 bool CropGrid::editAcceptable() const {
-    return !isEditing() || !m_delegate->refusal();
+    return !isEditing() || !m_delegate->refused();
 }
 
 bool CropGrid::editAcceptableOrRefused() {
@@ -188,12 +188,8 @@ void CropGrid::closeOpenEditor(bool post) {
 }
 
 bool CropGrid::finishEdit() {
-    if (!isEditing())
-        return true;
-    if (m_delegate->refusal()) {
-        m_delegate->refuse();
+    if (!editAcceptableOrRefused())
         return false;
-    }
     closeOpenEditor(true);
     return true;
 }

@@ -43,6 +43,11 @@ QWidget* CropPriceDelegate::createEditor(QWidget* parent, const QStyleOptionView
     editor->setPalette(pal);
     m_editor = editor;
     m_index = index;
+    m_value.reset();
+    m_refusal.clear();
+    // The text is converted as it changes, so that its check and its posting read one conversion.
+    connect(editor, &QLineEdit::textChanged, editor,
+            [this](const QString& text) { convert(text); });
     return editor;
 }
 
@@ -53,19 +58,16 @@ void CropPriceDelegate::setEditorData(QWidget* editor, const QModelIndex& index)
 
 void CropPriceDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
                                      const QModelIndex& index) const {
-    auto* line = qobject_cast<QLineEdit*>(editor);
-    if (!line)
+    // The grid edits one cell at a time: the editor posted is the open one.
+    if (editor != m_editor)
         return;
-    if (line != m_editor) {
-        guarded(m_view, [&] { model->setData(index, line->text(), Qt::EditRole); });
+    // A text that does not convert keeps the cell in edit.
+    if (m_refusing || refused()) {
+        refuse();
         return;
     }
-    // Converted once, here; a text that does not convert keeps the cell in edit.
-    std::optional<double> value;
-    if (!convertOrRefuse(value))
-        return;
     guarded(m_view, [&] {
-        model->setData(index, value ? QVariant(*value) : QVariant(QString()), Qt::EditRole);
+        model->setData(index, m_value ? QVariant(*m_value) : QVariant(QString()), Qt::EditRole);
     });
 }
 
@@ -81,38 +83,30 @@ QLineEdit* CropPriceDelegate::openEditor() const {
     return m_editor.data();
 }
 
-std::optional<double> CropPriceDelegate::editorValue() const {
-    const QString text = m_editor ? m_editor->text() : QString();
+void CropPriceDelegate::convert(const QString& text) const {
+    m_value.reset();
+    m_refusal.clear();
     if (text.isEmpty() || !m_index.isValid())
-        return std::nullopt;
-    return strToFloatField(text, cropFieldName(CropModel::fieldOfColumn(m_index.column())), m_fs);
-}
-
-std::optional<QString> CropPriceDelegate::refusal() const {
+        return;
     try {
-        editorValue();
+        m_value =
+            strToFloatField(text, cropFieldName(CropModel::fieldOfColumn(m_index.column())), m_fs);
     } catch (const Error& e) {
-        return e.message();
+        m_refusal = e.message();
     }
-    return std::nullopt;
-}
-
-bool CropPriceDelegate::convertOrRefuse(std::optional<double>& value) const {
-    if (m_refusing)
-        return false;
-    QPointer<QLineEdit> editor = m_editor;
-    // The error box takes the focus from the editor; that focus change must not post the text.
-    m_refusing = true;
-    const bool converted = guarded(m_view, [&] { value = editorValue(); });
-    m_refusing = false;
-    if (!converted && editor)
-        editor->setFocus(Qt::OtherFocusReason);
-    return converted;
 }
 
 void CropPriceDelegate::refuse() const {
-    std::optional<double> ignored;
-    convertOrRefuse(ignored);
+    if (m_refusing || !refused())
+        return;
+    QPointer<QLineEdit> editor = m_editor;
+    const QString message = m_refusal;
+    // The error box takes the focus from the editor; that focus change must not post the text.
+    m_refusing = true;
+    guarded(m_view, [&] { throw Error(message); });
+    m_refusing = false;
+    if (editor)
+        editor->setFocus(Qt::OtherFocusReason);
 }
 
 bool CropPriceDelegate::eventFilter(QObject* object, QEvent* event) {
@@ -124,7 +118,7 @@ bool CropPriceDelegate::eventFilter(QObject* object, QEvent* event) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab ||
              key == Qt::Key_Backtab) &&
-            refusal()) {
+            refused()) {
             refuse();
             return true;
         }
@@ -133,7 +127,7 @@ bool CropPriceDelegate::eventFilter(QObject* object, QEvent* event) {
     case QEvent::FocusOut: {
         if (m_refusing)
             return true;
-        if (!refusal())
+        if (!refused())
             break;
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         // A click into the grid (a row, a title) refuses on its press, which comes next and

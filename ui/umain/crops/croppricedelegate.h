@@ -41,9 +41,9 @@ public:
     /** The editor that is open, if any. */
     QLineEdit* openEditor() const;
     QModelIndex editedIndex() const { return m_index; }
-    /** The message that refuses the open editor's text, or nothing when it converts (an empty
-     *  text converts: it empties the field). */
-    std::optional<QString> refusal() const;
+    /** Whether the open editor's text does not convert (an empty text converts: it empties the
+     *  field). */
+    bool refused() const { return !m_refusal.isEmpty(); }
     /** Shows the refusal of the open editor's text (through the error guard) and gives the
      *  editor the focus back; nothing when the text converts. */
     void refuse() const;
@@ -52,16 +52,17 @@ protected:
     bool eventFilter(QObject* object, QEvent* event) override;
 
 private:
-    /** The open editor's text as the field's value; raises the table's message. */
-    std::optional<double> editorValue() const;
-    /** Converts the open editor's text into `value`; when it does not convert, shows why through
-     *  the error guard, gives the editor the focus back and returns false. */
-    bool convertOrRefuse(std::optional<double>& value) const;
+    /** Converts the open editor's text, as it changes, into m_value or m_refusal. */
+    void convert(const QString& text) const;
 
     FormatSettings m_fs;
     QWidget* m_view;
     mutable QPointer<QLineEdit> m_editor;
     mutable QPersistentModelIndex m_index;
+    /** The open editor's text as the field's value (nothing for an empty text), or the table's
+     *  message that refuses it. */
+    mutable std::optional<double> m_value;
+    mutable QString m_refusal;
     mutable bool m_refusing = false;
 };
 

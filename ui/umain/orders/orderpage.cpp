@@ -1,6 +1,7 @@
 #include "umain/orders/orderpage.h"
 
 #include "base/error.h"
+#include "common/busypointer.h"
 #include "common/decoration.h"
 #include "common/errorguard.h"
 #include "common/focusmove.h"
@@ -15,7 +16,6 @@
 
 #include <QAbstractTableModel>
 #include <QClipboard>
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -61,24 +61,6 @@ protected:
         insertPlainText(text);
         ensureCursorVisible();
     }
-};
-
-/** The busy pointer while it lives, when `on`. */
-class BusyPointer {
-public:
-    explicit BusyPointer(bool on) : m_on(on) {
-        if (m_on)
-            QGuiApplication::setOverrideCursor(Qt::BusyCursor);
-    }
-    ~BusyPointer() {
-        if (m_on)
-            QGuiApplication::restoreOverrideCursor();
-    }
-    BusyPointer(const BusyPointer&) = delete;
-    BusyPointer& operator=(const BusyPointer&) = delete;
-
-private:
-    bool m_on;
 };
 
 QLabel* animation(QWidget* parent, QMovie* movie, const QRect& geometry) {
