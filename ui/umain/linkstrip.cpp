@@ -22,6 +22,8 @@ const QColor kYellow(255, 255, 0);        // clYellow
 constexpr int kLinkX = 149;
 constexpr int kLinkY = 4;
 constexpr int kVersionX = 673;
+// The main window's client width as designed, which the strip spans.
+constexpr int kDesignWidth = 712;
 constexpr int kVersionY = 8;
 
 void setTextColour(QWidget* w, const QColor& colour) {
@@ -133,10 +135,12 @@ void LinkStrip::applyColours() {
 
 void LinkStrip::placeVersion() {
     // At its designed place while the strip is wide enough; on a narrower one (a small screen at
-    // a large scale) moved left so that it stays whole, but never onto the text before it.
+    // a large scale) moved left so that it stays whole, as far from the right edge as at the
+    // designed width, but never onto the text before it.
+    const int margin = std::max(0, kDesignWidth - kVersionX - m_label1->width());
     const int afterText =
         m_label3->geometry().right() + 1 + textWidth(m_label3, QStringLiteral(" "));
-    const int x = std::max(afterText, std::min(kVersionX, width() - m_label1->width()));
+    const int x = std::max(afterText, std::min(kVersionX, width() - margin - m_label1->width()));
     m_label1->move(x, kVersionY);
 }
 
