@@ -11,6 +11,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFontMetricsF>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QSet>
@@ -18,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -153,6 +156,45 @@ inline bool showsWholeText(QAbstractSpinBox* picker) {
     const QMargins m = edit->textMargins();
     const int room = edit->contentsRect().width() - m.left() - m.right() - 4;
     return edit->fontMetrics().horizontalAdvance(edit->text()) <= room;
+}
+
+/** What is wrong with the link strip's labels as they are placed: the site's description not
+ *  starting one blank after the host name (as the one line "host - description" would draw it,
+ *  in the font the link really has), a label whose text is wider than the label, or one that
+ *  does not lie whole inside the strip or runs into the next. Empty when nothing is. */
+inline QStringList linkStripFaults(QWidget* strip) {
+    QStringList faults;
+    auto* label2 = strip->findChild<QLabel*>(QStringLiteral("Label2"));
+    auto* label3 = strip->findChild<QLabel*>(QStringLiteral("Label3"));
+    auto* label1 = strip->findChild<QLabel*>(QStringLiteral("Label1"));
+    if (!label2 || !label3 || !label1)
+        return {QStringLiteral("a label is missing")};
+    const QFontMetricsF fm(label2->font());
+    const qreal lineX = label2->x() + fm.horizontalAdvance(label2->text() + QLatin1Char(' '));
+    if (std::abs(label3->x() - lineX) >= 1)
+        faults << QStringLiteral("the description starts at %1, one blank after the host at %2")
+                      .arg(label3->x())
+                      .arg(lineX);
+    QLabel* previous = nullptr;
+    for (QLabel* label : {label2, label3, label1}) {
+        const qreal text = QFontMetricsF(label->font()).horizontalAdvance(label->text());
+        if (text > label->width())
+            faults << QStringLiteral("\"%1\" is %2 wide in a label of %3")
+                          .arg(label->text())
+                          .arg(text)
+                          .arg(label->width());
+        if (!strip->rect().contains(label->geometry()))
+            faults << QStringLiteral("\"%1\" at %2..%3 is not whole in the strip of %4")
+                          .arg(label->text())
+                          .arg(label->x())
+                          .arg(label->geometry().right())
+                          .arg(strip->width());
+        if (previous && label->x() <= previous->geometry().right())
+            faults
+                << QStringLiteral("\"%1\" runs into \"%2\"").arg(previous->text(), label->text());
+        previous = label;
+    }
+    return faults;
 }
 
 /** Before the application exists: the offscreen platform with a 1366 x 768 screen at twice the

@@ -2,6 +2,7 @@
 
 #include "common/desktopnotifier.h"
 #include "common/messagebox.h"
+#include "common/pngpictures.h"
 #include "common/qttranslation.h"
 #include "umain/shutdownsignals.h"
 #include "umain/singleinstance.h"
@@ -36,10 +37,11 @@ int runProgram(QApplication& app) {
     // The program's name captions its message boxes; window captions carry no suffix.
     QApplication::setApplicationName(QStringLiteral("Tillmark"));
     QApplication::setDesktopFileName(QString::fromUtf16(DesktopNotifier::kDesktopId));
-    // With their sizes given, the pictures are read when first drawn, not to find their sizes.
+    // Read as the PNG files they are: QIcon::addFile would first have every image plugin loaded
+    // to learn their format.
     QIcon icon;
-    icon.addFile(QStringLiteral(":/icons/tillmark-48.png"), QSize(48, 48));
-    icon.addFile(QStringLiteral(":/icons/tillmark-256.png"), QSize(256, 256));
+    icon.addPixmap(pngPixmap(QStringLiteral(":/icons/tillmark-48.png")));
+    icon.addPixmap(pngPixmap(QStringLiteral(":/icons/tillmark-256.png")));
     QApplication::setWindowIcon(icon);
     ShutdownSignals stopSignals;
     const QString programDir = QCoreApplication::applicationDirPath();

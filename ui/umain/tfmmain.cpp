@@ -7,7 +7,6 @@
 #include "common/busypointer.h"
 #include "common/errorguard.h"
 #include "common/messagebox.h"
-#include "common/palettecolours.h"
 #include "common/placement.h"
 #include "common/pngpictures.h"
 #include "common/uifonts.h"
@@ -20,8 +19,7 @@
 #include "umain/crops/cropgrid.h"
 #include "umain/crops/cropheader.h"
 #include "umain/crops/cropmodel.h"
-#include "umain/linklabel.h"
-#include "umain/linksettings.h"
+#include "umain/linkstrip.h"
 #include "umain/notepad/notepadpage.h"
 #include "umain/orders/orderpage.h"
 #include "umain/pagecontrol.h"
@@ -31,7 +29,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QDir>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -42,7 +39,6 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
-#include <QUrl>
 #include <QVBoxLayout>
 #include <QWindow>
 #include <algorithm>
@@ -57,16 +53,11 @@ namespace {
 constexpr int kClientWidth = 712;
 constexpr int kClientHeight = 512;
 constexpr int kToolBarHeight = 35;
-constexpr int kLinkStripHeight = 32;
 // Grid position whose title click sorts by crop id rather than by the column's own field.
 constexpr int kIdSortPosition = 7;
 // Start-up sort state: the first click sorts ascending whichever column it hits.
 constexpr int kStartSortCol = 6;
 
-const QColor kLinkColour(240, 200, 36);
-const QColor kLinkHoverColour(0, 0, 255); // clBlue
-const QColor kGreen(0, 128, 0);           // clGreen
-const QColor kYellow(255, 255, 0);        // clYellow
 // What a screen reader hears for a research slot without a crop.
 const QString kNoResearch = QStringLiteral("нет");
 // The number in each page's object names (TabSheet<n>, PageScroll<n>): a page keeps its name
@@ -80,12 +71,6 @@ QPalette withButtonFace(const QPalette& current) {
     pal.setResolveMask(0);
     pal.setColor(QPalette::Window, current.color(QPalette::Button));
     return pal;
-}
-
-void setTextColour(QWidget* w, const QColor& colour) {
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::WindowText, colour);
-    w->setPalette(pal);
 }
 
 } // namespace
@@ -145,10 +130,8 @@ TfmMain::TfmMain(QString programDir, FormatSettings fs, QWidget* parent)
     connect(m_dbgMain, &CropGrid::titleClicked, this, &TfmMain::onTitleClicked);
     column->addWidget(m_pageControl, 1);
 
-    m_linkStrip = new QWidget(central);
-    m_linkStrip->setObjectName(QStringLiteral("pnLink"));
-    m_linkStrip->setFixedHeight(kLinkStripHeight);
-    buildLinkStrip(m_linkStrip);
+    m_linkStrip = new LinkStrip(central);
+    connect(m_linkStrip, &LinkStrip::aboutRequested, this, &TfmMain::showAbout);
     column->addWidget(m_linkStrip);
 
     setCentralWidget(central);
@@ -387,58 +370,6 @@ void TfmMain::buildToolBar(QWidget* bar) {
         m_lbR[static_cast<size_t>(i)] = lb;
     }
     m_lbPoliv->setAccessibleDescription(QStringLiteral("Сокращение времени роста поливом"));
-}
-
-void TfmMain::buildLinkStrip(QWidget* strip) {
-    strip->setAutoFillBackground(true);
-    QPalette pal = strip->palette();
-    pal.setColor(QPalette::Window, kGreen);
-    strip->setPalette(pal);
-
-    const QFont linkFont = arial(19);
-    m_label2 = new LinkLabel(QString::fromUtf16(link::kHostName), strip);
-    m_label2->setObjectName(QStringLiteral("Label2"));
-    m_label2->setFont(linkFont);
-    m_label2->setTextFormat(Qt::PlainText);
-    m_label2->move(149, 4);
-    m_label2->adjustSize();
-    m_label2->setAccessibleDescription(QStringLiteral("Открывает сайт в браузере"));
-    connect(m_label2, &LinkLabel::mouseEntered, this, &TfmMain::Label2MouseEnter);
-    connect(m_label2, &LinkLabel::mouseLeft, this, &TfmMain::Label2MouseLeave);
-    connect(m_label2, &LinkLabel::clicked, this, &TfmMain::Label2Click);
-
-    // A font wider than the design font would run the host name into the text after it: that
-    // text then starts one blank after the link.
-    const int label3X = std::max(304, m_label2->geometry().right() + 1 +
-                                          QFontMetrics(linkFont).horizontalAdvance(u' '));
-    m_label3 = placedLabel(strip, QStringLiteral("Label3"), QStringLiteral("- сайт о Грядии"),
-                           label3X, 4, linkFont);
-    // The version label opens the about box.
-    auto* version = new LinkLabel(QStringLiteral("v 0.5"), strip);
-    version->setObjectName(QStringLiteral("Label1"));
-    version->setFont(arial(13));
-    version->move(673, 8);
-    version->adjustSize();
-    version->setCursor(Qt::PointingHandCursor);
-    version->setToolTip(QStringLiteral("О программе (F1)"));
-    connect(version, &LinkLabel::clicked, this, &TfmMain::showAbout);
-    m_label1 = version;
-    m_label1->setAccessibleName(QStringLiteral("О программе: версия 0.5"));
-    m_label1->setAccessibleDescription(QStringLiteral("Версия программы"));
-    // A screen reader hears the link as a sighted user reads the strip: the host, then what it is.
-    m_label2->setAccessibleName(m_label2->text() + QLatin1Char(' ') + m_label3->text());
-    applyLinkStripColours();
-}
-
-void TfmMain::applyLinkStripColours() {
-    // The strip keeps its green on every palette; on a dark one its texts are made readable on
-    // that green.
-    const QPalette& pal = palette();
-    m_linkColour = readableColour(kLinkColour, kGreen, pal);
-    m_linkHoverColour = readableColour(kLinkHoverColour, kGreen, pal);
-    setTextColour(m_label2, m_linkHovered ? m_linkHoverColour : m_linkColour);
-    setTextColour(m_label3, m_linkColour);
-    setTextColour(m_label1, readableColour(kYellow, kGreen, pal));
 }
 
 void TfmMain::buildKeyboardCommands() {
@@ -900,37 +831,9 @@ void TfmMain::changeEvent(QEvent* event) {
     if (event->type() == QEvent::ApplicationPaletteChange ||
         event->type() == QEvent::PaletteChange) {
         // The window keeps the button face of the palette in force, also of one set later.
-        const QColor buttonFace = palette().color(QPalette::Button);
-        if (palette().color(QPalette::Window) != buttonFace) {
+        if (palette().color(QPalette::Window) != palette().color(QPalette::Button))
             setPalette(withButtonFace(palette())); // comes back here as a palette change
-            return;
-        }
-        if (m_label1)
-            applyLinkStripColours();
     }
-}
-
-void TfmMain::Label2MouseEnter() {
-    QFont f = m_label2->font();
-    f.setUnderline(true);
-    m_label2->setFont(f);
-    m_linkHovered = true;
-    setTextColour(m_label2, m_linkHoverColour);
-    m_label2->setCursor(Qt::PointingHandCursor);
-}
-
-void TfmMain::Label2MouseLeave() {
-    QFont f = m_label2->font();
-    f.setUnderline(false);
-    m_label2->setFont(f);
-    m_linkHovered = false;
-    setTextColour(m_label2, m_linkColour);
-    m_label2->setCursor(Qt::ArrowCursor);
-}
-
-void TfmMain::Label2Click() {
-    // The outcome is of no interest: a failure to open the site is ignored.
-    QDesktopServices::openUrl(QUrl(QString::fromLatin1(link::kAddress)));
 }
 
 // Changing pages runs none of the program's logic; the handler stays as the page control's

@@ -31,7 +31,7 @@ namespace tillmark {
 
 class Autosave;
 class CropGrid;
-class LinkLabel;
+class LinkStrip;
 class NotepadPage;
 class OrderPage;
 class PlanPage;
@@ -105,9 +105,6 @@ public:
     /** Sorts the crop table for a title click at a grid position (0 = leftmost) whose column
      *  shows `field`; that title then shows the direction just sorted in. */
     void dbgMainTitleBtnClick(int position, CropField field);
-    void Label2MouseEnter();
-    void Label2MouseLeave();
-    void Label2Click();
     void PageControl1Change(int index);
     /** The about box: version, licence, libraries, program directory (F1, or a click on the
      *  version label). */
@@ -164,8 +161,6 @@ protected:
 private:
     void FormActivate();
     void buildToolBar(QWidget* bar);
-    void buildLinkStrip(QWidget* strip);
-    void applyLinkStripColours();
     /** Ctrl+Tab / Ctrl+PageDown and back between the pages; F6 / Shift+F6 between the toolbar,
      *  the current page and the link strip. */
     void buildKeyboardCommands();
@@ -247,7 +242,7 @@ private:
     std::vector<MissedReminder> m_missed;
 
     QWidget* m_toolBar = nullptr;
-    QWidget* m_linkStrip = nullptr;
+    LinkStrip* m_linkStrip = nullptr;
     std::array<QScrollArea*, kPageCount> m_pageScrolls{};
     QToolButton* m_btPref = nullptr;
     QLabel* m_lbPoliv = nullptr;
@@ -260,12 +255,6 @@ private:
     tillmark::PlanPage* m_planPage = nullptr;
     tillmark::OrderPage* m_orderPage = nullptr;
     tillmark::SchedulePage* m_schedulePage = nullptr;
-    LinkLabel* m_label2 = nullptr;
-    QLabel* m_label3 = nullptr;
-    QLabel* m_label1 = nullptr;
-    QColor m_linkColour;
-    QColor m_linkHoverColour;
-    bool m_linkHovered = false;
 };
 
 } // namespace tillmark

@@ -42,7 +42,7 @@ private Q_SLOTS:
     void opensOnF1AndOnAClickOnTheVersionLabel_data() {
         QTest::addColumn<bool>("byKey");
         QTest::newRow("F1") << true;
-        QTest::newRow("a click on v 0.5") << false;
+        QTest::newRow("a click on the version label") << false;
     }
     void opensOnF1AndOnAClickOnTheVersionLabel() {
         QFETCH(bool, byKey);
@@ -57,7 +57,7 @@ private Q_SLOTS:
         const QStringList lines = text.split(QLatin1Char('\n'));
         // The version the label shows.
         QCOMPARE(lines.value(0), QStringLiteral("Tillmark ") + versionLabel()->text().mid(2));
-        QCOMPARE(versionLabel()->text(), QStringLiteral("v 0.5"));
+        QCOMPARE(versionLabel()->text(), QStringLiteral("v " TILLMARK_VERSION));
         QVERIFY(text.contains(QStringLiteral("Лицензия: GNU General Public License версии 3")));
         QVERIFY(text.contains(QStringLiteral("GPL-3.0-or-later")));
         QVERIFY(lines.contains(QStringLiteral("Qt: ") + QString::fromLatin1(qVersion())));

@@ -6,6 +6,7 @@
 #include "uitestsupport.h"
 #include "umain/crops/cropgrid.h"
 #include "umain/crops/cropmodel.h"
+#include "umain/linkstrip.h"
 #include "umain/orders/currencyedit.h"
 #include "umain/orders/orderpage.h"
 #include "umain/program.h"
@@ -73,6 +74,7 @@ class TestDarkPalette : public QObject {
 
     TfmMain& main() { return m_program->fmMain; }
     QLabel* label(const char* name) { return main().findChild<QLabel*>(QLatin1String(name)); }
+    LinkStrip* strip() { return main().findChild<LinkStrip*>(QStringLiteral("pnLink")); }
 
     void start() {
         QVERIFY(startProgram(m_dir, m_program));
@@ -129,9 +131,9 @@ class TestDarkPalette : public QObject {
         check(QStringLiteral("axis line"), axis->basePen().color(), chart);
 
         check(QStringLiteral("link"), textOf(label("Label2")), kGreenStrip);
-        main().Label2MouseEnter();
+        strip()->Label2MouseEnter();
         check(QStringLiteral("link under the mouse"), textOf(label("Label2")), kGreenStrip);
-        main().Label2MouseLeave();
+        strip()->Label2MouseLeave();
         check(QStringLiteral("- сайт о Грядии"), textOf(label("Label3")), kGreenStrip);
         check(QStringLiteral("version"), textOf(label("Label1")), kGreenStrip);
         return out;
@@ -153,9 +155,9 @@ class TestDarkPalette : public QObject {
         QCOMPARE(schedule->Chart()->xAxis->grid()->pen().color(), QColor(0, 0, 0));
         QCOMPARE(schedule->Chart()->xAxis->grid()->subGridPen().color(), QColor(128, 128, 128));
         QCOMPARE(textOf(label("Label2")), QColor(240, 200, 36));
-        main().Label2MouseEnter();
+        strip()->Label2MouseEnter();
         QCOMPARE(textOf(label("Label2")), QColor(0, 0, 255));
-        main().Label2MouseLeave();
+        strip()->Label2MouseLeave();
         QCOMPARE(textOf(label("Label2")), QColor(240, 200, 36));
         QCOMPARE(textOf(label("Label3")), QColor(240, 200, 36));
         QCOMPARE(textOf(label("Label1")), QColor(255, 255, 0));

@@ -223,12 +223,12 @@ private Q_SLOTS:
         auto* label1 = main().findChild<QLabel*>(QStringLiteral("Label1"));
         QCOMPARE(label2->text(), QString::fromUtf16(link::kHostName));
         QCOMPARE(label3->text(), QStringLiteral("- сайт о Грядии"));
-        QCOMPARE(label1->text(), QStringLiteral("v 0.5"));
+        QCOMPARE(label1->text(), QStringLiteral("v " TILLMARK_VERSION));
         QCOMPARE(label2->pos(), QPoint(149, 4));
-        // At x 304, or one blank after the link when the font that stands in for Arial is wider.
-        const int blank = QFontMetrics(label2->font()).horizontalAdvance(u' ');
-        QCOMPARE(label3->pos(), QPoint(std::max(304, label2->geometry().right() + 1 + blank), 4));
-        QVERIFY(label3->x() > label2->geometry().right());
+        // The description one blank after the host name, in the font that stands in for Arial.
+        QCOMPARE(label3->y(), 4);
+        const QStringList faults = linkStripFaults(strip);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
         QCOMPARE(label1->pos(), QPoint(673, 8));
         QCOMPARE(label2->palette().color(QPalette::WindowText), QColor(240, 200, 36));
         QCOMPARE(label3->palette().color(QPalette::WindowText), QColor(240, 200, 36));

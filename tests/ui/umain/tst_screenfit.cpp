@@ -91,6 +91,21 @@ private Q_SLOTS:
         QVERIFY(available.contains(stripOnScreen));
     }
 
+    // The window narrower than designed: the version moves left to stay whole, and the link and
+    // its description still read as one line in the font that stands in for Arial.
+    void theLinkStripShowsEveryTextWhole() {
+        QWidget* strip = main().findChild<QWidget*>(QStringLiteral("pnLink"));
+        QVERIFY(strip->width() < 712);
+        QStringList faults = linkStripFaults(strip);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        // Also after the window is made narrower still, and wide again.
+        main().resize(560, main().height());
+        faults = linkStripFaults(strip);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        main().resize(712, main().height());
+        QCOMPARE(main().findChild<QWidget*>(QStringLiteral("Label1"))->pos(), QPoint(673, 8));
+    }
+
     void theOrderPageScrollsToEachControlTheKeyboardReaches() {
         QTabWidget* pages = main().PageControl1();
         pages->setCurrentIndex(TfmMain::OrderPage);

@@ -2,6 +2,7 @@
 // how it closes (OK, Enter in the text field, Отмена, Escape, the close box), and an OK refused
 // for a moment that has passed.
 #include "common/messagebox.h"
+#include "common/uifonts.h"
 #include "uitestsupport.h"
 #include "unoteedit/tfmnoteedit.h"
 
@@ -99,7 +100,8 @@ private Q_SLOTS:
         QCOMPARE(dialog.windowTitle(), QStringLiteral("fmNoteEdit"));
         QCOMPARE(dialog.size(), QSize(624, 156));
         QCOMPARE(dialog.font().pixelSize(), 11);
-        QCOMPARE(dialog.font().families().value(0), QStringLiteral("MS Sans Serif"));
+        // "MS Sans Serif", or the installed family that stands in for it.
+        QCOMPARE(dialog.font().family(), msSansSerif(11).family());
 
         // The pickers are 81 wide at the layout's size, or as wide as their text needs when the
         // font that stands in for the design font is wider; the date stays right of the time.
