@@ -88,6 +88,14 @@ QString folderNotWritableMessage(const QString& path, int errorNumber) {
         .arg(shown(path), systemReason(errorNumber));
 }
 
+QString foreignFileMessage(const QString& path) {
+    return QStringLiteral("Файл \"%1\" (или ссылка на его месте) принадлежит другому пользователю, "
+                          "а в папку могут записывать другие. Программа не читает этот файл и "
+                          "ничего в него не записывает; удалите его или верните себе и "
+                          "запустите программу снова.")
+        .arg(shown(path));
+}
+
 QString notRegularFileReason() {
     return QStringLiteral("это не обычный файл");
 }

@@ -20,6 +20,9 @@ QString cannotReadMessage(const QString& path, int errorNumber);
 QString cannotCreateFolderMessage(const QString& path, int errorNumber);
 /** A folder the program keeps its files in cannot be written. */
 QString folderNotWritableMessage(const QString& path, int errorNumber);
+/** A file of the program's (or a link in its place) that belongs to another user, in a folder
+ *  others may write: the program neither reads it nor writes over it. */
+QString foreignFileMessage(const QString& path);
 /** The reason for a name that points at something other than a regular file (a folder, a
  *  FIFO, a device), which the program never reads. */
 QString notRegularFileReason();

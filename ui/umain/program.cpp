@@ -45,6 +45,11 @@ int runProgram(QApplication& app) {
     const QString programDir = QCoreApplication::applicationDirPath();
     // One copy per program directory, settled before any file of it is read.
     SingleInstance instance(programDir);
+    if (!instance.refusal().isEmpty()) {
+        endOnStopSignal(stopSignals, &app);
+        MessageBox::error(instance.refusal());
+        return 1;
+    }
     if (!instance.isFirst())
         return instance.runAsSecondCopy(stopSignals);
     instance.answerRequests();
