@@ -17,6 +17,7 @@
 #include <exception>
 #include <functional>
 #include <optional>
+#include <sys/stat.h>
 #include <tuple>
 #include <unordered_set>
 #include <vector>
@@ -192,7 +193,8 @@ void NotesLoader::load(Reminders& reminders, const QString& programDir, NotesLoa
                                              "этот файл не будет перезаписан.")
                                   .arg(QDir::toNativeSeparators(memoPath), reason);
         }
-        QDir(programDir).mkdir(QString::fromUtf16(kNotesFolder)); // failure is of no concern
+        // For this user alone; a failure is of no concern.
+        ::mkdir(QFile::encodeName(folder).constData(), 0700);
     }
 
     // A folder that is there but cannot be listed would load as empty, and the close would
@@ -300,7 +302,6 @@ bool SaveNotes(Reminders& reminders, const QString& programDir, const QString& m
         return false;
     const QString folder = notesFolder(programDir);
     const TextFolder notes(folder);
-    const QDir dir(folder);
 
     // Every current file is written (each replaced whole) before any stale one is deleted, so
     // a failed write loses no stored reminder. A file that holds its bytes already is left as
@@ -310,7 +311,7 @@ bool SaveNotes(Reminders& reminders, const QString& programDir, const QString& m
     const auto save = [&](const QString& name, const QString& text) {
         const QByteArray bytes = encodeCp1251(text);
         if (!notes.holds(QFile::encodeName(name), bytes))
-            writeFileBytes(dir.filePath(name), bytes);
+            notes.write(QFile::encodeName(name), bytes);
     };
     QSet<QByteArray> written;
     written.reserve(reminders.m_table.rowCount());

@@ -1,6 +1,8 @@
 #include "common/soundeffectplayer.h"
 
+#include "base/error.h"
 #include "base/systemerror.h"
+#include "base/textfile.h"
 #include "common/soundoutput.h"
 
 #include <QCoreApplication>
@@ -25,8 +27,12 @@ QString SoundEffectPlayer::checkSoundFile(const QString& path) {
     const QString shown = QDir::toNativeSeparators(path);
     // Non-blocking, so that a FIFO of that name cannot hang the start; only a regular file (or
     // a link to one) is taken.
-    const int fd =
-        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    int fd = -1;
+    try {
+        fd = openOwnFile(path, O_RDONLY | O_NOCTTY | O_NONBLOCK);
+    } catch (const Error& e) {
+        return e.message();
+    }
     if (fd < 0)
         return QStringLiteral("Не удалось открыть звуковой файл \"%1\": %2.")
             .arg(shown, systemReason(errno));

@@ -293,6 +293,70 @@ private Q_SLOTS:
         QCOMPARE(at.read(u"notes/note.not"_qs), kMemoOld);
     }
 
+    // A program folder that others may write (the folder and its notes folder open to all):
+    // what another user plants under the names of the program's files is refused before it
+    // is read, the start fails with its message open, nothing is written over it or over
+    // what it points to, and the lock of another user lets no copy run.
+    void whatAnotherUserPlantsInASharedProgramFolder_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("plant");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("a link to the user's file as Prices.old")
+            << u"Prices.old"_qs << u"link"_qs << 0;
+        QTest::newRow("a link to the user's file as note.not")
+            << u"notes/note.not"_qs << u"link"_qs << 0;
+        QTest::newRow("a link to nowhere as the lock")
+            << u"tillmark.lock"_qs << u"dangling"_qs << 1;
+        QTest::newRow("a catalogue of theirs") << u"Data.kvt"_qs << u"file"_qs << 0;
+        QTest::newRow("a link to the sound as Beep.wav") << u"Beep.wav"_qs << u"sound"_qs << 1;
+    }
+    void whatAnotherUserPlantsInASharedProgramFolder() {
+        QFETCH(QString, name);
+        QFETCH(QString, plant);
+        QFETCH(int, exitCode);
+        const OtherUser other;
+        if (!other.exists())
+            QSKIP("needs root and useradd for another user");
+        QTemporaryDir state;
+        const Installation at;
+        for (const QString& folder : {at.path(), at.file(u"notes"_qs)})
+            QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
+        const QString userFile = QDir(state.path()).filePath(u"important.txt"_qs);
+        writeFile(userFile, "the user's own text\n");
+        const QString planted = at.file(name);
+        QFile::remove(planted);
+        if (plant == u"link"_qs)
+            QVERIFY(QFile::link(userFile, planted));
+        else if (plant == u"dangling"_qs)
+            QVERIFY(QFile::link(QDir(state.path()).filePath(u"nowhere"_qs), planted));
+        else if (plant == u"sound"_qs)
+            QVERIFY(QFile::link(kAssets + QStringLiteral("/Beep.wav"), planted));
+        else
+            writeFile(planted, kCatalogue);
+        QVERIFY(other.own(planted));
+        const QByteArray prices = at.read(u"Prices.old"_qs);
+        const QByteArray memo = at.read(u"notes/note.not"_qs);
+        const auto program = at.start(state.path());
+        QVERIFY(keepsRunning(*program, kLoadMs)); // its box is open
+        if (at.keepsAccessTimes())
+            QVERIFY(!at.wasRead(u"notes/7.zmt"_qs));
+        if (name == u"tillmark.lock"_qs) {
+            // A second start finds no running copy's lock either: it is refused the same way.
+            const auto second = at.start(state.path());
+            QVERIFY(keepsRunning(*second, kLoadMs));
+            stop(*second);
+            QVERIFY(endsNormally(*second, exitCode));
+        }
+        stop(*program);
+        QVERIFY(endsNormally(*program, exitCode));
+        QCOMPARE(readFile(userFile), QByteArray("the user's own text\n"));
+        QVERIFY(!QFile::exists(QDir(state.path()).filePath(u"nowhere"_qs)));
+        QVERIFY(QFileInfo(planted).isSymLink() || plant == u"file"_qs);
+        QCOMPARE(at.read(u"Prices.old"_qs), prices);
+        QCOMPARE(at.read(u"notes/7.zmt"_qs), kReminder);
+        QCOMPARE(at.read(u"notes/note.not"_qs), memo);
+    }
+
     void oneCopyPerProgramDirectory() {
         QTemporaryDir state;
         const Installation at;
