@@ -1,6 +1,7 @@
 #include "common/soundeffectplayer.h"
 
 #include "base/error.h"
+#include "base/programfolder.h"
 #include "base/systemerror.h"
 #include "base/textfile.h"
 #include "common/soundoutput.h"
@@ -19,7 +20,7 @@
 namespace tillmark {
 
 SoundEffectPlayer::SoundEffectPlayer(QObject* parent)
-    : QObject(parent), m_pluginFolder(QCoreApplication::applicationDirPath()) {}
+    : QObject(parent), m_pluginFolder(executableFolder().path) {}
 
 SoundEffectPlayer::~SoundEffectPlayer() = default;
 
@@ -76,6 +77,10 @@ void SoundEffectPlayer::play() {
         if (m_pluginTried && !m_factory)
             return;
         m_pluginTried = true;
+        // A library is loaded from the program's own folder only: a folder that is not known
+        // by its full path (none found) would be looked up from the current one.
+        if (!m_factory && !QDir::isAbsolutePath(m_pluginFolder))
+            return;
         if (!m_factory) {
             // Loaded once and kept for the run: the loader's instance outlives every output.
             // An absolute name: QPluginLoader adds the platform's prefix and suffix but searches

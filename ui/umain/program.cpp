@@ -1,5 +1,6 @@
 #include "umain/program.h"
 
+#include "base/programfolder.h"
 #include "common/desktopnotifier.h"
 #include "common/messagebox.h"
 #include "common/qttranslation.h"
@@ -42,7 +43,15 @@ int runProgram(QApplication& app) {
     icon.addFile(QStringLiteral(":/icons/tillmark-256.png"), QSize(256, 256));
     QApplication::setWindowIcon(icon);
     ShutdownSignals stopSignals;
-    const QString programDir = QCoreApplication::applicationDirPath();
+    // The executable's folder as the system names it, whatever its bytes: never the current
+    // folder in its place.
+    const ExecutableFolder& folder = executableFolder();
+    if (!folder.error.isEmpty()) {
+        endOnStopSignal(stopSignals, &app);
+        MessageBox::error(folder.error);
+        return 1;
+    }
+    const QString programDir = folder.path;
     // One copy per program directory, settled before any file of it is read.
     SingleInstance instance(programDir);
     if (!instance.refusal().isEmpty()) {

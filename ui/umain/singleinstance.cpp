@@ -16,7 +16,9 @@
 #include <QTimer>
 #include <QWidget>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/socket.h>
@@ -38,9 +40,13 @@ constexpr int kMaxOpenRequests = 8;
 // How long a connection may take to send its line.
 constexpr int kRequestMs = 3000;
 
-QString canonicalDir(const QString& dir) {
-    const QString canonical = QFileInfo(dir).canonicalFilePath();
-    return canonical.isEmpty() ? QDir::cleanPath(QDir(dir).absolutePath()) : canonical;
+// The folder's own bytes with every link resolved (a folder held open and named through /proc
+// included), whatever their encoding.
+QByteArray canonicalDir(const QString& dir) {
+    char resolved[PATH_MAX];
+    if (::realpath(QFile::encodeName(dir).constData(), resolved) != nullptr)
+        return QByteArray(resolved);
+    return QFile::encodeName(QDir::cleanPath(QDir(dir).absolutePath()));
 }
 
 /** Whether the process at the other end of a connected local socket runs as this user. */
@@ -131,18 +137,21 @@ int takeLock(int dirFd, const char* name, bool& heldElsewhere, bool& foreign) {
 } // namespace
 
 QString SingleInstance::keyFor(const QString& programDir) {
-    const QByteArray hash = QCryptographicHash::hash(QFile::encodeName(canonicalDir(programDir)),
-                                                     QCryptographicHash::Sha1);
+    const QByteArray hash =
+        QCryptographicHash::hash(canonicalDir(programDir), QCryptographicHash::Sha1);
     return QStringLiteral("tillmark-") + QString::fromLatin1(hash.toHex());
 }
 
 SingleInstance::SingleInstance(const QString& programDir, QObject* parent)
-    : QObject(parent), m_dir(canonicalDir(programDir)), m_key(keyFor(programDir)) {
+    : QObject(parent), m_dir(QFile::decodeName(canonicalDir(programDir))),
+      m_key(keyFor(programDir)) {
     const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     const int privateFd = openPrivateFolder(runtime);
     if (privateFd >= 0)
         m_runtimeDir = runtime;
-    const QByteArray dir = QFile::encodeName(m_dir);
+    // Opened by the name given, which reaches the folder whatever its bytes; m_dir is for the
+    // messages.
+    const QByteArray dir = QFile::encodeName(programDir);
     const bool inProgramDir = ::access(dir.constData(), W_OK) == 0;
     if (inProgramDir) {
         m_lockDirFd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -357,6 +357,67 @@ private Q_SLOTS:
         QCOMPARE(at.read(u"notes/note.not"_qs), memo);
     }
 
+    // A program folder whose name is no valid text (bytes that are not UTF-8), started through
+    // a link from another folder: its own files are read and written, the current folder is
+    // never used in its place.
+    void aProgramFolderWhoseNameIsNoTextKeepsItsFiles() {
+        QTemporaryDir outer, state, current, runtime;
+        const QByteArray folder = QFile::encodeName(outer.path()) + "/\xff\xfe-\xc0";
+        QCOMPARE(::mkdir(folder.constData(), 0700), 0);
+        QCOMPARE(::mkdir(QByteArray(folder + "/notes").constData(), 0700), 0);
+        const auto put = [&](const char* name, const QByteArray& bytes) {
+            const QByteArray path = folder + '/' + name;
+            const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0700);
+            const bool written = fd >= 0 && ::write(fd, bytes.constData(), size_t(bytes.size())) ==
+                                                ssize_t(bytes.size());
+            if (fd >= 0)
+                ::close(fd);
+            return written;
+        };
+        const auto get = [&](const char* name) {
+            QFile f;
+            const QByteArray path = folder + '/' + name;
+            const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+            if (fd < 0 || !f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+                return QByteArray();
+            return f.readAll();
+        };
+        QVERIFY(put("tillmark", readFile(QDir(kDist).filePath(u"tillmark"_qs))));
+        QVERIFY(put("Beep.wav", readFile(kAssets + QStringLiteral("/Beep.wav"))));
+        QVERIFY(put("Data.kvt", kCatalogue));
+        QVERIFY(put("Prices.old", kPricesOld));
+        QVERIFY(put("notes/7.zmt", kReminder));
+        QVERIFY(put("notes/note.not", kMemoOld));
+        const QString launcher = QDir(outer.path()).filePath(u"launch"_qs);
+        QCOMPARE(::symlink(QByteArray(folder + "/tillmark").constData(),
+                           QFile::encodeName(launcher).constData()),
+                 0);
+
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("ru_RU.UTF-8"));
+        env.insert(QStringLiteral("XDG_STATE_HOME"), state.path());
+        program.setProcessEnvironment(env);
+        program.setWorkingDirectory(current.path());
+        program.start(launcher, {});
+        QVERIFY(program.waitForStarted(5000));
+        QTest::qWait(3 * kLoadMs);
+        QCOMPARE(program.state(), QProcess::Running);
+        stop(program);
+        QVERIFY(endsNormally(program, 0));
+        QCOMPARE(get("Prices.old"), kPricesNew);
+        QCOMPARE(get("notes/7.zmt"), kReminder);
+        QCOMPARE(get("notes/note.not"), kMemoNew);
+        QCOMPARE(
+            QDir(current.path())
+                .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+            QStringList());
+        QCOMPARE(QDir(state.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList());
+    }
+
     void oneCopyPerProgramDirectory() {
         QTemporaryDir state;
         const Installation at;
