@@ -689,6 +689,45 @@ void makeFolders(const QString& path) {
         throw Error(cannotCreateFolderMessage(absolute, ENOTDIR));
 }
 
+std::optional<QByteArray> fileOfASaveLeftover(const QByteArray& name) {
+    constexpr qsizetype kLetters = 6;
+    const qsizetype point = name.size() - kLetters - 1;
+    if (point < 1 || name[point] != '.')
+        return std::nullopt;
+    for (qsizetype i = point + 1; i < name.size(); ++i) {
+        const char c = name[i];
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')))
+            return std::nullopt;
+    }
+    return name.left(point);
+}
+
+void removeSaveLeftovers(const QString& folder,
+                         const std::function<bool(const QByteArray& savedName)>& isSaved) {
+    const int fd =
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return;
+    }
+    // Names are gathered first: a listing need not survive deletions made while it runs.
+    std::vector<QByteArray> leftovers;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (entry->d_type == DT_DIR)
+            continue;
+        if (const std::optional<QByteArray> saved = fileOfASaveLeftover(name);
+            saved && isSaved(*saved))
+            leftovers.push_back(name);
+    }
+    for (const QByteArray& name : leftovers)
+        ::unlinkat(::dirfd(dir), name.constData(), 0); // a folder of that name stays
+    ::closedir(dir);
+}
+
 void writeLines(const QString& path, const QStringList& lines) {
     QString text;
     qsizetype total = 0;

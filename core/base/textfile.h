@@ -130,6 +130,16 @@ void writeFileBytes(const QString& path, const QByteArray& bytes);
  *  and the system's reason (Russian) when one cannot be made. */
 void makeFolders(const QString& path);
 
+/** What a save cut short (a kill between the temporary file and the rename) leaves beside the
+ *  file it replaced: that file's name, "." and six ASCII letters, as writeFileBytes and Qt's
+ *  save files name their temporary files. Gives the name of the file saved, or nothing for any
+ *  other name. */
+std::optional<QByteArray> fileOfASaveLeftover(const QByteArray& name);
+/** Deletes from `folder` what saves cut short left of the files whose names `isSaved` accepts
+ *  (see fileOfASaveLeftover); folders of such names and failures are passed over. */
+void removeSaveLeftovers(const QString& folder,
+                         const std::function<bool(const QByteArray& savedName)>& isSaved);
+
 /** Writes each line followed by CR LF (see writeTextFile). */
 void writeLines(const QString& path, const QStringList& lines);
 

@@ -98,6 +98,8 @@ QStringList priceFileLines(const CropTable& table, const Settings& settings) {
 
 void writePriceFile(const CropTable& table, const Settings& settings, const QString& dir) {
     writeLines(QDir(dir).filePath(QLatin1String(kPricesFileName)), priceFileLines(table, settings));
+    // A save killed before its rename leaves its temporary file for good otherwise.
+    removeSaveLeftovers(dir, [](const QByteArray& saved) { return saved == kPricesFileName; });
 }
 
 void SavePrices(CropTable& table, const Settings& settings, const QString& dir) {

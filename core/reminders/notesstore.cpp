@@ -50,11 +50,11 @@ QString idText(const QByteArray& name) {
     return QFile::decodeName(point < 0 ? name : name.left(point));
 }
 
-/** What a kill during a save leaves behind: the temporary file that QSaveFile names after the
- *  file it replaces and six random letters ("7.zmt.aBcDeF"), for the names this store writes. */
-bool isLeftoverOfASave(const QByteArray& name) {
+/** Whether a save of this store writes the file `name`: a reminder file under the name it gives
+ *  an id ("7.zmt", "-3.zmt"), or the memo. */
+bool isSavedByTheStore(const QByteArray& name) {
     static const QRegularExpression pattern(
-        QStringLiteral("^(?:-?(?:0|[1-9][0-9]*)\\.zmt|note\\.not)\\.[A-Za-z]{6}$"));
+        QStringLiteral("^(?:-?(?:0|[1-9][0-9]*)\\.zmt|note\\.not)$"));
     return pattern.match(QString::fromLatin1(name)).hasMatch();
 }
 
@@ -329,10 +329,7 @@ bool SaveNotes(Reminders& reminders, const QString& programDir, const QString& m
         if (!written.contains(name))
             notes.remove(name);
     }
-    notes.forEachName([&](const QByteArray& name) {
-        if (isLeftoverOfASave(name))
-            notes.remove(name);
-    });
+    removeSaveLeftovers(folder, isSavedByTheStore);
     return true;
 }
 

@@ -279,6 +279,33 @@ private Q_SLOTS:
         QCOMPARE(t.row(0).fID.value(), 1); // the table stays sorted by id
     }
 
+    // A kill between a save's temporary file and its rename leaves "Prices.old." and six
+    // letters: the next save removes exactly those, and nothing else of a like name.
+    void theSaveRemovesTheTemporaryFilesOfASaveCutShort() {
+        QTemporaryDir dir;
+        test::writeFile(dir.filePath(u"Prices.old"_qs), "5|0|0|0|0|0|0|0|\r\n1\r\n");
+        const QStringList leftovers{u"Prices.old.aBcDeF"_qs, u"Prices.old.QWERTY"_qs};
+        const QStringList others{u"Prices.old.abcde"_qs,   u"Prices.old.abcde1"_qs,
+                                 u"Prices.old.abcdefg"_qs, u"prices.old.abcdef"_qs,
+                                 u"Data.kvt.abcdef"_qs,    u"Prices.old.bak"_qs};
+        for (const QString& name : leftovers + others)
+            test::writeFile(dir.filePath(name), "5|0|0|0|0|0|0|0|\r\n");
+        QVERIFY(QDir(dir.path()).mkdir(u"Prices.old.folder"_qs));
+        Settings s;
+        CropTable t(FormatSettings::russian());
+        loadRows(t, 1);
+        QCOMPARE(LoadPrices(t, s, dir.path()), LoadOutcome::Done);
+        SavePrices(t, s, dir.path());
+        QStringList expected = others;
+        expected << u"Prices.old"_qs << u"Prices.old.folder"_qs;
+        expected.sort();
+        QStringList left =
+            QDir(dir.path())
+                .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+        left.sort();
+        QCOMPARE(left, expected);
+    }
+
     void aHugeFileOrAnEndlessLineIsRefused_data() {
         QTest::addColumn<QString>("file");
         QTest::addColumn<qint64>("size");
