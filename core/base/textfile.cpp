@@ -485,11 +485,12 @@ std::optional<QStringList> TextFolder::readLines(const QByteArray& name, const R
     return splitLines(*text);
 }
 
-bool TextFolder::holds(const QByteArray& name, const QByteArray& bytes) const {
-    if (m_fd.get() < 0)
-        return false;
-    const UniqueFd fd(openTrusted(m_fd.get(), name.constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK,
-                                  [&] { return filePath(name); }));
+namespace {
+
+// Whether `name` in `dirFd` is a regular file (or a link to one) that holds exactly `bytes`.
+template <typename PathOf>
+bool holdsAt(int dirFd, const char* name, const QByteArray& bytes, const PathOf& pathOf) {
+    const UniqueFd fd(openTrusted(dirFd, name, O_RDONLY | O_NOCTTY | O_NONBLOCK, pathOf));
     struct stat st {};
     if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) ||
         st.st_size != bytes.size())
@@ -510,6 +511,20 @@ bool TextFolder::holds(const QByteArray& name, const QByteArray& bytes) const {
     }
     return total == bytes.size() &&
            std::memcmp(have.constData(), bytes.constData(), static_cast<size_t>(total)) == 0;
+}
+
+} // namespace
+
+bool TextFolder::holds(const QByteArray& name, const QByteArray& bytes) const {
+    return m_fd.get() >= 0 &&
+           holdsAt(m_fd.get(), name.constData(), bytes, [&] { return filePath(name); });
+}
+
+bool fileHolds(const QString& path, const QByteArray& bytes) {
+    const auto [folderFd, name] = openParent(path);
+    const UniqueFd folder(folderFd);
+    return folder.get() >= 0 &&
+           holdsAt(folder.get(), name.constData(), bytes, [&] { return path; });
 }
 
 bool TextFolder::remove(const QByteArray& name) const {

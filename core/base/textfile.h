@@ -115,6 +115,10 @@ private:
     int m_openError = 0;
 };
 
+/** Whether the file is a regular file (or a link to one) that holds exactly `bytes`; read as
+ *  openOwnFile() opens. */
+bool fileHolds(const QString& path, const QByteArray& bytes);
+
 /** Replaces the file whole through a temporary file beside it ("<name>." and six letters, as
  *  Qt's save files are named), which becomes the file only when every write, the flush to the
  *  disk and the rename succeeded: otherwise the old file stays byte for byte and Error is

@@ -8,9 +8,11 @@
 #include "crops/profit.h"
 #include "testsupport.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
+#include <sys/stat.h>
 
 using namespace tillmark;
 
@@ -304,6 +306,36 @@ private Q_SLOTS:
                 .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
         left.sort();
         QCOMPARE(left, expected);
+    }
+
+    // A save whose file would hold exactly the bytes on disk leaves it alone, so that a run
+    // that changed nothing closes even where the file cannot be written; a change is written.
+    void aSaveThatWouldChangeNothingLeavesTheFileAlone() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"Prices.old"_qs);
+        test::writeFile(path, "5|0|0|0|0|0|0|0|\r\n12,5\r\n7\r\n");
+        const auto inode = [&] {
+            struct stat st {};
+            ::stat(QFile::encodeName(path).constData(), &st);
+            return st.st_ino;
+        };
+        const ino_t before = inode();
+        Settings s;
+        CropTable t(FormatSettings::russian());
+        loadRows(t, 2);
+        QCOMPARE(LoadPrices(t, s, dir.path()), LoadOutcome::Done);
+        {
+            const test::ReadOnlyFolder readOnly(dir.path());
+            if (!readOnly.isReadOnly())
+                QSKIP("the folder cannot be made read-only here");
+            QCOMPARE(test::errorOf([&] { SavePrices(t, s, dir.path()); }), QString());
+            QCOMPARE(inode(), before);
+            t.setPriceAt(0, 13.0, s);
+            QVERIFY(!test::errorOf([&] { SavePrices(t, s, dir.path()); }).isEmpty());
+        }
+        SavePrices(t, s, dir.path());
+        QVERIFY(inode() != before);
+        QCOMPARE(test::readFile(path), QByteArray("5|0|0|0|0|0|0|0|\r\n13\r\n7\r\n"));
     }
 
     void aHugeFileOrAnEndlessLineIsRefused_data() {
