@@ -1,12 +1,16 @@
 #include "base/programfolder.h"
 
+#include "base/error.h"
 #include "base/systemerror.h"
+#include "base/textfile.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <cerrno>
 #include <fcntl.h>
 #include <limits.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tillmark {
@@ -52,6 +56,48 @@ const ExecutableFolder& executableFolder() {
         return executableFolderOf(QByteArray(buffer, n));
     }();
     return folder;
+}
+
+namespace {
+
+bool exists(const QString& folder, const char* name) {
+    struct stat st {};
+    return ::fstatat(AT_FDCWD,
+                     QFile::encodeName(QDir(folder).filePath(QLatin1String(name))).constData(), &st,
+                     AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+} // namespace
+
+ProgramFolders decideProgramFolders(const QString& exeDir, const QString& builtInDataDir,
+                                    const QString& xdgDataHome, const QString& home) {
+    const bool holdsCatalogue = exists(exeDir, "Data.kvt");
+    if (holdsCatalogue &&
+        ::faccessat(AT_FDCWD, QFile::encodeName(exeDir).constData(), W_OK, AT_EACCESS) == 0)
+        return ProgramFolders(exeDir);
+    ProgramFolders folders(holdsCatalogue ? exeDir : builtInDataDir);
+    const QString dataHome = !xdgDataHome.isEmpty() && QDir::isAbsolutePath(xdgDataHome)
+                                 ? xdgDataHome
+                                 : QDir(home).filePath(QStringLiteral(".local/share"));
+    const QString own = QDir(dataHome).filePath(QStringLiteral("tillmark"));
+    try {
+        makeFolders(own);
+        if (!exists(own, "Prices.old")) {
+            const auto starter =
+                readFileBytes(QDir(folders.data).filePath(QStringLiteral("Prices.old")));
+            if (starter)
+                writeFileBytes(QDir(own).filePath(QStringLiteral("Prices.old")), *starter);
+        }
+    } catch (const Error&) {
+        // Nowhere to write: the start warns about the data folder, the close offers a copy.
+        return folders;
+    }
+    folders.files = own;
+    if (exists(own, "Data.kvt"))
+        folders.catalogue = own;
+    if (exists(own, "Beep.wav"))
+        folders.sound = own;
+    return folders;
 }
 
 } // namespace tillmark

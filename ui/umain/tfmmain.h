@@ -6,6 +6,7 @@
 
 #include "base/clock/localclock.h"
 #include "base/formatsettings.h"
+#include "base/programfolder.h"
 #include "common/croppictures.h"
 #include "common/desktopnotifier.h"
 #include "common/soundeffectplayer.h"
@@ -56,8 +57,9 @@ public:
     enum Page { CropPage = 0, NotepadPage = 1, PlanPage = 2, OrderPage = 3, SchedulePage = 4 };
     static constexpr int kPageCount = 5;
 
-    /** programDir: where every file of the program lies; fs: number and date formats. */
-    explicit TfmMain(QString programDir, FormatSettings fs = FormatSettings::fromSystem(),
+    /** folders: where the program's files lie (a single folder for all of them converts);
+     *  fs: number and date formats. */
+    explicit TfmMain(ProgramFolders folders, FormatSettings fs = FormatSettings::fromSystem(),
                      QWidget* parent = nullptr);
     ~TfmMain() override;
 
@@ -71,7 +73,9 @@ public:
      *  it was. The program then shows it and ends before reading anything. */
     const QString& creationError() const { return m_creationError; }
 
+    /** The folder of the files the program writes (Prices.old, notes). */
     const QString& programDir() const { return m_programDir; }
+    const ProgramFolders& folders() const { return m_folders; }
     const FormatSettings& formatSettings() const { return m_fs; }
     Settings& settings() { return m_settings; }
     CropTable& mdMain() { return m_mdMain; }
@@ -203,6 +207,7 @@ private:
     /** Connects the memo of a built notepad page to the autosave, once both exist. */
     void autosaveMemo();
 
+    ProgramFolders m_folders;
     QString m_programDir;
     FormatSettings m_fs;
     Settings m_settings;
