@@ -229,25 +229,35 @@ int openTrusted(int dirFd, const char* name, int flags, const PathOf& pathOf) {
     if (!othersMayWrite(dirFd))
         return ::openat(dirFd, name, flags);
     const uid_t self = ::geteuid();
-    int fd = ::openat(dirFd, name, flags | O_NOFOLLOW);
-    if (fd < 0 && errno == ELOOP) {
-        const UniqueFd link(::openat(dirFd, name, O_PATH | O_NOFOLLOW | O_CLOEXEC));
-        struct stat st {};
-        if (link.get() < 0 || ::fstat(link.get(), &st) != 0)
-            return -1;
-        if (st.st_uid != self)
-            throw Error(foreignFileMessage(pathOf()));
+    // The entry itself, a link or not, and its owner.
+    const UniqueFd entry(::openat(dirFd, name, O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    struct stat st {};
+    if (entry.get() < 0 || ::fstat(entry.get(), &st) != 0)
+        return -1;
+    if (st.st_uid != self)
+        throw Error(foreignFileMessage(pathOf()));
+    int fd = -1;
+    if (S_ISLNK(st.st_mode)) {
         std::array<char, 4096> target{};
-        const ssize_t n = ::readlinkat(link.get(), "", target.data(), target.size() - 1);
+        const ssize_t n = ::readlinkat(entry.get(), "", target.data(), target.size() - 1);
         if (n < 0)
             return -1;
         target[static_cast<size_t>(n)] = '\0';
         fd = ::openat(dirFd, target.data(), flags);
+    } else {
+        fd = ::openat(dirFd, name, flags | O_NOFOLLOW);
+        // Something else put under the name meanwhile is not the entry that was checked.
+        struct stat opened {};
+        if (fd >= 0 && (::fstat(fd, &opened) != 0 || opened.st_dev != st.st_dev ||
+                        opened.st_ino != st.st_ino)) {
+            ::close(fd);
+            throw Error(foreignFileMessage(pathOf()));
+        }
     }
     if (fd < 0)
         return -1;
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && st.st_uid != self) {
+    struct stat opened {};
+    if (::fstat(fd, &opened) == 0 && opened.st_uid != self) {
         ::close(fd);
         throw Error(foreignFileMessage(pathOf()));
     }
@@ -401,7 +411,7 @@ std::optional<QStringView> Cp1251Lines::next() {
 }
 
 TextFolder::TextFolder(const QString& path)
-    : m_path(path), m_fd(openOwnFile(path, O_RDONLY | O_DIRECTORY)),
+    : m_path(path), m_fd(openOwnFile(path, O_PATH | O_DIRECTORY)),
       m_openError(m_fd.get() < 0 ? errno : 0) {}
 
 QString TextFolder::filePath(const QByteArray& name) const {

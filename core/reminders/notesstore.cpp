@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <sys/stat.h>
 #include <tuple>
@@ -180,7 +181,11 @@ void NotesLoader::load(Reminders& reminders, const QString& programDir, NotesLoa
     const QString folder = notesFolder(programDir);
     const QString memoPath = QDir(folder).filePath(QString::fromUtf16(kMemoFile));
     QString reason;
-    if (const auto memo = readTextFile(memoPath, kMemoLimits, &reason)) {
+    // The folder is opened once and every file read through it, so that a folder or link
+    // another user swaps in under its name meanwhile is never read from.
+    auto opened = std::make_unique<TextFolder>(folder);
+    if (const auto memo = opened->readTextFile(QFile::encodeName(QString::fromUtf16(kMemoFile)),
+                                               kMemoLimits, &reason)) {
         out.memo = toCrLf(*memo);
     } else {
         // A missing memo is the normal first start. One that exists but cannot be read must
@@ -194,13 +199,14 @@ void NotesLoader::load(Reminders& reminders, const QString& programDir, NotesLoa
                                   .arg(QDir::toNativeSeparators(memoPath), reason);
         }
         // For this user alone; a failure is of no concern.
-        ::mkdir(QFile::encodeName(folder).constData(), 0700);
+        if (::mkdir(QFile::encodeName(folder).constData(), 0700) == 0)
+            opened = std::make_unique<TextFolder>(folder);
     }
 
     // A folder that is there but cannot be listed would load as empty, and the close would
     // then write over the reminders and the memo it holds. One that is missing (it could not
     // be made) or is no folder holds none.
-    const TextFolder notes(folder);
+    const TextFolder& notes = *opened;
     int listError = 0;
     const QList<QByteArray> names = reminderFiles(notes, &listError);
     if (listError != 0 && listError != ENOENT && listError != ENOTDIR)

@@ -319,6 +319,8 @@ private Q_SLOTS:
             << u"tillmark.lock"_qs << u"dangling"_qs << 1;
         QTest::newRow("a catalogue of theirs") << u"Data.kvt"_qs << u"file"_qs << 0;
         QTest::newRow("a link to the sound as Beep.wav") << u"Beep.wav"_qs << u"sound"_qs << 1;
+        QTest::newRow("a link to a folder of the user's as notes")
+            << u"notes"_qs << u"folder"_qs << 0;
     }
     void whatAnotherUserPlantsInASharedProgramFolder() {
         QFETCH(QString, name);
@@ -335,7 +337,14 @@ private Q_SLOTS:
         writeFile(userFile, "the user's own text\n");
         const QString planted = at.file(name);
         QFile::remove(planted);
-        if (plant == u"link"_qs)
+        if (plant == u"folder"_qs) {
+            // The user's own reminders and memo, elsewhere.
+            QVERIFY(QDir(planted).removeRecursively());
+            const QString usersFolder = QDir(state.path()).filePath(u"kept"_qs);
+            writeFile(QDir(usersFolder).filePath(u"7.zmt"_qs), kReminder);
+            writeFile(QDir(usersFolder).filePath(u"note.not"_qs), kMemoOld);
+            QVERIFY(QFile::link(usersFolder, planted));
+        } else if (plant == u"link"_qs)
             QVERIFY(QFile::link(userFile, planted));
         else if (plant == u"dangling"_qs)
             QVERIFY(QFile::link(QDir(state.path()).filePath(u"nowhere"_qs), planted));
