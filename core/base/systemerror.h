@@ -11,6 +11,10 @@ namespace tillmark {
  *  does not know is named by its number. */
 QString systemReason(int errorNumber);
 
+/** A path as messages show it: with the system's separators, and a folder reached through a
+ *  descriptor of its own ("/proc/self/fd/<n>", see executableFolder) named by its own name. */
+QString shownPath(const QString& path);
+
 /** "Не удалось создать файл "…": <reason>." and its kin; the path is shown with the system's
  *  separators. */
 QString cannotCreateMessage(const QString& path, int errorNumber);

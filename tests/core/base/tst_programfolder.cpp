@@ -1,5 +1,6 @@
 // The executable's folder as the program finds it.
 #include "base/programfolder.h"
+#include "base/systemerror.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -7,6 +8,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <memory>
@@ -49,6 +51,10 @@ private Q_SLOTS:
         char resolved[PATH_MAX];
         QVERIFY(::realpath(QFile::encodeName(f.path).constData(), resolved) != nullptr);
         QCOMPARE(QByteArray(resolved), folder);
+        // Messages name the folder itself, not the descriptor it is reached through.
+        const QString message = cannotOpenMessage(f.path + u"/Prices.old"_qs, ENOENT);
+        QVERIFY2(message.contains(QFile::decodeName(folder) + u"/Prices.old"_qs),
+                 qPrintable(message));
         ::rmdir(folder.constData());
     }
 
