@@ -53,6 +53,8 @@ public:
 
 private:
     QUrl m_source;
+    /** The sound file opened and checked, from which the sound is played. */
+    int m_fileFd = -1;
     QString m_pluginFolder;
     /** Made at the first play: it opens the audio device. */
     std::unique_ptr<SoundOutput> m_output;
