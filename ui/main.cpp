@@ -12,5 +12,5 @@ int main(int argc, char** argv) {
     // A stop signal while Qt starts waits for the event loop instead of ending the process unasked.
     tillmark::catchStopSignals();
     QApplication app(argc, argv);
-    return tillmark::runProgram(app);
+    return tillmark::runProgram(app, QString::fromUtf8(TILLMARK_DATA_DIR));
 }

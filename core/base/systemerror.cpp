@@ -1,7 +1,9 @@
 #include "base/systemerror.h"
 
 #include <QDir>
+#include <QFile>
 #include <cerrno>
+#include <unistd.h>
 
 namespace tillmark {
 
@@ -50,42 +52,58 @@ QString systemReason(int errorNumber) {
     }
 }
 
-namespace {
-
-QString shown(const QString& path) {
+// A folder held open because its name is no valid text is reached as "/proc/self/fd/<n>": a
+// message names the folder itself, as near as text can.
+QString shownPath(const QString& path) {
+    static const QString held = QStringLiteral("/proc/self/fd/");
+    if (path.startsWith(held)) {
+        const qsizetype end = path.indexOf(QLatin1Char('/'), held.size());
+        const QByteArray link = QFile::encodeName(end < 0 ? path : path.left(end));
+        char target[4096];
+        const ssize_t n = ::readlink(link.constData(), target, sizeof target);
+        if (n > 0)
+            return QDir::toNativeSeparators(QFile::decodeName(QByteArray(target, n)) +
+                                            (end < 0 ? QString() : path.mid(end)));
+    }
     return QDir::toNativeSeparators(path);
 }
 
-} // namespace
-
 QString cannotCreateMessage(const QString& path, int errorNumber) {
     return QStringLiteral("Не удалось создать файл \"%1\": %2.")
-        .arg(shown(path), systemReason(errorNumber));
+        .arg(shownPath(path), systemReason(errorNumber));
 }
 
 QString cannotWriteMessage(const QString& path, int errorNumber) {
     return QStringLiteral("Не удалось записать файл \"%1\": %2.")
-        .arg(shown(path), systemReason(errorNumber));
+        .arg(shownPath(path), systemReason(errorNumber));
 }
 
 QString cannotOpenMessage(const QString& path, int errorNumber) {
     return QStringLiteral("Не удалось открыть файл \"%1\": %2.")
-        .arg(shown(path), systemReason(errorNumber));
+        .arg(shownPath(path), systemReason(errorNumber));
 }
 
 QString cannotReadMessage(const QString& path, int errorNumber) {
     return QStringLiteral("Не удалось прочитать файл \"%1\": %2.")
-        .arg(shown(path), systemReason(errorNumber));
+        .arg(shownPath(path), systemReason(errorNumber));
 }
 
 QString cannotCreateFolderMessage(const QString& path, int errorNumber) {
     return QStringLiteral("Не удалось создать папку \"%1\": %2.")
-        .arg(shown(path), systemReason(errorNumber));
+        .arg(shownPath(path), systemReason(errorNumber));
 }
 
 QString folderNotWritableMessage(const QString& path, int errorNumber) {
     return QStringLiteral("В папку \"%1\" нельзя записывать: %2.")
-        .arg(shown(path), systemReason(errorNumber));
+        .arg(shownPath(path), systemReason(errorNumber));
+}
+
+QString foreignFileMessage(const QString& path) {
+    return QStringLiteral("Файл \"%1\" (или ссылка на его месте) принадлежит другому пользователю, "
+                          "а в папку могут записывать другие. Программа не читает этот файл и "
+                          "ничего в него не записывает; удалите его или верните себе и "
+                          "запустите программу снова.")
+        .arg(shownPath(path));
 }
 
 QString notRegularFileReason() {
@@ -94,7 +112,7 @@ QString notRegularFileReason() {
 
 QString fileTooLargeMessage(const QString& path, qint64 size, qint64 limit) {
     return QStringLiteral("Файл \"%1\" слишком велик: %2 байт, программа читает не больше %3 байт.")
-        .arg(shown(path))
+        .arg(shownPath(path))
         .arg(size)
         .arg(limit);
 }
@@ -102,7 +120,7 @@ QString fileTooLargeMessage(const QString& path, qint64 size, qint64 limit) {
 QString lineTooLongMessage(const QString& path, qint64 size, qint64 limit) {
     return QStringLiteral("В файле \"%1\" (%2 байт) есть строка длиннее %3 байт; программа "
                           "такой файл не читает.")
-        .arg(shown(path))
+        .arg(shownPath(path))
         .arg(size)
         .arg(limit);
 }

@@ -11,6 +11,10 @@ namespace tillmark {
  *  does not know is named by its number. */
 QString systemReason(int errorNumber);
 
+/** A path as messages show it: with the system's separators, and a folder reached through a
+ *  descriptor of its own ("/proc/self/fd/<n>", see executableFolder) named by its own name. */
+QString shownPath(const QString& path);
+
 /** "Не удалось создать файл "…": <reason>." and its kin; the path is shown with the system's
  *  separators. */
 QString cannotCreateMessage(const QString& path, int errorNumber);
@@ -20,6 +24,9 @@ QString cannotReadMessage(const QString& path, int errorNumber);
 QString cannotCreateFolderMessage(const QString& path, int errorNumber);
 /** A folder the program keeps its files in cannot be written. */
 QString folderNotWritableMessage(const QString& path, int errorNumber);
+/** A file of the program's (or a link in its place) that belongs to another user, in a folder
+ *  others may write: the program neither reads it nor writes over it. */
+QString foreignFileMessage(const QString& path);
 /** The reason for a name that points at something other than a regular file (a folder, a
  *  FIFO, a device), which the program never reads. */
 QString notRegularFileReason();

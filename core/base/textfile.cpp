@@ -7,7 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -210,6 +210,72 @@ struct RawBytes {
     }
 };
 
+// A folder that others may write: another user can put a file, or a link, under any name in
+// it.
+bool othersMayWrite(int dirFd) {
+    struct stat st {};
+    return ::fstat(dirFd, &st) == 0 && (st.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+}
+
+// Opens `name` in the folder `dirFd` as a file of the program's. Where others may write the
+// folder, the name is trusted only when it, and a link standing under it, belong to this user:
+// the link is opened itself (never followed by its name, which another user could swap
+// meanwhile) and its owner and target read through that descriptor; the file opened is then
+// checked by its own descriptor. Raises Error naming the file (pathOf()) otherwise. Returns the
+// descriptor, or -1 with errno.
+template <typename PathOf>
+int openTrusted(int dirFd, const char* name, int flags, const PathOf& pathOf) {
+    flags |= O_CLOEXEC;
+    if (!othersMayWrite(dirFd))
+        return ::openat(dirFd, name, flags);
+    const uid_t self = ::geteuid();
+    // The entry itself, a link or not, and its owner.
+    const UniqueFd entry(::openat(dirFd, name, O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    struct stat st {};
+    if (entry.get() < 0 || ::fstat(entry.get(), &st) != 0)
+        return -1;
+    if (st.st_uid != self)
+        throw Error(foreignFileMessage(pathOf()));
+    int fd = -1;
+    if (S_ISLNK(st.st_mode)) {
+        std::array<char, 4096> target{};
+        const ssize_t n = ::readlinkat(entry.get(), "", target.data(), target.size() - 1);
+        if (n < 0)
+            return -1;
+        target[static_cast<size_t>(n)] = '\0';
+        fd = ::openat(dirFd, target.data(), flags);
+    } else {
+        fd = ::openat(dirFd, name, flags | O_NOFOLLOW);
+        // Something else put under the name meanwhile is not the entry that was checked.
+        struct stat opened {};
+        if (fd >= 0 && (::fstat(fd, &opened) != 0 || opened.st_dev != st.st_dev ||
+                        opened.st_ino != st.st_ino)) {
+            ::close(fd);
+            throw Error(foreignFileMessage(pathOf()));
+        }
+    }
+    if (fd < 0)
+        return -1;
+    struct stat opened {};
+    if (::fstat(fd, &opened) == 0 && opened.st_uid != self) {
+        ::close(fd);
+        throw Error(foreignFileMessage(pathOf()));
+    }
+    return fd;
+}
+
+// The folder that holds `path`, opened (only to reach the names in it, which a folder that
+// may be passed through but not listed allows), and the file's name in it.
+std::pair<int, QByteArray> openParent(const QString& path) {
+    constexpr int kFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+    const QByteArray bytes = QFile::encodeName(path);
+    const qsizetype slash = bytes.lastIndexOf('/');
+    if (slash < 0)
+        return {::open(".", kFlags), bytes};
+    const QByteArray folder = slash == 0 ? QByteArray("/") : bytes.left(slash);
+    return {::open(folder.constData(), kFlags), bytes.mid(slash + 1)};
+}
+
 // Reads the file `name` relative to the folder descriptor `dirFd` (AT_FDCWD: `name` is a path of
 // its own); `pathOf()` names the file in messages, and is only asked for one.
 template <typename Sink, typename PathOf>
@@ -217,7 +283,7 @@ std::optional<decltype(Sink::data)> readFileAt(int dirFd, const char* name, cons
                                                const ReadLimits& limits, QString* errorText) {
     // Non-blocking, so that opening a FIFO returns at once; it is then refused as no regular
     // file.
-    const UniqueFd fd(::openat(dirFd, name, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    const UniqueFd fd(openTrusted(dirFd, name, O_RDONLY | O_NOCTTY | O_NONBLOCK, pathOf));
     if (fd.get() < 0) {
         setReason(errorText, systemReason(errno));
         return std::nullopt;
@@ -272,16 +338,39 @@ std::optional<decltype(Sink::data)> readFileAt(int dirFd, const char* name, cons
 
 } // namespace
 
+namespace {
+
+template <typename Sink>
+std::optional<decltype(Sink::data)> readFileByPath(const QString& path, const ReadLimits& limits,
+                                                   QString* errorText) {
+    const auto [folderFd, name] = openParent(path);
+    const UniqueFd folder(folderFd);
+    if (folder.get() < 0) {
+        setReason(errorText, systemReason(errno));
+        return std::nullopt;
+    }
+    return readFileAt<Sink>(
+        folder.get(), name.constData(), [&] { return path; }, limits, errorText);
+}
+
+} // namespace
+
 std::optional<QString> readTextFile(const QString& path, const ReadLimits& limits,
                                     QString* errorText) {
-    return readFileAt<DecodedText>(
-        AT_FDCWD, QFile::encodeName(path).constData(), [&] { return path; }, limits, errorText);
+    return readFileByPath<DecodedText>(path, limits, errorText);
 }
 
 std::optional<QByteArray> readFileBytes(const QString& path, const ReadLimits& limits,
                                         QString* errorText) {
-    return readFileAt<RawBytes>(
-        AT_FDCWD, QFile::encodeName(path).constData(), [&] { return path; }, limits, errorText);
+    return readFileByPath<RawBytes>(path, limits, errorText);
+}
+
+int openOwnFile(const QString& path, int flags) {
+    const auto [folderFd, name] = openParent(path);
+    const UniqueFd folder(folderFd);
+    if (folder.get() < 0)
+        return -1;
+    return openTrusted(folder.get(), name.constData(), flags, [&] { return path; });
 }
 
 Cp1251Lines::Cp1251Lines(QByteArrayView bytes) : m_bytes(bytes) {}
@@ -322,8 +411,7 @@ std::optional<QStringView> Cp1251Lines::next() {
 }
 
 TextFolder::TextFolder(const QString& path)
-    : m_path(path),
-      m_fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)),
+    : m_path(path), m_fd(openOwnFile(path, O_PATH | O_DIRECTORY)),
       m_openError(m_fd.get() < 0 ? errno : 0) {}
 
 QString TextFolder::filePath(const QByteArray& name) const {
@@ -407,11 +495,12 @@ std::optional<QStringList> TextFolder::readLines(const QByteArray& name, const R
     return splitLines(*text);
 }
 
-bool TextFolder::holds(const QByteArray& name, const QByteArray& bytes) const {
-    if (m_fd.get() < 0)
-        return false;
-    const UniqueFd fd(
-        ::openat(m_fd.get(), name.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+namespace {
+
+// Whether `name` in `dirFd` is a regular file (or a link to one) that holds exactly `bytes`.
+template <typename PathOf>
+bool holdsAt(int dirFd, const char* name, const QByteArray& bytes, const PathOf& pathOf) {
+    const UniqueFd fd(openTrusted(dirFd, name, O_RDONLY | O_NOCTTY | O_NONBLOCK, pathOf));
     struct stat st {};
     if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) ||
         st.st_size != bytes.size())
@@ -434,6 +523,20 @@ bool TextFolder::holds(const QByteArray& name, const QByteArray& bytes) const {
            std::memcmp(have.constData(), bytes.constData(), static_cast<size_t>(total)) == 0;
 }
 
+} // namespace
+
+bool TextFolder::holds(const QByteArray& name, const QByteArray& bytes) const {
+    return m_fd.get() >= 0 &&
+           holdsAt(m_fd.get(), name.constData(), bytes, [&] { return filePath(name); });
+}
+
+bool fileHolds(const QString& path, const QByteArray& bytes) {
+    const auto [folderFd, name] = openParent(path);
+    const UniqueFd folder(folderFd);
+    return folder.get() >= 0 &&
+           holdsAt(folder.get(), name.constData(), bytes, [&] { return path; });
+}
+
 bool TextFolder::remove(const QByteArray& name) const {
     return m_fd.get() >= 0 && ::unlinkat(m_fd.get(), name.constData(), 0) == 0;
 }
@@ -448,19 +551,67 @@ std::optional<QStringList> readLines(const QString& path, const ReadLimits& limi
 
 namespace {
 
-// Why the temporary file beside `path` could not be made: the folder's own state names it
-// better than whatever the failed open left in errno.
-int createFailureReason(const QString& path, int openErrno) {
-    const QFileInfo target(path);
-    if (target.isDir())
-        return EISDIR;
-    const QByteArray folder = QFile::encodeName(target.absolutePath());
-    if (::access(folder.constData(), W_OK) != 0)
-        return errno;
-    // A save file does not replace a file that its owner may not write.
-    if (target.exists() && ::access(QFile::encodeName(path).constData(), W_OK) != 0)
-        return errno;
-    return openErrno != 0 ? openErrno : EIO;
+// Six letters as Qt's save files take them, so that a name left by a save cut short reads the
+// same whichever wrote it.
+QByteArray sixLetters() {
+    static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    QByteArray letters(6, Qt::Uninitialized);
+    for (char& c : letters)
+        c = kLetters[QRandomGenerator::global()->bounded(52)];
+    return letters;
+}
+
+// Where a write of `name` in `dirFd` lands: the name itself, or what a link of the user's there
+// names (as far as eight links deep). A link or file of another user where others may write
+// raises Error. Gives the folder (held open by `holder` when it is not dirFd), the name in it,
+// and the mode of the file there (0 when there is none), or why it cannot be written.
+struct WriteTarget {
+    int dirFd = -1;
+    QByteArray name;
+    mode_t mode = 0;
+    int error = 0;
+};
+
+WriteTarget writeTargetOf(int dirFd, QByteArray name, std::vector<UniqueFd>& holder,
+                          const QString& path) {
+    for (int depth = 0; depth < 8; ++depth) {
+        struct stat st {};
+        if (::fstatat(dirFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+            return {dirFd, name, 0, errno == ENOENT ? 0 : errno};
+        if (othersMayWrite(dirFd) && st.st_uid != ::geteuid())
+            throw Error(foreignFileMessage(path));
+        if (S_ISDIR(st.st_mode))
+            return {dirFd, name, 0, EISDIR};
+        if (!S_ISLNK(st.st_mode)) {
+            // A save does not replace a file that its owner may not write.
+            if (::faccessat(dirFd, name.constData(), W_OK, AT_EACCESS) != 0)
+                return {dirFd, name, 0, errno};
+            return {dirFd, name, st.st_mode & 07777, 0};
+        }
+        // The link itself is read, through a descriptor of its own.
+        const UniqueFd link(::openat(dirFd, name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        std::array<char, 4096> target{};
+        struct stat linkSt {};
+        if (link.get() < 0 || ::fstat(link.get(), &linkSt) != 0)
+            return {dirFd, name, 0, errno};
+        if (othersMayWrite(dirFd) && linkSt.st_uid != ::geteuid())
+            throw Error(foreignFileMessage(path));
+        const ssize_t n = ::readlinkat(link.get(), "", target.data(), target.size() - 1);
+        if (n <= 0)
+            return {dirFd, name, 0, n < 0 ? errno : ENOENT};
+        const QByteArray to(target.data(), n);
+        const qsizetype slash = to.lastIndexOf('/');
+        if (slash >= 0) {
+            const QByteArray folder = slash == 0 ? QByteArray("/") : to.left(slash);
+            holder.emplace_back(
+                ::openat(dirFd, folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+            if (holder.back().get() < 0)
+                return {dirFd, name, 0, errno};
+            dirFd = holder.back().get();
+        }
+        name = slash >= 0 ? to.mid(slash + 1) : to;
+    }
+    return {dirFd, name, 0, ELOOP};
 }
 
 } // namespace
@@ -469,20 +620,37 @@ void writeTextFile(const QString& path, const QString& text) {
     writeFileBytes(path, encodeCp1251(text));
 }
 
-void writeFileBytes(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    // A save file writes beside the target and renames, so the target is never half-written.
-    errno = 0;
-    if (!file.open(QIODevice::WriteOnly))
-        throw Error(cannotCreateMessage(path, createFailureReason(path, errno)));
-    // The bytes go straight to the descriptor so that every failure is seen with its errno:
-    // Qt's own buffer is flushed only in commit(), whose result does not reliably report a
-    // final write that failed (a full disk then leaves an empty file in place of the old).
-    const int fd = static_cast<int>(file.handle());
+namespace {
+
+// The bytes go to a temporary file beside the target, made by this write alone (O_EXCL, no link
+// followed), which a rename makes the file only when every write and the flush to the disk
+// succeeded: the target is never half-written, and the rename replaces whatever stands under
+// the name without following it.
+void writeFileAt(int folderFd, const QByteArray& name, const QString& path,
+                 const QByteArray& bytes) {
+    std::vector<UniqueFd> holder;
+    const WriteTarget target = writeTargetOf(folderFd, name, holder, path);
+    if (target.error != 0)
+        throw Error(cannotCreateMessage(path, target.error));
+    QByteArray temporary;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temporary = target.name + '.' + sixLetters();
+        // Made for this user alone; a file it replaces keeps its own mode.
+        fd = ::openat(target.dirFd, temporary.constData(),
+                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0)
+        throw Error(cannotCreateMessage(path, errno != 0 ? errno : EIO));
     const auto fail = [&](int errorNumber) {
-        file.cancelWriting();
+        ::close(fd);
+        ::unlinkat(target.dirFd, temporary.constData(), 0);
         throw Error(cannotWriteMessage(path, errorNumber));
     };
+    if (target.mode != 0 && target.mode != 0600 && ::fchmod(fd, target.mode) != 0)
+        fail(errno);
     const char* data = bytes.constData();
     qsizetype left = bytes.size();
     while (left > 0) {
@@ -500,9 +668,33 @@ void writeFileBytes(const QString& path, const QByteArray& bytes) {
         if (errno != EINTR)
             fail(errno);
     }
-    errno = 0;
-    if (!file.commit())
-        throw Error(cannotWriteMessage(path, errno != 0 ? errno : EIO));
+    if (::close(fd) != 0 && errno != EINTR) {
+        const int error = errno;
+        ::unlinkat(target.dirFd, temporary.constData(), 0);
+        throw Error(cannotWriteMessage(path, error));
+    }
+    if (::renameat(target.dirFd, temporary.constData(), target.dirFd, target.name.constData()) !=
+        0) {
+        const int error = errno;
+        ::unlinkat(target.dirFd, temporary.constData(), 0);
+        throw Error(cannotWriteMessage(path, error));
+    }
+}
+
+} // namespace
+
+void writeFileBytes(const QString& path, const QByteArray& bytes) {
+    const auto [folderFd, name] = openParent(path);
+    const UniqueFd folder(folderFd);
+    if (folder.get() < 0)
+        throw Error(cannotCreateMessage(path, errno));
+    writeFileAt(folder.get(), name, path, bytes);
+}
+
+void TextFolder::write(const QByteArray& name, const QByteArray& bytes) const {
+    if (m_fd.get() < 0)
+        throw Error(cannotCreateMessage(filePath(name), m_openError));
+    writeFileAt(m_fd.get(), name, filePath(name), bytes);
 }
 
 void makeFolders(const QString& path) {
@@ -511,7 +703,7 @@ void makeFolders(const QString& path) {
     for (;;) {
         const qsizetype slash = absolute.indexOf(QLatin1Char('/'), from);
         const QString part = slash < 0 ? absolute : absolute.left(slash);
-        if (!QFileInfo(part).isDir() && ::mkdir(QFile::encodeName(part).constData(), 0777) != 0 &&
+        if (!QFileInfo(part).isDir() && ::mkdir(QFile::encodeName(part).constData(), 0700) != 0 &&
             errno != EEXIST)
             throw Error(cannotCreateFolderMessage(part, errno));
         if (slash < 0)
@@ -520,6 +712,45 @@ void makeFolders(const QString& path) {
     }
     if (!QFileInfo(absolute).isDir())
         throw Error(cannotCreateFolderMessage(absolute, ENOTDIR));
+}
+
+std::optional<QByteArray> fileOfASaveLeftover(const QByteArray& name) {
+    constexpr qsizetype kLetters = 6;
+    const qsizetype point = name.size() - kLetters - 1;
+    if (point < 1 || name[point] != '.')
+        return std::nullopt;
+    for (qsizetype i = point + 1; i < name.size(); ++i) {
+        const char c = name[i];
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')))
+            return std::nullopt;
+    }
+    return name.left(point);
+}
+
+void removeSaveLeftovers(const QString& folder,
+                         const std::function<bool(const QByteArray& savedName)>& isSaved) {
+    const int fd =
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return;
+    }
+    // Names are gathered first: a listing need not survive deletions made while it runs.
+    std::vector<QByteArray> leftovers;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (entry->d_type == DT_DIR)
+            continue;
+        if (const std::optional<QByteArray> saved = fileOfASaveLeftover(name);
+            saved && isSaved(*saved))
+            leftovers.push_back(name);
+    }
+    for (const QByteArray& name : leftovers)
+        ::unlinkat(::dirfd(dir), name.constData(), 0); // a folder of that name stays
+    ::closedir(dir);
 }
 
 void writeLines(const QString& path, const QStringList& lines) {

@@ -48,6 +48,13 @@ std::optional<QStringList> readLines(const QString& path, const ReadLimits& limi
 std::optional<QByteArray> readFileBytes(const QString& path, const ReadLimits& limits = {},
                                         QString* errorText = nullptr);
 
+/** Opens a file of the program's with open(2) `flags` (O_CLOEXEC added). In a folder that others
+ *  may write, the file and a link standing under its name must belong to this user: the link is
+ *  read through a descriptor of its own, never looked up again by its name, and the file is
+ *  checked by the descriptor opened. Raises Error ("Файл … принадлежит другому пользователю …")
+ *  otherwise. Returns the descriptor, which the caller closes, or -1 with errno. */
+int openOwnFile(const QString& path, int flags);
+
 /** The lines of Windows-1251 bytes, split as splitLines() splits their text, each decoded when
  *  asked for into a buffer that the next line reuses: a long file is never held as text. The
  *  bytes must outlive this. */
@@ -74,7 +81,8 @@ private:
 class TextFolder {
 public:
     /** A folder that cannot be opened (it may not exist) lists nothing and reads nothing;
-     *  forEachName() says why. */
+     *  forEachName() says why. Opened as openOwnFile() opens: a folder or link of another user
+     *  where others may write raises Error. The files in it are read the same way. */
     explicit TextFolder(const QString& path);
     TextFolder(const TextFolder&) = delete;
     TextFolder& operator=(const TextFolder&) = delete;
@@ -96,6 +104,8 @@ public:
                                          QString* errorText = nullptr) const;
     /** Whether `name` is a regular file (or a link to one) that holds exactly `bytes`. */
     bool holds(const QByteArray& name, const QByteArray& bytes) const;
+    /** writeFileBytes of the file `name` in the folder, opened as it was when this was made. */
+    void write(const QByteArray& name, const QByteArray& bytes) const;
     /** Deletes `name` when it is no folder; false when it could not be deleted. */
     bool remove(const QByteArray& name) const;
 
@@ -105,15 +115,34 @@ private:
     int m_openError = 0;
 };
 
-/** Replaces the file whole through a temporary file beside it, which becomes the file only
- *  when every write, the flush to the disk and the rename succeeded: otherwise the old file
- *  stays byte for byte and Error is raised with the file and the system's reason (Russian). */
+/** Whether the file is a regular file (or a link to one) that holds exactly `bytes`; read as
+ *  openOwnFile() opens. */
+bool fileHolds(const QString& path, const QByteArray& bytes);
+
+/** Replaces the file whole through a temporary file beside it ("<name>." and six letters, as
+ *  Qt's save files are named), which becomes the file only when every write, the flush to the
+ *  disk and the rename succeeded: otherwise the old file stays byte for byte and Error is
+ *  raised with the file and the system's reason (Russian). A new file is made for this user
+ *  alone (0600); one replaced keeps its mode. A link of the user's under the name is followed,
+ *  as far as eight deep; in a folder others may write, a link or file of another user there
+ *  raises Error and nothing is written. */
 void writeTextFile(const QString& path, const QString& text);
 /** writeTextFile of bytes already in the file's code page. */
 void writeFileBytes(const QString& path, const QByteArray& bytes);
-/** Creates a folder and the folders above it that are missing. Raises Error with the folder
+/** Creates a folder and the folders above it that are missing, each for this user alone (0700).
+ *  Raises Error with the folder
  *  and the system's reason (Russian) when one cannot be made. */
 void makeFolders(const QString& path);
+
+/** What a save cut short (a kill between the temporary file and the rename) leaves beside the
+ *  file it replaced: that file's name, "." and six ASCII letters, as writeFileBytes and Qt's
+ *  save files name their temporary files. Gives the name of the file saved, or nothing for any
+ *  other name. */
+std::optional<QByteArray> fileOfASaveLeftover(const QByteArray& name);
+/** Deletes from `folder` what saves cut short left of the files whose names `isSaved` accepts
+ *  (see fileOfASaveLeftover); folders of such names and failures are passed over. */
+void removeSaveLeftovers(const QString& folder,
+                         const std::function<bool(const QByteArray& savedName)>& isSaved);
 
 /** Writes each line followed by CR LF (see writeTextFile). */
 void writeLines(const QString& path, const QStringList& lines);

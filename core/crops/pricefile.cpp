@@ -97,7 +97,17 @@ QStringList priceFileLines(const CropTable& table, const Settings& settings) {
 }
 
 void writePriceFile(const CropTable& table, const Settings& settings, const QString& dir) {
-    writeLines(QDir(dir).filePath(QLatin1String(kPricesFileName)), priceFileLines(table, settings));
+    const QString path = QDir(dir).filePath(QLatin1String(kPricesFileName));
+    QString text;
+    for (const QString& line : priceFileLines(table, settings))
+        text += line + QLatin1String("\r\n");
+    // A file that holds these bytes already is left alone: a run that changed nothing closes
+    // cleanly even where the file cannot be written.
+    const QByteArray bytes = encodeCp1251(text);
+    if (!fileHolds(path, bytes))
+        writeFileBytes(path, bytes);
+    // A save killed before its rename leaves its temporary file for good otherwise.
+    removeSaveLeftovers(dir, [](const QByteArray& saved) { return saved == kPricesFileName; });
 }
 
 void SavePrices(CropTable& table, const Settings& settings, const QString& dir) {

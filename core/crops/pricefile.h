@@ -28,13 +28,15 @@ LoadOutcome LoadPrices(CropTable& table, Settings& settings, const QString& dir)
  *  the level filter shows. Moves nothing in the table. */
 QStringList priceFileLines(const CropTable& table, const Settings& settings);
 
-/** Writes `dir`/Prices.old as SavePrices does, but leaves the table's order, cursor and views
- *  alone (a price being typed into the grid stays open): the write of a change while the
- *  player works. Raises Error with the system's reason. */
+/** Writes `dir`/Prices.old as SavePrices does, unless it holds those bytes already (and deletes the
+ * temporary files that saves of it cut short left beside it, "Prices.old." and six letters), but
+ * leaves the table's order, cursor and views alone (a price being typed into the grid stays open):
+ * the write of a change while the player works. Raises Error with the system's reason. */
 void writePriceFile(const CropTable& table, const Settings& settings, const QString& dir);
 
 /** Writes `dir`/Prices.old whole through a temporary file, so a failed write leaves the previous
- *  file intact. Raises Error with the system's reason. The table stays sorted by fID. */
+ *  file intact; a file that holds those bytes already is not written. Raises Error with the
+ * system's reason. The table stays sorted by fID. */
 void SavePrices(CropTable& table, const Settings& settings, const QString& dir);
 
 } // namespace tillmark

@@ -16,7 +16,9 @@
 #include <cerrno>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <sys/stat.h>
 #include <tuple>
 #include <unordered_set>
 #include <vector>
@@ -49,11 +51,11 @@ QString idText(const QByteArray& name) {
     return QFile::decodeName(point < 0 ? name : name.left(point));
 }
 
-/** What a kill during a save leaves behind: the temporary file that QSaveFile names after the
- *  file it replaces and six random letters ("7.zmt.aBcDeF"), for the names this store writes. */
-bool isLeftoverOfASave(const QByteArray& name) {
+/** Whether a save of this store writes the file `name`: a reminder file under the name it gives
+ *  an id ("7.zmt", "-3.zmt"), or the memo. */
+bool isSavedByTheStore(const QByteArray& name) {
     static const QRegularExpression pattern(
-        QStringLiteral("^(?:-?(?:0|[1-9][0-9]*)\\.zmt|note\\.not)\\.[A-Za-z]{6}$"));
+        QStringLiteral("^(?:-?(?:0|[1-9][0-9]*)\\.zmt|note\\.not)$"));
     return pattern.match(QString::fromLatin1(name)).hasMatch();
 }
 
@@ -179,7 +181,11 @@ void NotesLoader::load(Reminders& reminders, const QString& programDir, NotesLoa
     const QString folder = notesFolder(programDir);
     const QString memoPath = QDir(folder).filePath(QString::fromUtf16(kMemoFile));
     QString reason;
-    if (const auto memo = readTextFile(memoPath, kMemoLimits, &reason)) {
+    // The folder is opened once and every file read through it, so that a folder or link
+    // another user swaps in under its name meanwhile is never read from.
+    auto opened = std::make_unique<TextFolder>(folder);
+    if (const auto memo = opened->readTextFile(QFile::encodeName(QString::fromUtf16(kMemoFile)),
+                                               kMemoLimits, &reason)) {
         out.memo = toCrLf(*memo);
     } else {
         // A missing memo is the normal first start. One that exists but cannot be read must
@@ -192,13 +198,15 @@ void NotesLoader::load(Reminders& reminders, const QString& programDir, NotesLoa
                                              "этот файл не будет перезаписан.")
                                   .arg(QDir::toNativeSeparators(memoPath), reason);
         }
-        QDir(programDir).mkdir(QString::fromUtf16(kNotesFolder)); // failure is of no concern
+        // For this user alone; a failure is of no concern.
+        if (::mkdir(QFile::encodeName(folder).constData(), 0700) == 0)
+            opened = std::make_unique<TextFolder>(folder);
     }
 
     // A folder that is there but cannot be listed would load as empty, and the close would
     // then write over the reminders and the memo it holds. One that is missing (it could not
     // be made) or is no folder holds none.
-    const TextFolder notes(folder);
+    const TextFolder& notes = *opened;
     int listError = 0;
     const QList<QByteArray> names = reminderFiles(notes, &listError);
     if (listError != 0 && listError != ENOENT && listError != ENOTDIR)
@@ -300,7 +308,6 @@ bool SaveNotes(Reminders& reminders, const QString& programDir, const QString& m
         return false;
     const QString folder = notesFolder(programDir);
     const TextFolder notes(folder);
-    const QDir dir(folder);
 
     // Every current file is written (each replaced whole) before any stale one is deleted, so
     // a failed write loses no stored reminder. A file that holds its bytes already is left as
@@ -310,7 +317,7 @@ bool SaveNotes(Reminders& reminders, const QString& programDir, const QString& m
     const auto save = [&](const QString& name, const QString& text) {
         const QByteArray bytes = encodeCp1251(text);
         if (!notes.holds(QFile::encodeName(name), bytes))
-            writeFileBytes(dir.filePath(name), bytes);
+            notes.write(QFile::encodeName(name), bytes);
     };
     QSet<QByteArray> written;
     written.reserve(reminders.m_table.rowCount());
@@ -328,10 +335,7 @@ bool SaveNotes(Reminders& reminders, const QString& programDir, const QString& m
         if (!written.contains(name))
             notes.remove(name);
     }
-    notes.forEachName([&](const QByteArray& name) {
-        if (isLeftoverOfASave(name))
-            notes.remove(name);
-    });
+    removeSaveLeftovers(folder, isSavedByTheStore);
     return true;
 }
 

@@ -1,6 +1,9 @@
 #include "common/soundeffectplayer.h"
 
+#include "base/error.h"
+#include "base/programfolder.h"
 #include "base/systemerror.h"
+#include "base/textfile.h"
 #include "common/soundoutput.h"
 
 #include <QCoreApplication>
@@ -17,22 +20,34 @@
 namespace tillmark {
 
 SoundEffectPlayer::SoundEffectPlayer(QObject* parent)
-    : QObject(parent), m_pluginFolder(QCoreApplication::applicationDirPath()) {}
+    : QObject(parent), m_pluginFolder(executableFolder().path) {}
 
-SoundEffectPlayer::~SoundEffectPlayer() = default;
+SoundEffectPlayer::~SoundEffectPlayer() {
+    m_output.reset();
+    if (m_fileFd >= 0)
+        ::close(m_fileFd);
+}
 
-QString SoundEffectPlayer::checkSoundFile(const QString& path) {
-    const QString shown = QDir::toNativeSeparators(path);
+namespace {
+
+/** Opens the sound file and checks it; gives its descriptor in `fd` (-1 on an error). */
+QString openSoundFile(const QString& path, int& fd) {
+    fd = -1;
+    const QString shown = shownPath(path);
     // Non-blocking, so that a FIFO of that name cannot hang the start; only a regular file (or
     // a link to one) is taken.
-    const int fd =
-        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0)
+    int opened = -1;
+    try {
+        opened = openOwnFile(path, O_RDONLY | O_NOCTTY | O_NONBLOCK);
+    } catch (const Error& e) {
+        return e.message();
+    }
+    if (opened < 0)
         return QStringLiteral("Не удалось открыть звуковой файл \"%1\": %2.")
             .arg(shown, systemReason(errno));
-    const auto closeFd = qScopeGuard([fd] { ::close(fd); });
+    auto closeFd = qScopeGuard([opened] { ::close(opened); });
     struct stat st {};
-    if (::fstat(fd, &st) != 0)
+    if (::fstat(opened, &st) != 0)
         return QStringLiteral("Не удалось открыть звуковой файл \"%1\": %2.")
             .arg(shown, systemReason(errno));
     if (!S_ISREG(st.st_mode))
@@ -41,7 +56,7 @@ QString SoundEffectPlayer::checkSoundFile(const QString& path) {
     char header[12];
     ssize_t n;
     do {
-        n = ::read(fd, header, sizeof header);
+        n = ::read(opened, header, sizeof header);
     } while (n < 0 && errno == EINTR);
     if (n < 0)
         return QStringLiteral("Не удалось прочитать звуковой файл \"%1\": %2.")
@@ -49,17 +64,35 @@ QString SoundEffectPlayer::checkSoundFile(const QString& path) {
     const QByteArray bytes(header, static_cast<qsizetype>(n));
     if (bytes.size() < 12 || !bytes.startsWith("RIFF") || bytes.mid(8, 4) != "WAVE")
         return QStringLiteral("Звуковой файл \"%1\" не является файлом WAVE.").arg(shown);
+    closeFd.dismiss();
+    fd = opened;
     return QString();
 }
 
+} // namespace
+
+QString SoundEffectPlayer::checkSoundFile(const QString& path) {
+    int fd = -1;
+    const QString error = openSoundFile(path, fd);
+    if (fd >= 0)
+        ::close(fd);
+    return error;
+}
+
 QString SoundEffectPlayer::open(const QString& programDir) {
-    const QString path = QDir(programDir).filePath(fileName());
-    const QString error = checkSoundFile(path);
+    int fd = -1;
+    const QString error = openSoundFile(QDir(programDir).filePath(fileName()), fd);
     m_open = error.isEmpty();
-    const QUrl source = m_open ? QUrl::fromLocalFile(path) : QUrl();
+    // The sound is played from the very file checked, held open, whatever is put under its
+    // name later.
+    const QUrl source =
+        m_open ? QUrl::fromLocalFile(QStringLiteral("/proc/self/fd/%1").arg(fd)) : QUrl();
     if (source != m_source)
         m_output.reset();
     m_source = source;
+    if (m_fileFd >= 0)
+        ::close(m_fileFd);
+    m_fileFd = fd;
     return error;
 }
 
@@ -70,6 +103,10 @@ void SoundEffectPlayer::play() {
         if (m_pluginTried && !m_factory)
             return;
         m_pluginTried = true;
+        // A library is loaded from the program's own folder only: a folder that is not known
+        // by its full path (none found) would be looked up from the current one.
+        if (!m_factory && !QDir::isAbsolutePath(m_pluginFolder))
+            return;
         if (!m_factory) {
             // Loaded once and kept for the run: the loader's instance outlives every output.
             // An absolute name: QPluginLoader adds the platform's prefix and suffix but searches

@@ -32,7 +32,8 @@ public:
     ~SoundEffectPlayer() override;
 
     /** The folder the plugin is loaded from: the executable's folder unless set (the tests run
-     *  from a folder of their own). */
+     *  from a folder of their own). Only a full path is used: with an empty or relative one, no
+     *  plugin is loaded and nothing plays. */
     void setPluginFolder(const QString& folder) { m_pluginFolder = folder; }
 
     /** Why the file cannot serve as the sound (missing, unreadable, not a RIFF WAVE file), or
@@ -52,6 +53,8 @@ public:
 
 private:
     QUrl m_source;
+    /** The sound file opened and checked, from which the sound is played. */
+    int m_fileFd = -1;
     QString m_pluginFolder;
     /** Made at the first play: it opens the audio device. */
     std::unique_ptr<SoundOutput> m_output;

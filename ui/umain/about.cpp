@@ -1,5 +1,6 @@
 #include "umain/about.h"
 
+#include "base/systemerror.h"
 #include "common/messagebox.h"
 #include "common/pngpictures.h"
 #include "umain/linksettings.h"
@@ -32,7 +33,7 @@ QString aboutText(const QString& programDir) {
         QStringLiteral("QCustomPlot: " QCUSTOMPLOT_VERSION_STR),
         // As text: the box shows no links; the link strip opens the site.
         QStringLiteral("Сайт о Грядии: ") + QString::fromLatin1(link::kAddress),
-        QStringLiteral("Папка программы: ") + QDir::toNativeSeparators(programDir),
+        QStringLiteral("Папка программы: ") + shownPath(programDir),
     }
         .join(QLatin1Char('\n'));
 }

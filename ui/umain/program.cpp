@@ -1,5 +1,6 @@
 #include "umain/program.h"
 
+#include "base/programfolder.h"
 #include "common/desktopnotifier.h"
 #include "common/messagebox.h"
 #include "common/pngpictures.h"
@@ -8,12 +9,13 @@
 #include "umain/singleinstance.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QIcon>
 
 namespace tillmark {
 
-Program::Program(const QString& programDir, const FormatSettings& fs)
-    : fmMain(programDir, fs), m_fs(fs) {
+Program::Program(const ProgramFolders& folders, const FormatSettings& fs)
+    : fmMain(folders, fs), m_fs(fs) {
     fmMain.setPrefDialog([this] { return &fmPref(); });
     fmMain.setNoteEditDialog([this] { return &fmNoteEdit(); });
 }
@@ -32,7 +34,7 @@ TfmNoteEdit& Program::fmNoteEdit() {
     return *m_fmNoteEdit;
 }
 
-int runProgram(QApplication& app) {
+int runProgram(QApplication& app, const QString& builtInDataDir) {
     installQtTranslation(app);
     // The program's name captions its message boxes; window captions carry no suffix.
     QApplication::setApplicationName(QStringLiteral("Tillmark"));
@@ -44,13 +46,29 @@ int runProgram(QApplication& app) {
     icon.addPixmap(pngPixmap(QStringLiteral(":/icons/tillmark-256.png")));
     QApplication::setWindowIcon(icon);
     ShutdownSignals stopSignals;
-    const QString programDir = QCoreApplication::applicationDirPath();
-    // One copy per program directory, settled before any file of it is read.
-    SingleInstance instance(programDir);
+    // The executable's folder as the system names it, whatever its bytes: never the current
+    // folder in its place.
+    const ExecutableFolder& folder = executableFolder();
+    if (!folder.error.isEmpty()) {
+        endOnStopSignal(stopSignals, &app);
+        MessageBox::error(folder.error);
+        return 1;
+    }
+    // Decided once: beside the executable when it may be written, else in the player's own
+    // data folder.
+    const ProgramFolders folders = decideProgramFolders(
+        folder.path, builtInDataDir, qEnvironmentVariable("XDG_DATA_HOME"), QDir::homePath());
+    // One copy per folder of the player's files, settled before any of them is read.
+    SingleInstance instance(folders.files);
+    if (!instance.refusal().isEmpty()) {
+        endOnStopSignal(stopSignals, &app);
+        MessageBox::error(instance.refusal());
+        return 1;
+    }
     if (!instance.isFirst())
         return instance.runAsSecondCopy(stopSignals);
     instance.answerRequests();
-    Program program(programDir, FormatSettings::fromSystem());
+    Program program(folders, FormatSettings::fromSystem());
     if (!program.fmMain.creationError().isEmpty()) {
         // No window can work without its sound; nothing has been read or written yet, so a stop
         // signal ends the program at once.

@@ -15,8 +15,8 @@ namespace tillmark {
 
 class Program {
 public:
-    /** programDir: where the program's files lie (the executable's directory in the program). */
-    Program(const QString& programDir, const FormatSettings& fs);
+    /** folders: where the program's files lie (decideProgramFolders in the program). */
+    Program(const ProgramFolders& folders, const FormatSettings& fs);
     ~Program();
 
     TfmMain fmMain;
@@ -32,9 +32,10 @@ private:
     std::unique_ptr<TfmNoteEdit> m_fmNoteEdit;
 };
 
-/** The program's run in the application already constructed: one copy per program directory,
- *  the windows for the executable's directory, the first activation's start-up load, the event
+/** The program's run in the application already constructed: where the files live (see
+ *  decideProgramFolders; builtInDataDir is the installed program's data folder), one copy per
+ *  folder of the player's files, the windows, the first activation's start-up load, the event
  *  loop. Returns the exit code. */
-int runProgram(QApplication& app);
+int runProgram(QApplication& app, const QString& builtInDataDir);
 
 } // namespace tillmark

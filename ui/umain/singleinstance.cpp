@@ -1,5 +1,6 @@
 #include "umain/singleinstance.h"
 
+#include "base/systemerror.h"
 #include "common/messagebox.h"
 #include "umain/shutdownsignals.h"
 
@@ -15,7 +16,9 @@
 #include <QTimer>
 #include <QWidget>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/socket.h>
@@ -37,9 +40,13 @@ constexpr int kMaxOpenRequests = 8;
 // How long a connection may take to send its line.
 constexpr int kRequestMs = 3000;
 
-QString canonicalDir(const QString& dir) {
-    const QString canonical = QFileInfo(dir).canonicalFilePath();
-    return canonical.isEmpty() ? QDir::cleanPath(QDir(dir).absolutePath()) : canonical;
+// The folder's own bytes with every link resolved (a folder held open and named through /proc
+// included), whatever their encoding.
+QByteArray canonicalDir(const QString& dir) {
+    char resolved[PATH_MAX];
+    if (::realpath(QFile::encodeName(dir).constData(), resolved) != nullptr)
+        return QByteArray(resolved);
+    return QFile::encodeName(QDir::cleanPath(QDir(dir).absolutePath()));
 }
 
 /** Whether the process at the other end of a connected local socket runs as this user. */
@@ -68,30 +75,48 @@ int openPrivateFolder(const QString& path) {
     return fd;
 }
 
+/** Whether the name in the folder `dirFd` stands for a file or link of another user. */
+bool isOtherUsers(int dirFd, const char* name) {
+    struct stat st {};
+    return ::fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_uid != ::geteuid();
+}
+
 /** Takes the lock `name` in the folder `dirFd`: an exclusive flock(2) of the file, which the
  *  kernel lets go however the process ends, so that a copy that crashed or was killed leaves
- *  only the file behind. The file is made if need be and never written. A link, or anything but
- *  a regular file, is not taken; with `ownOnly`, nor a file of another user. Returns the file's
- *  descriptor; -1 when another process holds it (`heldElsewhere`) or it cannot be taken. */
-int takeLock(int dirFd, const char* name, bool ownOnly, bool& heldElsewhere) {
+ *  only the file behind. The file is made for this user alone (0600) if need be and never
+ *  written: nobody else can open it, so nobody else can hold its lock. A file of this user's
+ *  that others may open is no lock of a copy of the program's: it is replaced by one of mode
+ *  0600. A link, or anything but a regular file, is not taken; nor a file of another user
+ *  (`foreign`). Returns the file's descriptor; -1 when another process holds it
+ *  (`heldElsewhere`) or it cannot be taken. */
+int takeLock(int dirFd, const char* name, bool& heldElsewhere, bool& foreign) {
     heldElsewhere = false;
+    foreign = false;
     // Without O_NONBLOCK, a FIFO under the lock's name would hold the start.
     constexpr int kFlags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
     // A copy that ends removes the file while it holds it: one that opened the file just before
     // then locks a file that is gone, and must take the one made after.
     for (int attempt = 0; attempt < 16; ++attempt) {
-        int fd = ::openat(dirFd, name, O_RDWR | O_CREAT | kFlags, ownOnly ? 0600 : 0644);
-        // In a folder two users share, the other user's copy may have made the file: a lock
-        // needs no write.
-        if (fd < 0 && !ownOnly && (errno == EACCES || errno == EPERM))
-            fd = ::openat(dirFd, name, O_RDONLY | kFlags);
-        if (fd < 0)
+        const int fd = ::openat(dirFd, name, O_RDWR | O_CREAT | kFlags, 0600);
+        if (fd < 0) {
+            foreign = isOtherUsers(dirFd, name);
             return -1;
+        }
         struct stat byFd {};
-        if (::fstat(fd, &byFd) != 0 || !S_ISREG(byFd.st_mode) ||
-            (ownOnly && byFd.st_uid != ::geteuid())) {
+        if (::fstat(fd, &byFd) != 0 || !S_ISREG(byFd.st_mode) || byFd.st_uid != ::geteuid()) {
+            foreign = byFd.st_uid != ::geteuid();
             ::close(fd);
             return -1;
+        }
+        struct stat byName {};
+        const bool named = ::fstatat(dirFd, name, &byName, AT_SYMLINK_NOFOLLOW) == 0 &&
+                           byFd.st_dev == byName.st_dev && byFd.st_ino == byName.st_ino;
+        if ((byFd.st_mode & 077) != 0) {
+            // Someone else may have it open and hold its lock: a fresh file takes its place.
+            if (named)
+                ::unlinkat(dirFd, name, 0);
+            ::close(fd);
+            continue;
         }
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             const int error = errno;
@@ -101,7 +126,6 @@ int takeLock(int dirFd, const char* name, bool ownOnly, bool& heldElsewhere) {
             heldElsewhere = error == EWOULDBLOCK;
             return -1;
         }
-        struct stat byName {};
         if (::fstatat(dirFd, name, &byName, AT_SYMLINK_NOFOLLOW) == 0 &&
             byFd.st_dev == byName.st_dev && byFd.st_ino == byName.st_ino)
             return fd;
@@ -113,18 +137,21 @@ int takeLock(int dirFd, const char* name, bool ownOnly, bool& heldElsewhere) {
 } // namespace
 
 QString SingleInstance::keyFor(const QString& programDir) {
-    const QByteArray hash = QCryptographicHash::hash(QFile::encodeName(canonicalDir(programDir)),
-                                                     QCryptographicHash::Sha1);
+    const QByteArray hash =
+        QCryptographicHash::hash(canonicalDir(programDir), QCryptographicHash::Sha1);
     return QStringLiteral("tillmark-") + QString::fromLatin1(hash.toHex());
 }
 
 SingleInstance::SingleInstance(const QString& programDir, QObject* parent)
-    : QObject(parent), m_dir(canonicalDir(programDir)), m_key(keyFor(programDir)) {
+    : QObject(parent), m_dir(QFile::decodeName(canonicalDir(programDir))),
+      m_key(keyFor(programDir)) {
     const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     const int privateFd = openPrivateFolder(runtime);
     if (privateFd >= 0)
         m_runtimeDir = runtime;
-    const QByteArray dir = QFile::encodeName(m_dir);
+    // Opened by the name given, which reaches the folder whatever its bytes; m_dir is for the
+    // messages.
+    const QByteArray dir = QFile::encodeName(programDir);
     const bool inProgramDir = ::access(dir.constData(), W_OK) == 0;
     if (inProgramDir) {
         m_lockDirFd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -136,12 +163,19 @@ SingleInstance::SingleInstance(const QString& programDir, QObject* parent)
         m_lockName = QFile::encodeName(m_key) + ".lock";
     }
     bool heldElsewhere = false;
+    bool foreign = false;
     if (m_lockDirFd >= 0)
-        m_lockFd = takeLock(m_lockDirFd, m_lockName.constData(), !inProgramDir, heldElsewhere);
+        m_lockFd = takeLock(m_lockDirFd, m_lockName.constData(), heldElsewhere, foreign);
+    // Another user's file under the lock's name says nothing about a copy of this user's; it
+    // is not written over, and the run does not start among files others may have placed.
+    if (foreign)
+        m_refusal = foreignFileMessage(
+            inProgramDir ? QDir(m_dir).filePath(QString::fromLatin1(m_lockName))
+                         : QDir(m_runtimeDir).filePath(QString::fromLatin1(m_lockName)));
     // A lock that cannot be taken at all (a full disk, a folder without rights, no private
     // folder, something else under its name): run rather than refuse; the close will report
     // what cannot be written.
-    m_first = m_lockFd >= 0 || !heldElsewhere;
+    m_first = m_refusal.isEmpty() && (m_lockFd >= 0 || !heldElsewhere);
     if (QCoreApplication::instance() != nullptr)
         answerRequests();
 }

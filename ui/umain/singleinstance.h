@@ -18,7 +18,8 @@ class ShutdownSignals;
  *  other's files at close and both fire every reminder; copies in different directories run
  *  side by side.
  *
- *  The lock is an exclusive flock(2) of the file "tillmark.lock" in the program directory or,
+ *  The lock is an exclusive flock(2) of the file "tillmark.lock" (mode 0600, so that only this
+ *  user can open it and hold its lock) in the program directory or,
  *  when that directory cannot be written, of "<key>.lock" in the user's own runtime folder
  *  (QStandardPaths::RuntimeLocation: $XDG_RUNTIME_DIR or the temp folder's "runtime-<user>",
  *  mode 0700, which nobody else can write); the file is removed at the end of the run. A copy
@@ -37,6 +38,9 @@ public:
 
     /** Whether this copy holds the lock (or runs without one) and so is the one to run. */
     bool isFirst() const { return m_first; }
+    /** Why the copy must not run at all (a file or link of another user under the lock's
+     *  name); empty when it may. */
+    const QString& refusal() const { return m_refusal; }
 
     /** For the first copy: starts answering the next ones, which needs the application. Made
      *  after it, the copy answers from the start and this does nothing. */
@@ -75,6 +79,7 @@ private:
     QString m_dir;
     QString m_key;
     QString m_runtimeDir;
+    QString m_refusal;
     int m_lockDirFd = -1;
     QByteArray m_lockName;
     int m_lockFd = -1;

@@ -75,9 +75,9 @@ QPalette withButtonFace(const QPalette& current) {
 
 } // namespace
 
-TfmMain::TfmMain(QString programDir, FormatSettings fs, QWidget* parent)
-    : QMainWindow(parent), m_programDir(std::move(programDir)), m_fs(std::move(fs)), m_mdMain(m_fs),
-      m_notifier(DesktopNotifier::iconFor(m_programDir)),
+TfmMain::TfmMain(ProgramFolders folders, FormatSettings fs, QWidget* parent)
+    : QMainWindow(parent), m_folders(std::move(folders)), m_programDir(m_folders.files),
+      m_fs(std::move(fs)), m_mdMain(m_fs), m_notifier(DesktopNotifier::iconFor(m_folders.data)),
       m_reminders(m_fs, m_clock, m_sound, m_tlTimers) {
     setObjectName(QStringLiteral("fmMain"));
     setWindowTitle(QStringLiteral("Грядия - Рентабельность поля"));
@@ -109,7 +109,7 @@ TfmMain::TfmMain(QString programDir, FormatSettings fs, QWidget* parent)
         m_pageControl->addTab(m_pages[static_cast<size_t>(i)], captions[i]);
     }
     // The sound opens while the window is created; without it the window is not usable.
-    m_creationError = m_sound.open(m_programDir);
+    m_creationError = m_sound.open(m_folders.sound);
 
     // The crop page is the one shown at start; the others are built when first needed, so that
     // the window's first picture does not wait for them.
@@ -517,7 +517,7 @@ void TfmMain::FormActivate() {
         // The grid's sort state: the first title click sorts ascending, whichever column.
         m_sortDesc = false;
         m_sortCol = kStartSortCol;
-        if (LoadCatalogue(m_mdMain, m_programDir) == LoadOutcome::FileMissing) {
+        if (LoadCatalogue(m_mdMain, m_folders.catalogue) == LoadOutcome::FileMissing) {
             fileMissing = true;
             MessageBox::error(QString::fromUtf16(kCatalogueMissingMessage), this);
             return;

@@ -6,6 +6,7 @@
 
 #include "base/clock/localclock.h"
 #include "base/formatsettings.h"
+#include "base/programfolder.h"
 #include "common/croppictures.h"
 #include "common/desktopnotifier.h"
 #include "common/soundeffectplayer.h"
@@ -59,8 +60,9 @@ public:
      *  takes half a frame or more (8 ms at 20,000 rows, 40 ms at 100,000 on a desktop machine). */
     static constexpr int kBusySortRows = 20000;
 
-    /** programDir: where every file of the program lies; fs: number and date formats. */
-    explicit TfmMain(QString programDir, FormatSettings fs = FormatSettings::fromSystem(),
+    /** folders: where the program's files lie (a single folder for all of them converts);
+     *  fs: number and date formats. */
+    explicit TfmMain(ProgramFolders folders, FormatSettings fs = FormatSettings::fromSystem(),
                      QWidget* parent = nullptr);
     ~TfmMain() override;
 
@@ -74,7 +76,9 @@ public:
      *  it was. The program then shows it and ends before reading anything. */
     const QString& creationError() const { return m_creationError; }
 
+    /** The folder of the files the program writes (Prices.old, notes). */
     const QString& programDir() const { return m_programDir; }
+    const ProgramFolders& folders() const { return m_folders; }
     const FormatSettings& formatSettings() const { return m_fs; }
     Settings& settings() { return m_settings; }
     CropTable& mdMain() { return m_mdMain; }
@@ -205,6 +209,7 @@ private:
     /** Connects the memo of a built notepad page to the autosave, once both exist. */
     void autosaveMemo();
 
+    ProgramFolders m_folders;
     QString m_programDir;
     FormatSettings m_fs;
     Settings m_settings;

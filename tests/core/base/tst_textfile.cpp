@@ -1,9 +1,13 @@
 // Windows-1251 line files.
 #include "base/error.h"
+#include "base/systemerror.h"
 #include "base/textfile.h"
+#include "otheruser.h"
 #include "testsupport.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <sys/stat.h>
@@ -297,6 +301,79 @@ private Q_SLOTS:
         QString reason;
         QVERIFY(!folder.readTextFile("1.zmt", {}, &reason));
         QCOMPARE(reason, u"нет такого файла или папки"_qs);
+    }
+
+    // In a folder others may write, a file of the program's is trusted only when it, and a
+    // link standing under its name, belong to the user: another user's is neither read nor
+    // written over, and the Error names it. The user's own links are followed as ever, and in
+    // a folder of the user's alone, whose names nobody else can change, nothing is refused.
+    void filesOfAnotherUserWhereOthersMayWrite_data() {
+        QTest::addColumn<QString>("planted");
+        QTest::addColumn<bool>("shared");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("their link to the user's file, shared folder") << u"link"_qs << true << true;
+        QTest::newRow("their file, shared folder") << u"file"_qs << true << true;
+        QTest::newRow("the user's link to the user's file, shared folder")
+            << u"ownlink"_qs << true << false;
+        QTest::newRow("their file, the user's own folder") << u"file"_qs << false << false;
+    }
+    void filesOfAnotherUserWhereOthersMayWrite() {
+        QFETCH(QString, planted);
+        QFETCH(bool, shared);
+        QFETCH(bool, refused);
+        const test::OtherUser other;
+        if (!other.exists())
+            QSKIP("needs root and useradd for another user");
+        QTemporaryDir dir, elsewhere;
+        QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), shared ? 0777 : 0700), 0);
+        const QString secret = elsewhere.filePath(u"secret"_qs);
+        test::writeFile(secret, "the user's own text\n");
+        const QString path = dir.filePath(u"Prices.old"_qs);
+        if (planted == u"file"_qs) {
+            test::writeFile(path, "theirs\n");
+            QVERIFY(other.own(path));
+        } else {
+            QVERIFY(QFile::link(secret, path));
+            if (planted == u"link"_qs)
+                QVERIFY(other.own(path));
+        }
+        const QByteArray before = test::readFile(path);
+        const QString message = foreignFileMessage(path);
+        QCOMPARE(test::errorOf([&] { readTextFile(path); }), refused ? message : QString());
+        QCOMPARE(test::errorOf([&] { writeTextFile(path, u"new"_qs); }),
+                 refused ? message : QString());
+        if (refused) {
+            QCOMPARE(test::readFile(path), before);
+            QCOMPARE(test::readFile(secret), QByteArray("the user's own text\n"));
+            QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                     QStringList{u"Prices.old"_qs});
+        } else if (planted == u"ownlink"_qs) {
+            // Written where the link points; the link stays.
+            QCOMPARE(test::readFile(secret), QByteArray("new"));
+            QVERIFY(QFileInfo(path).isSymLink());
+        } else {
+            QCOMPARE(test::readFile(path), QByteArray("new"));
+        }
+    }
+
+    void aNewFileIsTheUsersAloneAndAReplacedOneKeepsItsMode() {
+        QTemporaryDir dir;
+        const QString fresh = dir.filePath(u"new.txt"_qs);
+        const QString kept = dir.filePath(u"kept.txt"_qs);
+        test::writeFile(kept, "old");
+        QCOMPARE(::chmod(QFile::encodeName(kept).constData(), 0640), 0);
+        writeTextFile(fresh, u"x"_qs);
+        writeTextFile(kept, u"y"_qs);
+        makeFolders(dir.filePath(u"a/b"_qs));
+        const auto mode = [](const QString& p) {
+            struct stat st {};
+            ::stat(QFile::encodeName(p).constData(), &st);
+            return st.st_mode & 07777;
+        };
+        QCOMPARE(mode(fresh), mode_t{0600});
+        QCOMPARE(mode(kept), mode_t{0640});
+        QCOMPARE(mode(dir.filePath(u"a"_qs)), mode_t{0700});
+        QCOMPARE(mode(dir.filePath(u"a/b"_qs)), mode_t{0700});
     }
 
     void directoryInTheWayIsAnError() {

@@ -8,9 +8,11 @@
 #include "crops/profit.h"
 #include "testsupport.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
+#include <sys/stat.h>
 
 using namespace tillmark;
 
@@ -277,6 +279,63 @@ private Q_SLOTS:
                  QByteArray("12|10|8|25|0|30|20|0|\r\n12,5\r\n7\r\n0,25\r\n"));
         QCOMPARE(s.LvlLimit, 12);
         QCOMPARE(t.row(0).fID.value(), 1); // the table stays sorted by id
+    }
+
+    // A kill between a save's temporary file and its rename leaves "Prices.old." and six
+    // letters: the next save removes exactly those, and nothing else of a like name.
+    void theSaveRemovesTheTemporaryFilesOfASaveCutShort() {
+        QTemporaryDir dir;
+        test::writeFile(dir.filePath(u"Prices.old"_qs), "5|0|0|0|0|0|0|0|\r\n1\r\n");
+        const QStringList leftovers{u"Prices.old.aBcDeF"_qs, u"Prices.old.QWERTY"_qs};
+        const QStringList others{u"Prices.old.abcde"_qs,   u"Prices.old.abcde1"_qs,
+                                 u"Prices.old.abcdefg"_qs, u"prices.old.abcdef"_qs,
+                                 u"Data.kvt.abcdef"_qs,    u"Prices.old.bak"_qs};
+        for (const QString& name : leftovers + others)
+            test::writeFile(dir.filePath(name), "5|0|0|0|0|0|0|0|\r\n");
+        QVERIFY(QDir(dir.path()).mkdir(u"Prices.old.folder"_qs));
+        Settings s;
+        CropTable t(FormatSettings::russian());
+        loadRows(t, 1);
+        QCOMPARE(LoadPrices(t, s, dir.path()), LoadOutcome::Done);
+        SavePrices(t, s, dir.path());
+        QStringList expected = others;
+        expected << u"Prices.old"_qs << u"Prices.old.folder"_qs;
+        expected.sort();
+        QStringList left =
+            QDir(dir.path())
+                .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+        left.sort();
+        QCOMPARE(left, expected);
+    }
+
+    // A save whose file would hold exactly the bytes on disk leaves it alone, so that a run
+    // that changed nothing closes even where the file cannot be written; a change is written.
+    void aSaveThatWouldChangeNothingLeavesTheFileAlone() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"Prices.old"_qs);
+        test::writeFile(path, "5|0|0|0|0|0|0|0|\r\n12,5\r\n7\r\n");
+        const auto inode = [&] {
+            struct stat st {};
+            ::stat(QFile::encodeName(path).constData(), &st);
+            return st.st_ino;
+        };
+        const ino_t before = inode();
+        Settings s;
+        CropTable t(FormatSettings::russian());
+        loadRows(t, 2);
+        QCOMPARE(LoadPrices(t, s, dir.path()), LoadOutcome::Done);
+        {
+            const test::ReadOnlyFolder readOnly(dir.path());
+            if (!readOnly.isReadOnly())
+                QSKIP("the folder cannot be made read-only here");
+            QCOMPARE(test::errorOf([&] { SavePrices(t, s, dir.path()); }), QString());
+            QCOMPARE(inode(), before);
+            t.setPriceAt(0, 13.0, s);
+            QVERIFY(!test::errorOf([&] { SavePrices(t, s, dir.path()); }).isEmpty());
+        }
+        SavePrices(t, s, dir.path());
+        QVERIFY(inode() != before);
+        QCOMPARE(test::readFile(path), QByteArray("5|0|0|0|0|0|0|0|\r\n13\r\n7\r\n"));
     }
 
     void aHugeFileOrAnEndlessLineIsRefused_data() {

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QtTest>
 #include <sys/stat.h>
 
@@ -150,6 +151,25 @@ private Q_SLOTS:
         player.play();
         QVERIFY(!player.hasOutput());
         QCoreApplication::removeLibraryPath(QStringLiteral(TILLMARK_DIST_DIR));
+    }
+
+    // A plugin folder that is no full path (none could be found) is never taken relative to
+    // the current folder, even when that folder holds a plugin of the name.
+    void aPluginFolderThatIsNoFullPathLoadsNothing_data() {
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("relative") << u"."_qs;
+    }
+    void aPluginFolderThatIsNoFullPathLoadsNothing() {
+        QFETCH(QString, folder);
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(QStringLiteral(TILLMARK_DIST_DIR)));
+        const auto back = qScopeGuard([&] { QDir::setCurrent(before); });
+        SoundEffectPlayer player;
+        player.setPluginFolder(folder);
+        QCOMPARE(player.open(QStringLiteral(TILLMARK_SOURCE_DIR "/assets")), QString());
+        player.play();
+        QVERIFY(!player.hasOutput());
     }
 
     void openingAgainAfterAFailureSucceedsAndTheOtherWayRound() {

@@ -7,6 +7,7 @@
 #include "umain/singleinstance.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -16,6 +17,7 @@
 #include <QTest>
 #include <csignal>
 #include <fcntl.h>
+#include <functional>
 #include <memory>
 #include <pwd.h>
 #include <sys/file.h>
@@ -110,6 +112,11 @@ public:
                read(u"notes/note.not"_qs) == kMemoOld;
     }
 
+    /** The player's data folder the program is given ($XDG_DATA_HOME): one of this
+     *  installation's own unless set. */
+    QString dataHome() const { return m_dataHomeSet.isEmpty() ? m_dataHome.path() : m_dataHomeSet; }
+    void setDataHome(const QString& path) { m_dataHomeSet = path; }
+
     /** The user's runtime folder the program is given, of this installation's own. */
     QString runtime() const { return m_runtime.path(); }
     /** The running copy's socket in that folder. */
@@ -133,6 +140,7 @@ public:
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("LC_ALL"), QStringLiteral("ru_RU.UTF-8"));
         env.insert(QStringLiteral("XDG_STATE_HOME"), stateHome);
+        env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome());
         process->setProcessEnvironment(env);
         if (limit > 0) {
             process->setChildProcessModifier([limit] {
@@ -151,6 +159,8 @@ private:
     std::unique_ptr<QTemporaryDir> m_own;
     QString m_path;
     QTemporaryDir m_runtime;
+    QTemporaryDir m_dataHome;
+    QString m_dataHomeSet;
 };
 
 void stop(QProcess& p, int signalNumber = SIGTERM) {
@@ -293,6 +303,232 @@ private Q_SLOTS:
         QCOMPARE(at.read(u"notes/note.not"_qs), kMemoOld);
     }
 
+    // A program folder that others may write (the folder and its notes folder open to all):
+    // what another user plants under the names of the program's files is refused before it
+    // is read, the start fails with its message open, nothing is written over it or over
+    // what it points to, and the lock of another user lets no copy run.
+    void whatAnotherUserPlantsInASharedProgramFolder_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("plant");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("a link to the user's file as Prices.old")
+            << u"Prices.old"_qs << u"link"_qs << 0;
+        QTest::newRow("a link to the user's file as note.not")
+            << u"notes/note.not"_qs << u"link"_qs << 0;
+        QTest::newRow("a link to nowhere as the lock")
+            << u"tillmark.lock"_qs << u"dangling"_qs << 1;
+        QTest::newRow("a catalogue of theirs") << u"Data.kvt"_qs << u"file"_qs << 0;
+        QTest::newRow("a link to the sound as Beep.wav") << u"Beep.wav"_qs << u"sound"_qs << 1;
+        QTest::newRow("a link to a folder of the user's as notes")
+            << u"notes"_qs << u"folder"_qs << 0;
+    }
+    void whatAnotherUserPlantsInASharedProgramFolder() {
+        QFETCH(QString, name);
+        QFETCH(QString, plant);
+        QFETCH(int, exitCode);
+        const OtherUser other;
+        if (!other.exists())
+            QSKIP("needs root and useradd for another user");
+        QTemporaryDir state;
+        const Installation at;
+        for (const QString& folder : {at.path(), at.file(u"notes"_qs)})
+            QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
+        const QString userFile = QDir(state.path()).filePath(u"important.txt"_qs);
+        writeFile(userFile, "the user's own text\n");
+        const QString planted = at.file(name);
+        QFile::remove(planted);
+        if (plant == u"folder"_qs) {
+            // The user's own reminders and memo, elsewhere.
+            QVERIFY(QDir(planted).removeRecursively());
+            const QString usersFolder = QDir(state.path()).filePath(u"kept"_qs);
+            writeFile(QDir(usersFolder).filePath(u"7.zmt"_qs), kReminder);
+            writeFile(QDir(usersFolder).filePath(u"note.not"_qs), kMemoOld);
+            QVERIFY(QFile::link(usersFolder, planted));
+        } else if (plant == u"link"_qs)
+            QVERIFY(QFile::link(userFile, planted));
+        else if (plant == u"dangling"_qs)
+            QVERIFY(QFile::link(QDir(state.path()).filePath(u"nowhere"_qs), planted));
+        else if (plant == u"sound"_qs)
+            QVERIFY(QFile::link(kAssets + QStringLiteral("/Beep.wav"), planted));
+        else
+            writeFile(planted, kCatalogue);
+        QVERIFY(other.own(planted));
+        const QByteArray prices = at.read(u"Prices.old"_qs);
+        const QByteArray memo = at.read(u"notes/note.not"_qs);
+        const auto program = at.start(state.path());
+        QVERIFY(keepsRunning(*program, kLoadMs)); // its box is open
+        if (at.keepsAccessTimes())
+            QVERIFY(!at.wasRead(u"notes/7.zmt"_qs));
+        if (name == u"tillmark.lock"_qs) {
+            // A second start finds no running copy's lock either: it is refused the same way.
+            const auto second = at.start(state.path());
+            QVERIFY(keepsRunning(*second, kLoadMs));
+            stop(*second);
+            QVERIFY(endsNormally(*second, exitCode));
+        }
+        stop(*program);
+        QVERIFY(endsNormally(*program, exitCode));
+        QCOMPARE(readFile(userFile), QByteArray("the user's own text\n"));
+        QVERIFY(!QFile::exists(QDir(state.path()).filePath(u"nowhere"_qs)));
+        QVERIFY(QFileInfo(planted).isSymLink() || plant == u"file"_qs);
+        QCOMPARE(at.read(u"Prices.old"_qs), prices);
+        QCOMPARE(at.read(u"notes/7.zmt"_qs), kReminder);
+        QCOMPARE(at.read(u"notes/note.not"_qs), memo);
+    }
+
+    // A program folder whose name is no valid text (bytes that are not UTF-8), started through
+    // a link from another folder: its own files are read and written, the current folder is
+    // never used in its place.
+    void aProgramFolderWhoseNameIsNoTextKeepsItsFiles() {
+        QTemporaryDir outer, state, current, runtime;
+        const QByteArray folder = QFile::encodeName(outer.path()) + "/\xff\xfe-\xc0";
+        QCOMPARE(::mkdir(folder.constData(), 0700), 0);
+        QCOMPARE(::mkdir(QByteArray(folder + "/notes").constData(), 0700), 0);
+        const auto put = [&](const char* name, const QByteArray& bytes) {
+            const QByteArray path = folder + '/' + name;
+            const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0700);
+            const bool written = fd >= 0 && ::write(fd, bytes.constData(), size_t(bytes.size())) ==
+                                                ssize_t(bytes.size());
+            if (fd >= 0)
+                ::close(fd);
+            return written;
+        };
+        const auto get = [&](const char* name) {
+            QFile f;
+            const QByteArray path = folder + '/' + name;
+            const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+            if (fd < 0 || !f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+                return QByteArray();
+            return f.readAll();
+        };
+        QVERIFY(put("tillmark", readFile(QDir(kDist).filePath(u"tillmark"_qs))));
+        QVERIFY(put("Beep.wav", readFile(kAssets + QStringLiteral("/Beep.wav"))));
+        QVERIFY(put("Data.kvt", kCatalogue));
+        QVERIFY(put("Prices.old", kPricesOld));
+        QVERIFY(put("notes/7.zmt", kReminder));
+        QVERIFY(put("notes/note.not", kMemoOld));
+        const QString launcher = QDir(outer.path()).filePath(u"launch"_qs);
+        QCOMPARE(::symlink(QByteArray(folder + "/tillmark").constData(),
+                           QFile::encodeName(launcher).constData()),
+                 0);
+
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("ru_RU.UTF-8"));
+        env.insert(QStringLiteral("XDG_STATE_HOME"), state.path());
+        program.setProcessEnvironment(env);
+        program.setWorkingDirectory(current.path());
+        program.start(launcher, {});
+        QVERIFY(program.waitForStarted(5000));
+        QTest::qWait(3 * kLoadMs);
+        QCOMPARE(program.state(), QProcess::Running);
+        stop(program);
+        QVERIFY(endsNormally(program, 0));
+        QCOMPARE(get("Prices.old"), kPricesNew);
+        QCOMPARE(get("notes/7.zmt"), kReminder);
+        QCOMPARE(get("notes/note.not"), kMemoNew);
+        QCOMPARE(
+            QDir(current.path())
+                .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+            QStringList());
+        QCOMPARE(QDir(state.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList());
+    }
+
+    // The program run by a player who may not write its folder (a system install, a read-only
+    // copy): the player's files live in ~/.local/share/tillmark, made at the first start with
+    // the starter prices; what the runs write there is read back by the next, the closes
+    // report no failure, and the program's folder stays as it was. From a folder the player
+    // may write, the files stay beside the executable.
+    void aPlayerWhoMayNotWriteTheProgramsFolderKeepsTheirFilesInTheirOwn_data() {
+        QTest::addColumn<bool>("playerMayWrite");
+        QTest::newRow("a folder the player may not write") << false;
+        QTest::newRow("a folder of the player's") << true;
+    }
+    void aPlayerWhoMayNotWriteTheProgramsFolderKeepsTheirFilesInTheirOwn() {
+        QFETCH(bool, playerMayWrite);
+        const OtherUser player;
+        if (!player.exists())
+            QSKIP("needs root and useradd for a player who is not root");
+        const Installation at;
+        QCOMPARE(::chmod(QFile::encodeName(at.path()).constData(), 0755), 0);
+        QCOMPARE(::chmod(QFile::encodeName(at.file(u"tillmark"_qs)).constData(), 0755), 0);
+        QCOMPARE(::chmod(QFile::encodeName(at.file(u"notes"_qs)).constData(), 0755), 0);
+        if (playerMayWrite) {
+            for (const QString& name :
+                 {u""_qs, u"notes"_qs, u"notes/7.zmt"_qs, u"notes/note.not"_qs, u"Prices.old"_qs})
+                QVERIFY(player.own(at.file(name)));
+        }
+        QTemporaryDir outer;
+        QCOMPARE(::chmod(QFile::encodeName(outer.path()).constData(), 0711), 0);
+        const QString home = outer.filePath(u"home"_qs);
+        const QString runtime = outer.filePath(u"runtime"_qs);
+        QVERIFY(QDir().mkpath(home) && QDir().mkpath(runtime));
+        QCOMPARE(::chmod(QFile::encodeName(runtime).constData(), 0700), 0);
+        QVERIFY(player.own(home) && player.own(runtime));
+        const QString own = QDir(home).filePath(u".local/share/tillmark"_qs);
+        const auto snapshot = [&] {
+            QStringList all;
+            QDirIterator it(at.path(),
+                            QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                            QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                const QString path = it.next();
+                all << path + u' ' + QString::fromLatin1(readFile(path).toHex());
+            }
+            all.sort();
+            return all;
+        };
+        const QStringList before = snapshot();
+        const auto run = [&](const std::function<void()>& meanwhile = {}) {
+            QProcess program;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            for (const char* name : {"XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CONFIG_HOME"})
+                env.remove(QString::fromLatin1(name));
+            env.insert(QStringLiteral("HOME"), home);
+            env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+            env.insert(QStringLiteral("LC_ALL"), QStringLiteral("ru_RU.UTF-8"));
+            program.setProcessEnvironment(env);
+            program.setChildProcessModifier(player.become());
+            program.setWorkingDirectory(home);
+            program.start(at.file(u"tillmark"_qs), {});
+            if (!program.waitForStarted(5000))
+                return false;
+            QTest::qWait(3 * kLoadMs);
+            if (meanwhile)
+                meanwhile();
+            const bool running = program.state() == QProcess::Running;
+            stop(program);
+            return running && endsNormally(program, 0);
+        };
+        QVERIFY(run());
+        if (playerMayWrite) {
+            QVERIFY(!QFileInfo::exists(own));
+            QCOMPARE(at.read(u"Prices.old"_qs), kPricesNew);
+            QCOMPARE(at.read(u"notes/note.not"_qs), kMemoNew);
+            return;
+        }
+        // The first start made the folder with the starter prices, which its close wrote back
+        // in the program's own form.
+        QCOMPARE(readFile(QDir(own).filePath(u"Prices.old"_qs)), kPricesNew);
+        QVERIFY(QFileInfo(QDir(own).filePath(u"notes"_qs)).isDir());
+        // A reminder of the player's, under a name the next close writes anew.
+        const QString reminder = QDir(own).filePath(u"notes/007.zmt"_qs);
+        writeFile(reminder, kReminder);
+        QVERIFY(player.own(reminder));
+        QVERIFY(run());
+        QVERIFY(!QFileInfo::exists(reminder));
+        QCOMPARE(readFile(QDir(own).filePath(u"notes/7.zmt"_qs)), kReminder);
+        // The next run reads back what that one wrote, and writes nothing new.
+        QVERIFY(run([&] { QCOMPARE(readFile(QDir(own).filePath(u"Prices.old"_qs)), kPricesNew); }));
+        QCOMPARE(readFile(QDir(own).filePath(u"notes/7.zmt"_qs)), kReminder);
+        QCOMPARE(snapshot(), before);
+        QVERIFY(!QFileInfo::exists(QDir(home).filePath(u".local/state/tillmark"_qs)));
+    }
+
     void oneCopyPerProgramDirectory() {
         QTemporaryDir state;
         const Installation at;
@@ -339,9 +575,12 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(at.file(u"tillmark.lock"_qs)));
     }
 
+    // With nowhere to write (the program's folder and the player's data folder read-only), the
+    // lock goes to the runtime folder.
     void aReadOnlyProgramDirectoryIsLockedInTheRuntimeFolder() {
         QTemporaryDir state;
-        const Installation at;
+        Installation at;
+        at.setDataHome(at.path());
         const ReadOnlyFolder readOnly(at.path());
         if (!readOnly.isReadOnly())
             QSKIP("a read-only bind mount failed");
@@ -374,7 +613,8 @@ private Q_SLOTS:
         QTemporaryDir state, temp;
         // A temp folder as /tmp is: everyone's, each one's own files kept.
         QCOMPARE(::chmod(QFile::encodeName(temp.path()).constData(), 01777), 0);
-        const Installation at;
+        Installation at;
+        at.setDataHome(at.path()); // nowhere to write but the runtime folder
         const ReadOnlyFolder readOnly(at.path());
         if (!readOnly.isReadOnly())
             QSKIP("a read-only bind mount failed");

@@ -49,6 +49,10 @@ int runChild(int argc, char** argv) {
         std::printf("%s\n", line);
         std::fflush(stdout);
     };
+    if (!instance.refusal().isEmpty()) {
+        say("refused");
+        return 0;
+    }
     if (!instance.isFirst()) {
         say("second");
         say(instance.askRunningCopyToShow(2000) ? "answered" : "unanswered");
@@ -143,6 +147,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("tillmark.lock"));
         writeFile(path, "4242\nTillmark\nhost\n");
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0600), 0);
         const int holder = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
         QVERIFY(holder >= 0);
         QCOMPARE(::flock(holder, LOCK_EX | LOCK_NB), 0);
@@ -196,21 +201,79 @@ private Q_SLOTS:
         QFile::remove(link);
     }
 
-    // A folder two users may write: the lock file the first user's copy made is not the
-    // second user's to write, yet the second copy must see it held.
-    void anotherUsersCopyHoldsTheLock() {
+    // Only its user can open the lock, so nobody else can hold it. One that others could open
+    // (left so by an older copy, held through a descriptor of theirs) is no copy's lock: a
+    // fresh one takes its place.
+    void theLockIsThisUsersAlone_data() {
+        QTest::addColumn<bool>("leftReadable");
+        QTest::newRow("a lock made by this copy") << false;
+        QTest::newRow("a readable lock held through a read-only descriptor") << true;
+    }
+    void theLockIsThisUsersAlone() {
+        QFETCH(bool, leftReadable);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("tillmark.lock"));
+        int holder = -1;
+        if (leftReadable) {
+            writeFile(path, QByteArray());
+            QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0644), 0);
+            holder = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+            QCOMPARE(::flock(holder, LOCK_EX | LOCK_NB), 0);
+        }
+        {
+            const SingleInstance instance(dir.path());
+            QVERIFY(instance.isFirst());
+            QVERIFY(instance.refusal().isEmpty());
+            struct stat st {};
+            QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
+            QCOMPARE(st.st_mode & 07777, mode_t{0600});
+            if (holder >= 0) {
+                struct stat held {};
+                QCOMPARE(::fstat(holder, &held), 0);
+                QVERIFY(held.st_ino != st.st_ino);
+            }
+        }
+        if (holder >= 0)
+            ::close(holder);
+    }
+
+    // A lock of another user's, in a folder two users may write, is not taken for a copy of
+    // this user's: the start is refused with a message that names it, and the file stays.
+    void anotherUsersLockIsNotTrusted_data() {
+        QTest::addColumn<bool>("asThatUser");
+        QTest::newRow("held by this process, the file that user's") << false;
+        QTest::newRow("made by this user's copy, met by a copy of that user") << true;
+    }
+    void anotherUsersLockIsNotTrusted() {
+        QFETCH(bool, asThatUser);
         const OtherUser user;
         if (!user.exists())
-            QSKIP("needs root and useradd to start a copy as another user");
-        const FoldersOf folders(user);
-        QVERIFY(folders.ok);
+            QSKIP("needs root and useradd for another user");
         QTemporaryDir shared;
-        QVERIFY(QFile::setPermissions(shared.path(), QFileDevice::Permissions(0x7777)));
         ::chmod(QFile::encodeName(shared.path()).constData(), 01777);
-        const SingleInstance first(shared.path());
-        QVERIFY(first.isFirst());
-        ChildAs second(user, folders.runtime(), shared.path(), 0);
-        QVERIFY(second.said("second"));
+        const QString path = QDir(shared.path()).filePath(QStringLiteral("tillmark.lock"));
+        if (asThatUser) {
+            const FoldersOf folders(user);
+            QVERIFY(folders.ok);
+            const SingleInstance first(shared.path());
+            QVERIFY(first.isFirst());
+            ChildAs second(user, folders.runtime(), shared.path(), 0);
+            QVERIFY(second.said("refused"));
+            return;
+        }
+        writeFile(path, "theirs");
+        QVERIFY(user.own(path));
+        const int holder = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        QCOMPARE(::flock(holder, LOCK_EX | LOCK_NB), 0);
+        {
+            const SingleInstance instance(shared.path());
+            QVERIFY(!instance.isFirst());
+            QVERIFY2(instance.refusal().contains(QFileInfo(path).canonicalFilePath()),
+                     qPrintable(instance.refusal()));
+            QVERIFY(!instance.alreadyRunningMessage().isEmpty());
+        }
+        ::close(holder);
+        QCOMPARE(readFile(path), QByteArray("theirs"));
     }
 
     void aSecondStartIsAnsweredAndTheWindowAskedFor() {
@@ -265,6 +328,8 @@ private Q_SLOTS:
         QVERIFY(folders.ok);
         const QString lockPath = QDir(folders.program()).filePath(QStringLiteral("tillmark.lock"));
         writeFile(lockPath, QByteArray());
+        QCOMPARE(::chmod(QFile::encodeName(lockPath).constData(), 0600), 0);
+        QVERIFY(user.own(lockPath));
         const int holder = ::open(QFile::encodeName(lockPath).constData(), O_RDWR | O_CLOEXEC);
         QVERIFY(holder >= 0);
         QCOMPARE(::flock(holder, LOCK_EX | LOCK_NB), 0);
