@@ -184,12 +184,20 @@ void TfmMain::fillPage(Page p, QWidget* content) {
         scroller->show();
 }
 
+TfmNoteEdit* TfmMain::fmNoteEdit() {
+    if (!m_fmNoteEdit && m_makeNoteEdit)
+        m_fmNoteEdit = std::exchange(m_makeNoteEdit, nullptr)();
+    return m_fmNoteEdit;
+}
+
 PageContext TfmMain::pageContext() {
-    return PageContext{m_mdMain, m_settings, m_clock, m_fs, m_reminders, &m_notifier, [this] {
-                           if (!m_fmNoteEdit && m_makeNoteEdit)
-                               m_fmNoteEdit = std::exchange(m_makeNoteEdit, nullptr)();
-                           return m_fmNoteEdit;
-                       }};
+    return PageContext{m_mdMain,
+                       m_settings,
+                       m_clock,
+                       m_fs,
+                       m_reminders,
+                       &m_notifier,
+                       [this] { return fmNoteEdit(); }};
 }
 
 void TfmMain::buildPage(Page p) {

@@ -169,6 +169,8 @@ private:
     void fitIntoScreen();
     void onTitleClicked(int logicalIndex);
     void endProgram();
+    /** The reminder dialog, made at the first call; null when no maker was given. */
+    TfmNoteEdit* fmNoteEdit();
     /** What a page is made with. */
     PageContext pageContext();
     /** Builds a page's content unless it exists, and gives it what the start-up has done. */
