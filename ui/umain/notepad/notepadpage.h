@@ -73,9 +73,9 @@ public:
      *  stack; the reminders that fire meanwhile wait for a box in firing order. */
     static constexpr int kMaxOpenReminderBoxes = 32;
 
-    /** Tells the desktop at once (when the context gave a notifier), then shows a fired reminder's
-     * text in a modal information box and returns after OK, and its notification is withdrawn.
-     * While kMaxOpenReminderBoxes boxes are open, returns at once instead: the text waits and its
+    /** Tells the desktop at once (when there is a notifier), then shows a fired reminder's text
+     *  in a modal information box and returns after OK, and its notification is withdrawn. While
+     *  kMaxOpenReminderBoxes boxes are open, returns at once instead: the text waits and its
      *  box opens, in firing order, as soon as one of the open boxes closes. */
     void showReminder(const QString& text) override;
 
