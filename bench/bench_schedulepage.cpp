@@ -3,7 +3,10 @@
 // 100,000 long-growing crops (every crop gets a bar). Not a Google Benchmark: one click or one
 // repaint is the event; each size runs a few times and the medians are printed.
 #include "cataloguelines.h"
+#include "common/soundeffectplayer.h"
 #include "crops/croptable.h"
+#include "reminders/reminders.h"
+#include "reminders/timerlist.h"
 #include "umain/schedule/chartlib.h"
 #include "umain/schedule/schedulechart.h"
 #include "umain/schedule/schedulepage.h"
@@ -57,8 +60,13 @@ int main(int argc, char** argv) {
         CropTable table(FormatSettings::russian());
         table.setLevelLimit(settings.LvlLimit);
         fill(table, n);
-        const SystemLocalClock clock;
-        SchedulePage page(table, settings, clock, FormatSettings::russian());
+        SystemLocalClock clock;
+        const FormatSettings fs = FormatSettings::russian();
+        // No reminder is added: the page only needs somewhere to send one.
+        SoundEffectPlayer sound;
+        TimerList timers;
+        Reminders reminders(fs, clock, sound, timers);
+        SchedulePage page(PageContext{table, settings, clock, fs, reminders, nullptr, {}});
         page.dtDate()->setDate(QDate(2010, 1, 24));
         page.dtTime()->setTime(QTime(9, 30));
         page.show();

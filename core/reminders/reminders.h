@@ -77,6 +77,7 @@ public:
 
     /** The UI's box for fired reminders; without one a reminder fires silently. */
     void setPresenter(ReminderPresenter* presenter) { m_presenter = presenter; }
+    ReminderPresenter* presenter() const { return m_presenter; }
 
     ReminderTable& mdDzin() { return m_table; }
     const ReminderTable& mdDzin() const { return m_table; }

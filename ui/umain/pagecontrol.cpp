@@ -163,8 +163,8 @@ PageTabBar::PageTabBar(QWidget* parent) : QTabBar(parent) {
     Q_UNUSED(installed);
 }
 
-PageControl::PageControl(QWidget* parent) : QTabWidget(parent), m_tabBar(new PageTabBar(this)) {
-    setTabBar(m_tabBar);
+PageControl::PageControl(QWidget* parent) : QTabWidget(parent) {
+    setTabBar(new PageTabBar(this));
 }
 
 } // namespace tillmark

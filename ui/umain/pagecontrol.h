@@ -19,11 +19,6 @@ class PageControl final : public QTabWidget {
     Q_OBJECT
 public:
     explicit PageControl(QWidget* parent = nullptr);
-
-    PageTabBar* pageTabBar() const { return m_tabBar; }
-
-private:
-    PageTabBar* m_tabBar;
 };
 
 } // namespace tillmark

@@ -123,10 +123,9 @@ TfmMain::TfmMain(ProgramFolders folders, FormatSettings fs, QWidget* parent)
         buildPage(static_cast<Page>(index));
         focusIntoBuiltPage(static_cast<Page>(index));
     });
-    m_reminders.setPresenter(&m_firstPresenter);
+    m_reminders.setPresenter(this);
     // The window opens with the focus in the crop grid, its main content.
     m_dbgMain->setFocus(Qt::OtherFocusReason);
-    connect(m_pageControl, &QTabWidget::currentChanged, this, &TfmMain::PageControl1Change);
     connect(m_dbgMain, &CropGrid::titleClicked, this, &TfmMain::onTitleClicked);
     column->addWidget(m_pageControl, 1);
 
@@ -169,6 +168,22 @@ void TfmMain::fillPage(Page p, QWidget* content) {
         scroller->show();
 }
 
+TfmNoteEdit* TfmMain::fmNoteEdit() {
+    if (!m_fmNoteEdit && m_makeNoteEdit)
+        m_fmNoteEdit = std::exchange(m_makeNoteEdit, nullptr)();
+    return m_fmNoteEdit;
+}
+
+PageContext TfmMain::pageContext() {
+    return PageContext{m_mdMain,
+                       m_settings,
+                       m_clock,
+                       m_fs,
+                       m_reminders,
+                       &m_notifier,
+                       [this] { return fmNoteEdit(); }};
+}
+
 void TfmMain::buildPage(Page p) {
     switch (p) {
     case CropPage:
@@ -176,10 +191,7 @@ void TfmMain::buildPage(Page p) {
     case NotepadPage:
         if (m_notepad)
             return;
-        m_notepad = new tillmark::NotepadPage(m_reminders, m_fs, m_pages[NotepadPage]);
-        m_notepad->setNotifier(&m_notifier);
-        if (m_makeNoteEdit)
-            m_notepad->setNoteEditDialog(m_makeNoteEdit);
+        m_notepad = new tillmark::NotepadPage(pageContext(), m_pages[NotepadPage]);
         m_notepad->setMemoText(m_memo);
         m_memo.clear();
         autosaveMemo();
@@ -188,10 +200,7 @@ void TfmMain::buildPage(Page p) {
     case PlanPage:
         if (m_planPage)
             return;
-        m_planPage = new tillmark::PlanPage(m_mdMain, m_settings, m_clock, m_fs, m_pages[PlanPage]);
-        m_planPage->setReminders(&m_reminders);
-        if (m_makeNoteEdit)
-            m_planPage->setNoteEditDialog(m_makeNoteEdit);
+        m_planPage = new tillmark::PlanPage(pageContext(), m_pages[PlanPage]);
         fillPage(PlanPage, m_planPage);
         return;
     case OrderPage:
@@ -205,12 +214,7 @@ void TfmMain::buildPage(Page p) {
     case SchedulePage:
         if (m_schedulePage)
             return;
-        m_schedulePage =
-            new tillmark::SchedulePage(m_mdMain, m_settings, m_clock, m_fs, m_pages[SchedulePage]);
-        m_schedulePage->setReminders(&m_reminders);
-        // A bar's reminder runs the reminder dialog: it is made with the page.
-        if (m_makeNoteEdit)
-            m_schedulePage->setNoteEditDialog(m_makeNoteEdit());
+        m_schedulePage = new tillmark::SchedulePage(pageContext(), m_pages[SchedulePage]);
         // What the start-up step set: the moment of the start-up, not that of the first look.
         if (m_scheduleStart)
             m_schedulePage->showPlantingMoment(fromDateTimeValue(*m_scheduleStart));
@@ -235,30 +239,29 @@ void TfmMain::focusIntoBuiltPage(Page p) {
     }
 }
 
-tillmark::NotepadPage* TfmMain::notepad() const {
-    // Building on demand changes no observable state: the page shows what it would have shown.
-    const_cast<TfmMain*>(this)->buildPage(NotepadPage);
+tillmark::NotepadPage* TfmMain::notepad() {
+    buildPage(NotepadPage);
     return m_notepad;
 }
 
-tillmark::PlanPage* TfmMain::planPage() const {
-    const_cast<TfmMain*>(this)->buildPage(PlanPage);
+tillmark::PlanPage* TfmMain::planPage() {
+    buildPage(PlanPage);
     return m_planPage;
 }
 
-tillmark::OrderPage* TfmMain::orderPage() const {
-    const_cast<TfmMain*>(this)->buildPage(OrderPage);
+tillmark::OrderPage* TfmMain::orderPage() {
+    buildPage(OrderPage);
     return m_orderPage;
 }
 
-tillmark::SchedulePage* TfmMain::schedulePage() const {
-    const_cast<TfmMain*>(this)->buildPage(SchedulePage);
+tillmark::SchedulePage* TfmMain::schedulePage() {
+    buildPage(SchedulePage);
     return m_schedulePage;
 }
 
-void TfmMain::FirstReminderPresenter::showReminder(const QString& text) {
-    // The page takes the reminders' presenter over when it is built.
-    m_w.notepad()->showReminder(text);
+void TfmMain::showReminder(const QString& text) {
+    // The box is the notepad page's, which keeps the reminders that wait for one.
+    notepad()->showReminder(text);
 }
 
 void TfmMain::startupOrderPage() {
@@ -272,16 +275,6 @@ void TfmMain::startupSchedulePage() {
         m_schedulePage->initAtStartup();
     else
         m_scheduleStart = m_clock.now();
-}
-
-void TfmMain::setNoteEditDialog(std::function<TfmNoteEdit*()> make) {
-    m_makeNoteEdit = std::move(make);
-    if (m_notepad)
-        m_notepad->setNoteEditDialog(m_makeNoteEdit);
-    if (m_planPage && m_makeNoteEdit)
-        m_planPage->setNoteEditDialog(m_makeNoteEdit);
-    if (m_schedulePage && m_makeNoteEdit)
-        m_schedulePage->setNoteEditDialog(m_makeNoteEdit());
 }
 
 void TfmMain::LoadNotes() {
@@ -458,8 +451,8 @@ void TfmMain::moveFocusArea(int step) {
     }
 }
 
-QWidget* TfmMain::page(Page p) const {
-    const_cast<TfmMain*>(this)->buildPage(p);
+QWidget* TfmMain::page(Page p) {
+    buildPage(p);
     return m_pages[static_cast<size_t>(p)];
 }
 
@@ -513,7 +506,6 @@ void TfmMain::FormActivate() {
     // The steps in their fixed order: the prices need the catalogue's rows, the toolbar shows
     // the settings the price file held, and NextNoteID is reset before the reminders raise it.
     guarded(this, [&] {
-        activateKeyboardLayout();
         // The grid's sort state: the first title click sorts ascending, whichever column.
         m_sortDesc = false;
         m_sortCol = kStartSortCol;
@@ -836,9 +828,6 @@ void TfmMain::changeEvent(QEvent* event) {
     }
 }
 
-// Changing pages runs none of the program's logic; the handler stays as the page control's
-// change event, for anything that must follow the page in future.
-void TfmMain::PageControl1Change(int) {}
 
 void TfmMain::showAbout() {
     about::showAboutBox(m_programDir, this);

@@ -9,10 +9,12 @@
 #include "base/programfolder.h"
 #include "common/croppictures.h"
 #include "common/desktopnotifier.h"
+#include "common/pagecontext.h"
 #include "common/soundeffectplayer.h"
 #include "crops/croptable.h"
 #include "crops/settings.h"
 #include "reminders/notesstore.h"
+#include "reminders/reminderpresenter.h"
 #include "reminders/reminders.h"
 #include "reminders/timerlist.h"
 
@@ -40,7 +42,9 @@ class SchedulePage;
 class TfmNoteEdit;
 class TfmPref;
 
-class TfmMain : public QMainWindow {
+/** The reminders' presenter from start to end: a fired reminder shows in the notepad page's box,
+ *  the page being built for it when not yet. */
+class TfmMain : public QMainWindow, private ReminderPresenter {
     Q_OBJECT
 public:
     /** Where the run stands: the close writes files only after a completed load. */
@@ -68,9 +72,9 @@ public:
 
     /** Makes the settings dialog that btPrefClick runs; called once, at the first click. */
     void setPrefDialog(std::function<TfmPref*()> make) { m_makePref = std::move(make); }
-    /** Makes the reminder dialog of the notepad's commands and the schedule's bar reminders;
-     *  called once, when the first of them needs it. */
-    void setNoteEditDialog(std::function<TfmNoteEdit*()> make);
+    /** Makes the reminder dialog that the pages' reminder commands run; called once, when the
+     *  first of them needs it. */
+    void setNoteEditDialog(std::function<TfmNoteEdit*()> make) { m_makeNoteEdit = std::move(make); }
 
     /** Why the window could not be created (the sound file "Beep.wav" does not open); empty when
      *  it was. The program then shows it and ends before reading anything. */
@@ -90,13 +94,13 @@ public:
     QTabWidget* PageControl1() const { return m_pageControl; }
     /** The five pages, in order: "Данные", "Блокнот", "Что посадить", "Покупки симов", "Время
      *  роста". The crop page is built with the window; the others when first shown or asked for
-     *  here, and then show what the start-up has given them so far. */
-    QWidget* page(Page p) const;
+     *  here (which builds them), and then show what the start-up has given them so far. */
+    QWidget* page(Page p);
     CropGrid* dbgMain() const { return m_dbgMain; }
-    tillmark::NotepadPage* notepad() const;
-    tillmark::PlanPage* planPage() const;
-    tillmark::OrderPage* orderPage() const;
-    tillmark::SchedulePage* schedulePage() const;
+    tillmark::NotepadPage* notepad();
+    tillmark::PlanPage* planPage();
+    tillmark::OrderPage* orderPage();
+    tillmark::SchedulePage* schedulePage();
     Reminders& reminders() { return m_reminders; }
 
     /** Refreshes the toolbar strip (watering bonus, research pictures and percents) from the
@@ -109,13 +113,9 @@ public:
     /** Sorts the crop table for a title click at a grid position (0 = leftmost) whose column
      *  shows `field`; that title then shows the direction just sorted in. */
     void dbgMainTitleBtnClick(int position, CropField field);
-    void PageControl1Change(int index);
     /** The about box: version, licence, libraries, program directory (F1, or a click on the
      *  version label). */
     void showAbout();
-    /** Kept as the level box's change event; no event is connected to it, as a change of the
-     *  level takes effect only when the settings dialog is confirmed. */
-    void cbNameChange() {}
 
     /** The close sequence without closing the window: true when everything was written (or
      *  nothing had to be). A save that fails shows its error in the failed-close box: "try
@@ -151,8 +151,6 @@ protected:
     // Start-up and close steps that other pages contribute; each is called at its position in
     // the fixed order and may raise Error, which stops the sequence.
 
-    /** Start-up step 1. Activating a keyboard layout has no Linux equivalent: nothing to do. */
-    virtual void activateKeyboardLayout() {}
     /** Start-up step 6: the order page's result header. */
     virtual void startupOrderPage();
     /** Start-up step 7: the schedule page's pickers. */
@@ -173,6 +171,10 @@ private:
     void fitIntoScreen();
     void onTitleClicked(int logicalIndex);
     void endProgram();
+    /** The reminder dialog, made at the first call; null when no maker was given. */
+    TfmNoteEdit* fmNoteEdit();
+    /** What a page is made with. */
+    PageContext pageContext();
     /** Builds a page's content unless it exists, and gives it what the start-up has done. */
     void buildPage(Page p);
     /** After a switch to a page just built: the focus into it, where the switch would have put
@@ -183,15 +185,7 @@ private:
     /** The memo's text, from the notepad page or, before it is built, as it was read. */
     QString memoText() const;
 
-    /** Shows fired reminders until the notepad page exists (which then takes over). */
-    class FirstReminderPresenter final : public ReminderPresenter {
-    public:
-        explicit FirstReminderPresenter(TfmMain& w) : m_w(w) {}
-        void showReminder(const QString& text) override;
-
-    private:
-        TfmMain& m_w;
-    };
+    void showReminder(const QString& text) override;
     /** SavePrices of the crop table into `dir`; the crop grid's titles then show the crop-id
      *  order it leaves the rows in, whether or not the write succeeded. */
     void savePricesTo(const QString& dir);
@@ -227,6 +221,7 @@ private:
     Autosave* m_autosave = nullptr;
     TfmPref* m_fmPref = nullptr;
     std::function<TfmPref*()> m_makePref;
+    TfmNoteEdit* m_fmNoteEdit = nullptr;
     std::function<TfmNoteEdit*()> m_makeNoteEdit;
     QString m_creationError;
 
@@ -237,7 +232,6 @@ private:
     DesktopNotifier m_notifier;
     TimerList m_tlTimers;
     Reminders m_reminders;
-    FirstReminderPresenter m_firstPresenter{*this};
 
     // What the start-up gave the pages that were not built yet.
     bool m_orderPageStarted = false;

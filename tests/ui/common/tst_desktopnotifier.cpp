@@ -6,6 +6,7 @@
 #include "base/formatsettings.h"
 #include "common/desktopnotifier.h"
 #include "common/messagebox.h"
+#include "crops/croptable.h"
 #include "reminderfakes.h"
 #include "reminders/reminders.h"
 #include "uitestsupport.h"
@@ -84,8 +85,9 @@ private:
 /** A page over reminders on fake time; fired reminders notify through `notifier`. */
 struct Rig {
     explicit Rig(DesktopNotifier* notifier)
-        : list(time.elapsed, time.driver), rem(fs, time.wall, sound, list), page(rem, fs) {
-        page.setNotifier(notifier);
+        : list(time.elapsed, time.driver), rem(fs, time.wall, sound, list),
+          page(PageContext{table, settings, time.wall, fs, rem, notifier, {}}) {
+        rem.setPresenter(&page);
     }
     void add(int secondsAhead, const QString& text) {
         const QDateTime at = time.wall.dateTime().addSecs(secondsAhead);
@@ -97,6 +99,8 @@ struct Rig {
     FakeSoundPlayer sound;
     TimerList list;
     Reminders rem;
+    CropTable table{fs};
+    Settings settings;
     NotepadPage page;
 };
 

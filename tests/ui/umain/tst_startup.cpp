@@ -52,19 +52,12 @@ public:
     using TfmMain::TfmMain;
 
     QStringList steps;
-    int rowsAtKeyboard = -1;
-    Settings settingsAtKeyboard;
     QString polivAtOrderPage;
     bool failSaveNotes = false;
     /** How many more SaveNotes calls fail (after which they succeed again). */
     int saveNotesFailures = 0;
 
 protected:
-    void activateKeyboardLayout() override {
-        steps << QStringLiteral("keyboard");
-        rowsAtKeyboard = mdMain().rowCount();
-        settingsAtKeyboard = settings();
-    }
     void startupOrderPage() override {
         steps << QStringLiteral("order");
         polivAtOrderPage = findChild<QLabel*>(QStringLiteral("lbPoliv"))->text();
@@ -146,11 +139,9 @@ private Q_SLOTS:
         QVERIFY(showAndWait(w, [&] { return started(w); }));
         QCOMPARE(w.startupState(), State::Running);
         QCOMPARE(MessageBox::takeShown(), QStringList());
-        QCOMPARE(w.steps, (QStringList{QStringLiteral("keyboard"), QStringLiteral("order"),
-                                       QStringLiteral("schedule"), QStringLiteral("loadNotes")}));
-        // Step 1 comes before any data, step 6 after the toolbar refresh of step 5.
-        QCOMPARE(w.rowsAtKeyboard, 0);
-        QCOMPARE(w.settingsAtKeyboard, Settings{});
+        QCOMPARE(w.steps, (QStringList{QStringLiteral("order"), QStringLiteral("schedule"),
+                                       QStringLiteral("loadNotes")}));
+        // The order page's step comes after the toolbar refresh.
         QCOMPARE(w.polivAtOrderPage, QStringLiteral("Полив: 25%"));
 
         QCOMPARE(w.settings(), (Settings{3, 20, 8, 0, 7, 30, 0, 10}));
@@ -272,7 +263,7 @@ private Q_SLOTS:
         QEvent activate(QEvent::WindowActivate);
         QApplication::sendEvent(&w, &activate);
         QTest::qWait(20);
-        QCOMPARE(w.steps.count(QStringLiteral("keyboard")), 1);
+        QCOMPARE(w.steps.count(QStringLiteral("order")), 1);
         QCOMPARE(w.steps.count(QStringLiteral("loadNotes")), 1);
         QCOMPARE(w.mdMain().rowCount(), kCatalogue.size());
         QCOMPARE(w.dbgMain()->cropModel()->cellText(0, 1), QStringLiteral("77"));
@@ -330,7 +321,7 @@ private Q_SLOTS:
         RecordingMain w(dir.path(), FormatSettings::russian());
         QVERIFY(showAndWait(w, [&] { return !w.isVisible(); }));
         QCOMPARE(MessageBox::takeShown(), QStringList{QStringLiteral("error: ") + message});
-        QCOMPARE(w.steps, QStringList{QStringLiteral("keyboard")});
+        QVERIFY(w.steps.isEmpty());
         QCOMPARE(w.mdMain().rowCount(), rowsRead);
         QCOMPARE(w.dbgMain()->cropModel()->rowCount(), 0);
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
@@ -385,7 +376,7 @@ private Q_SLOTS:
         QCOMPARE(MessageBox::takeShown(), QStringList{QStringLiteral("error: ") + message});
         QCOMPARE(w.startupState(), State::Failed);
         QVERIFY(w.isVisible());
-        QCOMPARE(w.steps, QStringList{QStringLiteral("keyboard")});
+        QVERIFY(w.steps.isEmpty());
         QCOMPARE(w.dbgMain()->cropModel()->rowCount(), gridRows);
 
         QVERIFY(w.close());

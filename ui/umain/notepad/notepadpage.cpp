@@ -101,8 +101,10 @@ protected:
 
 } // namespace
 
-NotepadPage::NotepadPage(Reminders& reminders, const FormatSettings& fs, QWidget* parent)
-    : QWidget(parent), m_reminders(&reminders) {
+NotepadPage::NotepadPage(const PageContext& context, QWidget* parent)
+    : QWidget(parent), m_reminders(&context.reminders), m_noteEdit(context.noteEdit),
+      m_notifier(context.notifier) {
+    Reminders& reminders = context.reminders;
     setObjectName(QStringLiteral("TabSheet2"));
 
     auto* column = new QVBoxLayout(this);
@@ -121,7 +123,7 @@ NotepadPage::NotepadPage(Reminders& reminders, const FormatSettings& fs, QWidget
     m_splitter->setChildrenCollapsible(false);
     m_splitter->setAccessibleName(QStringLiteral("Напоминания и блокнот"));
 
-    m_model = new ReminderModel(reminders.mdDzin(), fs, this);
+    m_model = new ReminderModel(reminders.mdDzin(), context.fs, this);
     m_model->setObjectName(QStringLiteral("dsDzin"));
     auto* grid = new ReminderGrid(m_splitter);
     grid->setObjectName(QStringLiteral("dbgDzin"));
@@ -167,13 +169,11 @@ NotepadPage::NotepadPage(Reminders& reminders, const FormatSettings& fs, QWidget
     if (const std::optional<bool> shown = reminders.shownButtons())
         provbuttons(*shown);
     showCurrentRow(table.currentIndex());
-
-    reminders.setPresenter(this);
     resize(kDesignWidth, kDesignHeight);
 }
 
 NotepadPage::~NotepadPage() {
-    if (m_reminders)
+    if (m_reminders && m_reminders->presenter() == this)
         m_reminders->setPresenter(nullptr);
 }
 
@@ -213,24 +213,8 @@ void NotepadPage::buildToolBar() {
     connect(m_btDelete, &QToolButton::clicked, this, &NotepadPage::btDeleteClick);
 }
 
-void NotepadPage::setNoteEditDialog(TfmNoteEdit* dialog) {
-    m_makeNoteEdit = nullptr;
-    m_fmNoteEdit = dialog;
-}
-
-void NotepadPage::setNoteEditDialog(std::function<TfmNoteEdit*()> make) {
-    m_fmNoteEdit = nullptr;
-    m_makeNoteEdit = std::move(make);
-}
-
-TfmNoteEdit* NotepadPage::dialog() {
-    if (m_makeNoteEdit)
-        m_fmNoteEdit = std::exchange(m_makeNoteEdit, nullptr)();
-    return m_fmNoteEdit;
-}
-
-TfmNoteEdit* NotepadPage::noteEditDialog() const {
-    return m_fmNoteEdit;
+TfmNoteEdit* NotepadPage::dialog() const {
+    return m_noteEdit ? m_noteEdit() : nullptr;
 }
 
 QString NotepadPage::memoText() const {
@@ -251,30 +235,32 @@ void NotepadPage::setMemoText(const QString& text) {
 
 void NotepadPage::btAddClick() {
     guarded(window(), [this] {
-        if (!m_reminders || !dialog())
+        const QPointer<TfmNoteEdit> fmNoteEdit = m_reminders ? dialog() : nullptr;
+        if (!fmNoteEdit)
             return;
-        m_fmNoteEdit->preset(m_reminders->addDialog());
-        const bool ok = m_fmNoteEdit->exec() == QDialog::Accepted;
+        fmNoteEdit->preset(m_reminders->addDialog());
+        const bool ok = fmNoteEdit->exec() == QDialog::Accepted;
         // The dialog's loop may have outlived the program's data.
-        if (!m_reminders || !m_fmNoteEdit)
+        if (!m_reminders || !fmNoteEdit)
             return;
-        m_reminders->addReminder(ok ? std::optional<ReminderInput>(m_fmNoteEdit->input())
+        m_reminders->addReminder(ok ? std::optional<ReminderInput>(fmNoteEdit->input())
                                     : std::nullopt);
     });
 }
 
 void NotepadPage::btEditClick() {
     guarded(window(), [this] {
-        if (!m_reminders || !dialog())
+        const QPointer<TfmNoteEdit> fmNoteEdit = m_reminders ? dialog() : nullptr;
+        if (!fmNoteEdit)
             return;
         const std::optional<ReminderEdit> edit = m_reminders->beginEdit();
         if (!edit)
             return;
-        m_fmNoteEdit->preset(edit->dialog);
-        const bool ok = m_fmNoteEdit->exec() == QDialog::Accepted;
-        if (!m_reminders || !m_fmNoteEdit)
+        fmNoteEdit->preset(edit->dialog);
+        const bool ok = fmNoteEdit->exec() == QDialog::Accepted;
+        if (!m_reminders || !fmNoteEdit)
             return;
-        m_reminders->finishEdit(*edit, ok ? std::optional<ReminderInput>(m_fmNoteEdit->input())
+        m_reminders->finishEdit(*edit, ok ? std::optional<ReminderInput>(fmNoteEdit->input())
                                           : std::nullopt);
     });
 }

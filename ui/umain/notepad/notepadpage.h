@@ -2,7 +2,7 @@
 // the left, the free-text memo on the right; also the box in which a fired reminder shows.
 #pragma once
 
-#include "base/formatsettings.h"
+#include "common/pagecontext.h"
 #include "reminders/reminderpresenter.h"
 
 #include <QKeySequence>
@@ -25,9 +25,9 @@ class Reminders;
 class TfmNoteEdit;
 
 /** The page TabSheet2. Its commands only run the reminder dialog and pass its values to the
- *  reminders; the grid shows the reminder table and moves its current row. From construction
- *  to destruction the page is the reminders' presenter: a fired reminder's text is shown in a
- *  modal information box over the page's window.
+ *  reminders; the grid shows the reminder table and moves its current row. As a presenter it
+ *  shows a fired reminder's text in a modal information box over the page's window; whoever
+ *  makes it the reminders' presenter need not undo that, as the page does when it goes.
  *
  *  Either the reminders or the page may be destroyed first. */
 class NotepadPage final : public QWidget, public ReminderPresenter {
@@ -45,19 +45,13 @@ public:
     static constexpr QKeyCombination kEditKey{Qt::CTRL, Qt::Key_E};
     static constexpr QKeyCombination kDeleteKey{Qt::CTRL | Qt::SHIFT, Qt::Key_Delete};
 
-    /** fs gives the text form of the due moments (grid) and the pickers' forms. The edit and
+    /** Of the context it uses the reminders, the formats (the due moments' text form in the
+     *  grid), the notifier and the reminder dialog, which the commands ask for each time they
+     *  run it; without one (also once it has been destroyed) they do nothing. The edit and
      *  delete buttons start enabled until the reminders first update them at start-up; a page
      *  made after that shows the state they last gave. */
-    NotepadPage(Reminders& reminders, const FormatSettings& fs, QWidget* parent = nullptr);
+    explicit NotepadPage(const PageContext& context, QWidget* parent = nullptr);
     ~NotepadPage() override;
-
-    /** The reminder dialog the commands run, created after the main window. Without one (also
-     *  once it has been destroyed) the commands do nothing. */
-    void setNoteEditDialog(TfmNoteEdit* dialog);
-    /** The same, for a dialog made only when a command first needs it: `make` is called once. */
-    void setNoteEditDialog(std::function<TfmNoteEdit*()> make);
-    /** The dialog the commands run; null until a command has made it. */
-    TfmNoteEdit* noteEditDialog() const;
 
     /** The memo's text with its lines separated by CR LF, exactly as the memo holds it: no line
      *  break added after the last line, a final line break kept. */
@@ -75,16 +69,12 @@ public:
     /** Enables or disables the edit and delete buttons; the add button stays enabled. */
     void provbuttons(bool enabled);
 
-    /** Who also tells the desktop when a reminder fires (none: only the box). Must outlive the
-     *  page or be reset before it goes. */
-    void setNotifier(DesktopNotifier* notifier) { m_notifier = notifier; }
-
     /** At most this many reminder boxes are open at once, each a nested event loop on the
      *  stack; the reminders that fire meanwhile wait for a box in firing order. */
     static constexpr int kMaxOpenReminderBoxes = 32;
 
-    /** Tells the desktop at once (when a notifier is set), then shows a fired reminder's text in
-     *  a modal information box and returns after OK, and its notification is withdrawn. While
+    /** Tells the desktop at once (when there is a notifier), then shows a fired reminder's text
+     *  in a modal information box and returns after OK, and its notification is withdrawn. While
      *  kMaxOpenReminderBoxes boxes are open, returns at once instead: the text waits and its
      *  box opens, in firing order, as soon as one of the open boxes closes. */
     void showReminder(const QString& text) override;
@@ -100,16 +90,15 @@ public:
 
 private:
     void buildToolBar();
-    /** The dialog, made on first use when it comes from a maker. */
-    TfmNoteEdit* dialog();
+    /** The reminder dialog for one command; null when there is none. */
+    TfmNoteEdit* dialog() const;
     /** Opens the boxes of waiting reminders, one after the other, while there is room. */
     void showWaitingReminders();
     void showCurrentRow(int index);
     void gridCurrentRowChanged(int row);
 
     QPointer<Reminders> m_reminders;
-    QPointer<TfmNoteEdit> m_fmNoteEdit;
-    std::function<TfmNoteEdit*()> m_makeNoteEdit;
+    std::function<TfmNoteEdit*()> m_noteEdit;
     DesktopNotifier* m_notifier = nullptr;
     /** A fired reminder whose box has not opened yet, and its desktop notification. */
     struct WaitingReminder {

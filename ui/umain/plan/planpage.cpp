@@ -125,9 +125,10 @@ void PlanGrid::contextMenuEvent(QContextMenuEvent* event) {
     Q_EMIT menuRequested(at.isValid() ? at.row() : -1, event->globalPos());
 }
 
-PlanPage::PlanPage(const CropTable& table, const Settings& settings, const LocalClock& clock,
-                   const FormatSettings& fs, QWidget* parent)
-    : QWidget(parent), m_table(table) {
+PlanPage::PlanPage(const PageContext& context, QWidget* parent)
+    : QWidget(parent), m_table(context.table), m_reminders(&context.reminders),
+      m_noteEdit(context.noteEdit) {
+    const CropTable& table = context.table;
     setObjectName(QStringLiteral("TabSheet5"));
 
     auto* column = new QVBoxLayout(this);
@@ -155,7 +156,7 @@ PlanPage::PlanPage(const CropTable& table, const Settings& settings, const Local
     row->addStretch(1);
     column->addWidget(bar);
 
-    m_model = new PlanModel(table, settings, clock, fs, this);
+    m_model = new PlanModel(table, context.settings, context.clock, context.fs, this);
     m_model->setObjectName(QStringLiteral("dsPlan"));
     m_grid = new PlanGrid(this);
     m_grid->setObjectName(QStringLiteral("dbgPlan"));
@@ -193,14 +194,6 @@ PlanPage::PlanPage(const CropTable& table, const Settings& settings, const Local
 }
 
 PlanPage::~PlanPage() = default;
-
-void PlanPage::setReminders(Reminders* reminders) {
-    m_reminders = reminders;
-}
-
-void PlanPage::setNoteEditDialog(std::function<TfmNoteEdit*()> make) {
-    m_makeNoteEdit = std::move(make);
-}
 
 void PlanPage::settingsChanged() {
     planChanged();
@@ -286,12 +279,11 @@ void PlanPage::remindOf(int row, bool atVisit) {
             return;
         const QDateTime due = fromDateTimeValue(atVisit ? r.harvestVisit : r.ready);
         const QString name = r.name;
-        if (!m_fmNoteEdit && m_makeNoteEdit)
-            m_fmNoteEdit = std::exchange(m_makeNoteEdit, nullptr)();
+        TfmNoteEdit* const dialog = m_noteEdit ? m_noteEdit() : nullptr;
         if (atVisit)
-            remindToHarvest(m_reminders, m_fmNoteEdit, due, name);
+            remindToHarvest(m_reminders, dialog, due, name);
         else
-            remindWhenRipe(m_reminders, m_fmNoteEdit, due, name);
+            remindWhenRipe(m_reminders, dialog, due, name);
     });
 }
 

@@ -5,6 +5,7 @@
 
 #include "base/clock/localclock.h"
 #include "base/formatsettings.h"
+#include "common/pagecontext.h"
 #include "crops/settings.h"
 
 #include <QPointer>
@@ -47,7 +48,7 @@ private:
     void requestKeyboardMenu();
 };
 
-/** The page TabSheet5. Reads the crop table, the settings and the clock, all the main window's;
+/** The page TabSheet5. Reads the crop table, the settings and the clock of its context;
  *  works the plan out when it is shown and, while it is shown, whenever the visit interval, a
  *  price, the visible crops or the settings change, and for the moments every minute and when a
  *  row's menu opens. */
@@ -57,15 +58,10 @@ public:
     /** How often the ready moments follow the clock while the page is shown. */
     static constexpr int kClockRefreshMs = 60'000;
 
-    PlanPage(const CropTable& table, const Settings& settings, const LocalClock& clock,
-             const FormatSettings& fs, QWidget* parent = nullptr);
+    /** A row's reminder goes to the context's reminders, through its reminder dialog; without
+     *  the dialog (or once either is destroyed) the menu's commands do nothing. */
+    explicit PlanPage(const PageContext& context, QWidget* parent = nullptr);
     ~PlanPage() override;
-
-    /** The reminders a row's reminder goes to, and the dialog it is added through, made by
-     *  `make` when the first reminder needs it. Without either the menu's command does
-     *  nothing. */
-    void setReminders(Reminders* reminders);
-    void setNoteEditDialog(std::function<TfmNoteEdit*()> make);
 
     /** The settings were changed: the plan follows them. */
     void settingsChanged();
@@ -99,8 +95,7 @@ private:
 
     const CropTable& m_table;
     QPointer<Reminders> m_reminders;
-    QPointer<TfmNoteEdit> m_fmNoteEdit;
-    std::function<TfmNoteEdit*()> m_makeNoteEdit;
+    std::function<TfmNoteEdit*()> m_noteEdit;
     PlanModel* m_model = nullptr;
     QLabel* m_label = nullptr;
     QSpinBox* m_edHours = nullptr;

@@ -81,9 +81,9 @@ void applyAxisColours(QCustomPlot* chart, QCPTextElement* title, const QPalette&
 
 } // namespace
 
-SchedulePage::SchedulePage(CropTable& table, const Settings& settings, const LocalClock& clock,
-                           const FormatSettings& fs, QWidget* parent)
-    : QWidget(parent), m_table(table), m_settings(settings), m_clock(clock), m_fs(fs) {
+SchedulePage::SchedulePage(const PageContext& context, QWidget* parent)
+    : QWidget(parent), m_table(context.table), m_settings(context.settings), m_clock(context.clock),
+      m_fs(context.fs), m_reminders(&context.reminders), m_noteEdit(context.noteEdit) {
     resize(kDesignWidth, kDesignHeight);
 
     m_chart = new ScheduleChart(this);
@@ -191,14 +191,6 @@ void SchedulePage::showComingDays() {
 void SchedulePage::showPlantingMoment(const QDateTime& at) {
     m_dtTime->setTime(at.time());
     m_dtDate->setDate(at.date());
-}
-
-void SchedulePage::setReminders(Reminders* reminders) {
-    m_reminders = reminders;
-}
-
-void SchedulePage::setNoteEditDialog(TfmNoteEdit* dialog) {
-    m_fmNoteEdit = dialog;
 }
 
 void SchedulePage::setSaveFileAsker(SaveFileAsker asker) {
@@ -318,10 +310,10 @@ void SchedulePage::showMenu(int bar, const QPoint& globalPos) {
 
 void SchedulePage::remindWhenReady(int bar) {
     guarded(window(), [&] {
-        if (!m_reminders || !m_fmNoteEdit || bar < 0 || bar >= static_cast<int>(m_shown.size()))
+        if (!m_reminders || !m_noteEdit || bar < 0 || bar >= static_cast<int>(m_shown.size()))
             return;
         const ScheduleBar& b = m_shown[static_cast<size_t>(bar)];
-        remindWhenRipe(m_reminders, m_fmNoteEdit, readyMoment(b.ready), b.name);
+        remindWhenRipe(m_reminders, m_noteEdit(), readyMoment(b.ready), b.name);
     });
 }
 

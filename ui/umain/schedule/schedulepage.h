@@ -4,6 +4,7 @@
 
 #include "base/clock/localclock.h"
 #include "base/formatsettings.h"
+#include "common/pagecontext.h"
 #include "crops/settings.h"
 #include "orders/schedule.h"
 
@@ -49,20 +50,17 @@ public:
     /** Length of the line from a bar's end to its mark, in pixels. */
     static constexpr int kMarkLine = 5;
 
-    /** settings: read by each calculation (research and watering); clock: "now" for the
-     *  pickers at start-up. */
-    SchedulePage(CropTable& table, const Settings& settings, const LocalClock& clock,
-                 const FormatSettings& fs, QWidget* parent = nullptr);
+    /** Of the context: the settings, read by each calculation (research and watering); the
+     *  clock, "now" for the pickers at start-up; the reminders and the reminder dialog that
+     *  "Напомнить, когда созреет" adds through (without the dialog, or once either is
+     *  destroyed, the menu item does nothing). */
+    explicit SchedulePage(const PageContext& context, QWidget* parent = nullptr);
     ~SchedulePage() override;
 
     /** Start-up step: both pickers show the current date and time, the date axis the coming
      *  days. */
     void initAtStartup();
 
-    /** The reminders and the dialog that "Напомнить, когда созреет" adds through; without
-     *  both (also once either is destroyed) the menu item does nothing. */
-    void setReminders(Reminders* reminders);
-    void setNoteEditDialog(TfmNoteEdit* dialog);
     /** The pickers show `at` (what the start-up step set, for a page built later). */
     void showPlantingMoment(const QDateTime& at);
 
@@ -135,7 +133,7 @@ private:
     /** The planting moment of the last calculation (none before the first). */
     std::optional<DateTimeValue> m_start;
     QPointer<Reminders> m_reminders;
-    QPointer<TfmNoteEdit> m_fmNoteEdit;
+    std::function<TfmNoteEdit*()> m_noteEdit;
     SaveFileAsker m_askSaveFile;
 
     ScheduleChart* m_chart = nullptr;

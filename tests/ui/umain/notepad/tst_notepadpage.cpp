@@ -5,6 +5,7 @@
 #include "base/datetimetext.h"
 #include "common/messagebox.h"
 #include "common/soundeffectplayer.h"
+#include "crops/croptable.h"
 #include "reminderfakes.h"
 #include "reminders/reminders.h"
 #include "uitestsupport.h"
@@ -40,11 +41,18 @@ const QDateTime kStart(QDate(2030, 1, 10), QTime(12, 0));
 /** A page over reminders on fake time, with the reminder dialog. */
 struct Rig {
     Rig() : list(time.elapsed, time.driver), rem(fs, time.wall, sound, list), dialog(fs) {
-        page = std::make_unique<NotepadPage>(rem, fs);
-        page->setNoteEditDialog(&dialog);
+        page = std::make_unique<NotepadPage>(context());
+        rem.setPresenter(page.get());
         page->show();
         if (!QTest::qWaitForWindowExposed(page.get()))
             qWarning("the page was not exposed");
+    }
+    /** The page's context: the reminders on fake time, the dialog while it lives. */
+    PageContext context() {
+        return PageContext{
+            table, settings, time.wall, fs, rem, nullptr, [d = QPointer<TfmNoteEdit>(&dialog)] {
+                return d.data();
+            }};
     }
     QDateTime now() const { return time.wall.dateTime(); }
     /** Adds a reminder directly, without the dialog. */
@@ -77,6 +85,8 @@ struct Rig {
     TimerList list;
     Reminders rem;
     TfmNoteEdit dialog;
+    CropTable table{fs};
+    Settings settings;
     std::unique_ptr<NotepadPage> page;
 };
 
@@ -634,8 +644,11 @@ private Q_SLOTS:
         TimerList list;
         Reminders rem(fs, clock, sound, list);
         TfmNoteEdit dialog(fs);
-        NotepadPage page(rem, fs);
-        page.setNoteEditDialog(&dialog);
+        CropTable table(fs);
+        const Settings settings;
+        NotepadPage page(
+            PageContext{table, settings, clock, fs, rem, nullptr, [&] { return &dialog; }});
+        rem.setPresenter(&page);
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
         ProgramDir dir;
@@ -732,7 +745,8 @@ private Q_SLOTS:
 
         // The other way round: the reminders end first, the page stays usable.
         auto rem = std::make_unique<Reminders>(rig.fs, rig.time.wall, rig.sound, rig.list);
-        NotepadPage page(*rem, rig.fs);
+        NotepadPage page(
+            PageContext{rig.table, rig.settings, rig.time.wall, rig.fs, *rem, nullptr, {}});
         const QDateTime at = rig.now().addSecs(30);
         rem->addReminder(ReminderInput{at.date(), at.time(), QStringLiteral("x")});
         QCOMPARE(page.dbgDzin()->model()->rowCount(), 1);

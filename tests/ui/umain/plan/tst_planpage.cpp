@@ -49,8 +49,9 @@ class TestPlanPage : public QObject {
     std::unique_ptr<Program> m_program;
 
     /** The page on its own over the eight crops at level 5 (Шпинат, level 6, hidden), planted
-     *  at the rig's clock: 10.01.2030 12:00. */
-    void makePage(const QStringList& lines = eightCrops()) {
+     *  at the rig's clock: 10.01.2030 12:00; its reminders go through `noteEdit`'s dialog. */
+    void makePage(const QStringList& lines = eightCrops(),
+                  std::function<TfmNoteEdit*()> noteEdit = {}) {
         m_settings = Settings{};
         m_settings.LvlLimit = 5;
         m_rig = std::make_unique<ReminderRig>();
@@ -59,8 +60,9 @@ class TestPlanPage : public QObject {
         for (const QString& l : lines)
             loadCatalogueLine(*m_table, l);
         m_table->first();
-        m_page = std::make_unique<PlanPage>(*m_table, m_settings, m_rig->time.wall, m_fs);
-        m_page->setReminders(&m_rig->rem);
+        m_page =
+            std::make_unique<PlanPage>(PageContext{*m_table, m_settings, m_rig->time.wall, m_fs,
+                                                   m_rig->rem, nullptr, std::move(noteEdit)});
         m_page->resize(704, 417);
         m_page->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
@@ -288,10 +290,9 @@ private Q_SLOTS:
         QFETCH(bool, accept);
         QFETCH(QString, text);
         QFETCH(QDateTime, due);
-        makePage();
         TfmNoteEdit dialog(m_fs);
         int made = 0;
-        m_page->setNoteEditDialog([&] {
+        makePage(eightCrops(), [&] {
             ++made;
             return &dialog;
         });

@@ -90,7 +90,25 @@ class TestSchedulePage : public QObject {
     std::unique_ptr<SchedulePage> m_page;
     const FormatSettings m_fs = FormatSettings::russian();
     test::FakeLocalClock m_clock;
+    // The reminders the page's bar reminders go to, fresh with each page, and the dialog they
+    // run while a test has one.
+    std::unique_ptr<test::ReminderRig> m_rig;
+    QPointer<TfmNoteEdit> m_dialog;
     int m_itemsAtStart = 0;
+
+    PageContext context(CropTable& table, const FormatSettings& fs) {
+        return PageContext{table,
+                           m_settings,
+                           m_clock,
+                           fs,
+                           m_rig->rem,
+                           nullptr,
+                           [this] { return m_dialog.data(); }};
+    }
+    void makePage() {
+        m_rig = std::make_unique<test::ReminderRig>();
+        m_page = std::make_unique<SchedulePage>(context(*m_table, m_fs));
+    }
 
     void makeTable(const QStringList& lines) {
         m_page.reset();
@@ -99,7 +117,7 @@ class TestSchedulePage : public QObject {
         for (const QString& l : lines)
             loadCatalogueLine(*m_table, l);
         m_table->first();
-        m_page = std::make_unique<SchedulePage>(*m_table, m_settings, m_clock, m_fs);
+        makePage();
         m_itemsAtStart = m_page->Chart()->itemCount();
         m_page->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
@@ -115,7 +133,7 @@ class TestSchedulePage : public QObject {
         m_table->setLevelLimit(m_settings.LvlLimit);
         LoadCatalogue(*m_table, QStringLiteral(TILLMARK_SOURCE_DIR "/assets"));
         m_table->first();
-        m_page = std::make_unique<SchedulePage>(*m_table, m_settings, m_clock, m_fs);
+        makePage();
         m_page->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
     }
@@ -148,6 +166,7 @@ private Q_SLOTS:
     void cleanup() {
         m_page.reset();
         m_table.reset();
+        m_rig.reset();
         QCOMPARE(MessageBox::takeShown(), QStringList());
     }
 
@@ -204,7 +223,7 @@ private Q_SLOTS:
             const QString where =
                 locale.name() + QLatin1Char(' ') + fs.shortDateFormat + u" "_s + fs.longTimeFormat;
             CropTable table(fs);
-            SchedulePage page(table, m_settings, m_clock, fs);
+            SchedulePage page(context(table, fs));
             page.dtDate()->setDate(moment.date());
             page.dtTime()->setTime(moment.time());
             page.show();
@@ -573,10 +592,9 @@ private Q_SLOTS:
             m_settings.ResProc1 = 7;
             makeTable({crop(24, u"Мирабель"_s, u"061:00"_s)});
         }
-        test::ReminderRig rig;
+        test::ReminderRig& rig = *m_rig;
         TfmNoteEdit dialog(m_fs);
-        m_page->setReminders(&rig.rem);
-        m_page->setNoteEditDialog(&dialog);
+        m_dialog = &dialog;
         pick(start);
         m_page->btTimeClick();
         m_page->Chart()->replot();
@@ -624,10 +642,9 @@ private Q_SLOTS:
     void reminderWithTheKeyboardAlone() {
         QFETCH(int, key);
         QFETCH(int, modifiers);
-        test::ReminderRig rig;
+        test::ReminderRig& rig = *m_rig;
         TfmNoteEdit dialog(m_fs);
-        m_page->setReminders(&rig.rem);
-        m_page->setNoteEditDialog(&dialog);
+        m_dialog = &dialog;
         pick(at(2030, 1, 10, 12, 30));
         m_page->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(m_page.get()));
