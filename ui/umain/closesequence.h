@@ -61,15 +61,14 @@ public:
      *  now. */
     bool stopRequested();
 
-    /** Writes the price file, the reminder files and the memo, in their own formats, into
-     *  `folder` (the prices as "Prices.old", the rest under "notes"), creating it. The error
-     *  text is set when a file cannot be written. */
-    bool writeRescueCopy(const QString& folder, QString* error);
-
     /** After a completed load: one box naming the folders the close could not write to. */
     void warnUnwritableFolders() const;
 
 private:
+    /** Writes the price file, the reminder files and the memo, in their own formats, into
+     *  `folder` (the prices as "Prices.old", the rest under "notes"), creating it. The error
+     *  text is set when a file cannot be written. */
+    bool writeRescueCopy(const QString& folder, QString* error);
     /** The close's writes in place; the error's text when one fails. */
     bool writeReporting(QString* error);
     /** The rescue folder named by the window's clock now. */
