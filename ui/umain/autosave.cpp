@@ -25,6 +25,11 @@ void Autosave::notesChanged() {
     startWait();
 }
 
+void Autosave::resume() {
+    if (m_pricesPending || m_notesPending)
+        startWait();
+}
+
 void Autosave::startWait() {
     // A wait begun anew at every change would never end while the player keeps working.
     if (!m_timer.isActive())

@@ -35,6 +35,9 @@ public:
     void pricesChanged();
     /** A reminder or the memo changed. */
     void notesChanged();
+    /** Writing is allowed again after a time in which it was not (a close that was abandoned):
+     *  the parts still marked get a wait of their own, as their last one may have run out then. */
+    void resume();
 
     /** Whether a part has changes not yet written (the wait runs, a write failed or was not
      *  allowed). */

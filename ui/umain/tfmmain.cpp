@@ -1,9 +1,6 @@
 #include "umain/tfmmain.h"
 
 #include "base/datetimetext.h"
-#include "base/rescuefolder.h"
-#include "base/systemerror.h"
-#include "base/textfile.h"
 #include "common/busypointer.h"
 #include "common/errorguard.h"
 #include "common/messagebox.h"
@@ -29,7 +26,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDir>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QScopeGuard>
@@ -42,8 +38,6 @@
 #include <QVBoxLayout>
 #include <QWindow>
 #include <algorithm>
-#include <cerrno>
-#include <unistd.h>
 #include <utility>
 
 namespace tillmark {
@@ -539,7 +533,7 @@ void TfmMain::FormActivate() {
     if (m_state != StartupState::Running)
         return;
     connectAutosave();
-    warnUnwritableFolders();
+    m_close.warnUnwritableFolders();
     showMissedReminders();
 }
 
@@ -548,7 +542,8 @@ void TfmMain::connectAutosave() {
     // or after it decided to end: the close writes everything itself.
     m_autosave = new Autosave(
         [this] { writePriceFile(m_mdMain, m_settings, m_programDir); }, [this] { SaveNotes(); },
-        [this] { return m_state == StartupState::Running && !m_closing; }, Autosave::kDelay, this);
+        [this] { return m_state == StartupState::Running && !m_close.isRunning(); },
+        Autosave::kDelay, this);
     // Only a stored row is a change: a sort, the level filter and a locate move rows and the
     // cursor, which the file does not keep.
     connect(&m_mdMain, &CropTable::rowChanged, m_autosave, &Autosave::pricesChanged);
@@ -565,30 +560,6 @@ void TfmMain::autosaveMemo() {
     if (m_autosave && m_notepad)
         connect(m_notepad->Memo(), &QPlainTextEdit::textChanged, m_autosave,
                 &Autosave::notesChanged, Qt::UniqueConnection);
-}
-
-void TfmMain::warnUnwritableFolders() {
-    // Said once, at start, rather than only at the close, when the work is done.
-    // The notes folder lies inside the program directory; one that is missing is made there.
-    const QString notes = QDir(m_programDir).filePath(QString::fromUtf16(kNotesFolder));
-    QString problem;
-    for (const QString& folder : {m_programDir, notes}) {
-        if (folder == notes && !QFileInfo(notes).isDir())
-            break;
-        if (::access(QFile::encodeName(folder).constData(), W_OK) != 0) {
-            problem = folderNotWritableMessage(folder, errno);
-            break;
-        }
-    }
-    if (problem.isEmpty())
-        return;
-    MessageBox::information(
-        problem +
-            QStringLiteral("\nЦены, настройки, заметки и блокнот нельзя будет сохранить на "
-                           "месте; при закрытии программа предложит записать их копию в папку\n%1")
-                .arg(QDir::toNativeSeparators(
-                    QFileInfo(rescueFolder(QDateTime::currentDateTime())).absolutePath())),
-        this);
 }
 
 void TfmMain::endProgram() {
@@ -609,114 +580,50 @@ bool TfmMain::FormClose() {
     case StartupState::Closed:
         return true;
     }
-    // A close requested from inside one of this close's boxes is decided by the running one.
-    if (m_closing)
+    if (!m_close.run())
         return false;
-    m_closing = true;
-    const auto closed = qScopeGuard([this] { m_closing = false; });
-    bool stopped = false;
-    QString error;
-    // Named once, at the first failure: the box names the folder that the copy goes to, however
-    // long the box stays open and however often the save is tried again.
-    QString folder;
-    while (!writeBackReporting(&error)) {
-        if (folder.isEmpty())
-            folder = rescueFolder(QDateTime::currentDateTime());
-        MessageBox::CloseChoice choice = MessageBox::CloseChoice::Rescue;
-        // After a stop signal the save is tried once more; a second failure goes straight to
-        // the rescue copy, as nobody may be there to answer.
-        if (!stopped) {
-            m_closeBoxOpen = true;
-            choice = MessageBox::failedClose(error, QDir::toNativeSeparators(folder), this);
-            m_closeBoxOpen = false;
-        }
-        switch (choice) {
-        case MessageBox::CloseChoice::Retry:
-            continue;
-        case MessageBox::CloseChoice::Stop:
-            stopped = true;
-            continue;
-        case MessageBox::CloseChoice::Cancel:
-        case MessageBox::CloseChoice::Unanswered:
-            // The close is abandoned: the window stays with everything in memory.
-            return false;
-        case MessageBox::CloseChoice::Rescue:
-            break;
-        }
-        QString rescueError;
-        if (!writeRescueCopy(folder, &rescueError)) {
-            MessageBox::error(rescueError, this);
-            return false;
-        }
-        break;
-    }
     m_state = StartupState::Closed;
     return true;
-}
-
-bool TfmMain::writeBackReporting(QString* error) {
-    // Stored data is only ever replaced by a run whose start-up load completed.
-    if (m_state != StartupState::Running)
-        return true;
-    try {
-        // The close writes the settings and prices, then the reminders and the memo.
-        savePricesTo(m_programDir);
-        SaveNotes();
-        return true;
-    } catch (const Error& e) {
-        *error = e.message();
-    } catch (const std::exception& e) {
-        *error = QString::fromUtf8(e.what());
-    }
-    return false;
-}
-
-void TfmMain::savePricesTo(const QString& dir) {
-    // SavePrices leaves the rows in crop-id order, also when its write fails, and a close that
-    // keeps the window open leaves them so: the titles show that order, as after a click on the
-    // title whose click sorts by crop id. The title clicks' own sort state stays as it was.
-    const auto shown = qScopeGuard([this] {
-        m_dbgMain->showSortOrder(m_dbgMain->titles()->logicalIndex(kIdSortPosition),
-                                 Qt::AscendingOrder);
-    });
-    SavePrices(m_mdMain, m_settings, dir);
 }
 
 bool TfmMain::writeBack(bool interactive) {
-    if (m_closing)
-        return false;
-    QString error;
-    if (writeBackReporting(&error))
+    // Stored data is only ever replaced by a run whose start-up load completed.
+    if (m_state != StartupState::Running)
         return true;
-    if (interactive)
-        return FormClose();
-    QString rescueError;
-    if (!writeRescueCopy(rescueFolder(QDateTime::currentDateTime()), &rescueError))
-        return false;
-    m_state = StartupState::Closed;
-    return true;
-}
-
-bool TfmMain::writeRescueCopy(const QString& folder, QString* error) {
-    try {
-        makeFolders(folder);
-        savePricesTo(folder);
-        tillmark::writeNotesCopy(
-            m_reminders, QDir(folder).filePath(QString::fromUtf16(kNotesFolder)), memoText());
+    switch (m_close.writeBack(interactive)) {
+    case CloseSequence::SessionSave::Written:
         return true;
-    } catch (const Error& e) {
-        *error = e.message() + QStringLiteral("\nКопию сохранить не удалось; программа "
-                                              "остаётся открытой.");
+    case CloseSequence::SessionSave::Ended:
+        m_state = StartupState::Closed;
+        return true;
+    case CloseSequence::SessionSave::Failed:
+        break;
     }
     return false;
 }
 
-bool TfmMain::stopRequested() {
-    if (m_closeBoxOpen)
-        return !MessageBox::answerFailedClose(MessageBox::CloseChoice::Stop);
-    if (m_closing)
-        return false;
-    return close();
+CloseSequence::Hooks TfmMain::closeHooks() {
+    CloseSequence::Hooks hooks;
+    hooks.writePrices = [this](const QString& dir) {
+        // SavePrices leaves the rows in crop-id order, also when its write fails, and a close
+        // that keeps the window open leaves them so: the titles show that order, as after a
+        // click on the title whose click sorts by crop id. The title clicks' own sort state
+        // stays as it was.
+        const auto shown = qScopeGuard([this] {
+            m_dbgMain->showSortOrder(m_dbgMain->titles()->logicalIndex(kIdSortPosition),
+                                     Qt::AscendingOrder);
+        });
+        SavePrices(m_mdMain, m_settings, dir);
+    };
+    hooks.writeNotes = [this] { SaveNotes(); };
+    hooks.writeNotesCopy = [this](const QString& folder) {
+        tillmark::writeNotesCopy(m_reminders, folder, memoText());
+    };
+    hooks.abandoned = [this] {
+        if (m_autosave)
+            m_autosave->resume();
+    };
+    return hooks;
 }
 
 void TfmMain::closeEvent(QCloseEvent* event) {

@@ -17,6 +17,7 @@
 #include "reminders/reminderpresenter.h"
 #include "reminders/reminders.h"
 #include "reminders/timerlist.h"
+#include "umain/closesequence.h"
 
 #include <QMainWindow>
 #include <array>
@@ -117,24 +118,14 @@ public:
      *  version label). */
     void showAbout();
 
-    /** The close sequence without closing the window: true when everything was written (or
-     *  nothing had to be). A save that fails shows its error in the failed-close box: "try
-     *  again" runs the save again; "rescue" writes the rescue copy (see writeRescueCopy) and
-     *  ends the run when it succeeded. Otherwise the window and the data stay as they are. */
+    /** The close sequence (see CloseSequence) without closing the window, after a completed
+     *  load; nothing to write otherwise. True when the run may end. */
     bool FormClose();
-    /** A stop signal (SIGTERM, SIGINT, SIGHUP): runs the close sequence. While the failed-close
-     *  box is open it answers that box instead: the save is tried once more and, should it fail
-     *  again, the rescue copy is written. True when the program may end now: the close
-     *  succeeded, or nothing was to be saved (the start-up load did not complete). */
-    bool stopRequested();
-    /** Writes the price file, the reminder files and the memo, in their own formats, into
-     *  `folder` (the prices as "Prices.old", the rest under "notes"), creating it. The error
-     *  text is set when a file cannot be written. */
-    bool writeRescueCopy(const QString& folder, QString* error);
-    /** Writes what the close writes, without closing and without ending the run (the session's
-     *  commit-data request). True when written or when nothing is to be written. When the save
-     *  fails, the session is ending: with `interactive` the failed-close box decides as in
-     *  FormClose; without, nobody can answer and the rescue copy is written at once. After a
+    /** A stop signal (SIGTERM, SIGINT, SIGHUP), see CloseSequence::stopRequested. True when the
+     *  program may end now: the close succeeded, or nothing was to be saved. */
+    bool stopRequested() { return m_close.stopRequested(); }
+    /** Writes what the close writes, without closing (the session's commit-data request; see
+     *  CloseSequence::writeBack). True when written or when nothing is to be written. After a
      *  rescue copy the run writes nothing more. */
     bool writeBack(bool interactive = true);
     /** For a quit that does not come through the close box: runs the close sequence unless a
@@ -186,13 +177,10 @@ private:
     QString memoText() const;
 
     void showReminder(const QString& text) override;
-    /** SavePrices of the crop table into `dir`; the crop grid's titles then show the crop-id
-     *  order it leaves the rows in, whether or not the write succeeded. */
-    void savePricesTo(const QString& dir);
-    /** The close's writes; the error's text when one fails. */
-    bool writeBackReporting(QString* error);
-    /** After a completed load: one box naming the folders the close could not write to. */
-    void warnUnwritableFolders();
+    /** What the close writes: SavePrices of the crop table (the crop grid's titles then show
+     *  the crop-id order it leaves the rows in, whether or not the write succeeded), SaveNotes,
+     *  the notes of a rescue copy; an abandoned close sets the autosave's wait again. */
+    CloseSequence::Hooks closeHooks();
     /** After a completed load: the reminders it dropped as due, in one box and one desktop
      *  notification, which is withdrawn when the box closes; nothing when there were none. Their
      *  drop is a change of the notes, so the autosave removes their files as the box shows. */
@@ -214,10 +202,6 @@ private:
     StartupState m_state = StartupState::Created;
     bool m_shownOnce = false;
     bool m_refitWithFrame = false;
-    // A close sequence is running (it may sit in one of its boxes), and whether that box is
-    // the failed-close box that a stop signal answers.
-    bool m_closing = false;
-    bool m_closeBoxOpen = false;
     Autosave* m_autosave = nullptr;
     TfmPref* m_fmPref = nullptr;
     std::function<TfmPref*()> m_makePref;
@@ -239,6 +223,7 @@ private:
     QString m_memo;
     // The reminders the load dropped as due, until the window has told of them.
     std::vector<MissedReminder> m_missed;
+    CloseSequence m_close{m_programDir, closeHooks(), m_clock, this};
 
     QWidget* m_toolBar = nullptr;
     LinkStrip* m_linkStrip = nullptr;

@@ -356,6 +356,19 @@ private Q_SLOTS:
         QCOMPARE(written, 0);
         autosave.notesChanged();
         QVERIFY(QTest::qWaitFor([&] { return written == 2; }, 5000));
+        // Or, when told that writing may resume, within the wait and with no change.
+        allowed = false;
+        autosave.pricesChanged();
+        QTest::qWait(2 * kShortDelayMs);
+        QCOMPARE(written, 2);
+        allowed = true;
+        autosave.resume();
+        QVERIFY(autosave.isWaiting());
+        QVERIFY(QTest::qWaitFor([&] { return written == 3; }, 5000));
+        QVERIFY(!autosave.pricesPending());
+        // With nothing marked, no wait.
+        autosave.resume();
+        QVERIFY(!autosave.isWaiting());
     }
 
     // --- the price file, written aside ---
@@ -645,6 +658,48 @@ private Q_SLOTS:
         QTest::qWait(kQuietForMs);
         QCOMPARE(folderState(m_dir->path()), closed);
         QCOMPARE(m_main->notesWrites, closeWrites);
+    }
+
+    void anAbandonedCloseWritesWhatItsBoxHeldBackWithinTheWait_data() {
+        QTest::addColumn<MessageBox::CloseChoice>("choice");
+        QTest::newRow("the failed-close box cancelled") << MessageBox::CloseChoice::Cancel;
+        QTest::newRow("a rescue copy that could not be written") << MessageBox::CloseChoice::Rescue;
+    }
+    void anAbandonedCloseWritesWhatItsBoxHeldBackWithinTheWait() {
+        QFETCH(MessageBox::CloseChoice, choice);
+        start();
+        typePrice(0, QStringLiteral("7"));
+        typeIntoMemo(QStringLiteral("!"));
+        // The close cannot replace the price file, as a folder stands in its place, and goes no
+        // further: the notes wait too.
+        const QString prices = m_dir->file(QStringLiteral("Prices.old"));
+        QVERIFY(QFile::remove(prices));
+        QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("Prices.old")));
+        if (choice == MessageBox::CloseChoice::Rescue)
+            writeFile(m_state->filePath(QStringLiteral("tillmark")), "in the way");
+        g_closing = m_main.get();
+        g_writesWhenTheBoxOpened = g_writesWhenTheBoxClosed = -1;
+        MessageBox::setWhileOpen(&waitInTheCloseBox);
+        MessageBox::setCloseChoices({choice});
+        QVERIFY(!m_main->close());
+        QCOMPARE(m_main->startupState(), State::Running);
+        QVERIFY(!MessageBox::takeShown().isEmpty());
+        // The wait ran out while the box was open: nothing was written then.
+        QCOMPARE(g_writesWhenTheBoxOpened, 0);
+        QCOMPARE(g_writesWhenTheBoxClosed, 0);
+        QVERIFY(notesAreOld());
+        // With no further change, both parts go within the wait once the close is abandoned.
+        QVERIFY(QDir(m_dir->path()).rmdir(QStringLiteral("Prices.old")));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return QFileInfo(prices).isFile() &&
+                       file(QStringLiteral("notes/note.not")) ==
+                           cp1251(QStringLiteral("первая\r\nвторая!"));
+            },
+            kWrittenWithinMs));
+        QCOMPARE(fileLines(file(QStringLiteral("Prices.old"))).value(1), QStringLiteral("7"));
+        QCOMPARE(m_main->notesWrites, 1);
+        QCOMPARE(MessageBox::takeShown(), QStringList());
     }
 };
 
