@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The schedule page offscreen: a click on "Расчет" until the chart is painted, for tables of
 // 1,000 to 100,000 long-growing crops (every crop gets a bar). Not a Google Benchmark: one
 // click is the event; each size runs a few times and the median is printed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window fonts by name, with Linux fallbacks for the Windows families that may be missing.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line: --version and --help are answered, and a command line the program cannot
 // take is refused, before any window or display is needed; Qt's own options are left to Qt.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Desktop notifications of fired reminders, on a private session bus that the test starts, with
 // a stand-in notification service recording what it is sent: what a notification carries, that
 // it reaches the desktop while the reminder's box still waits, and that without a service, with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line: --version and --help answered by the real program without a display, a
 // command line it cannot take refused there with status 2, and Qt's own options left to Qt.
 #include "umain/about.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Thousands of reminders due in the same second, with real boxes on the default 8 MiB stack: at
 // most NotepadPage::kMaxOpenReminderBoxes boxes are open at once, every text is shown, in firing
 // order as boxes close, and the close afterwards writes the files.
