@@ -12,7 +12,7 @@ FUZZ_SECONDS ?= 60
 
 PACKAGE_BUILD ?= $(BUILD)-package
 
-.PHONY: all deps deps-test configure configure-test build program run test test-asan fuzz bench package deb install-user uninstall-user clean
+.PHONY: all deps deps-test configure configure-test build program run test test-asan fuzz bench tidy package deb install-user uninstall-user clean
 
 all: build
 
@@ -64,6 +64,15 @@ bench:
 	@for b in $(BUILD)-bench/bench/bench_*; do [ -f "$$b" ] && [ -x "$$b" ] || continue; TMPDIR=/dev/shm "$$b" || exit 1; done
 	@bench/startup.sh $(BUILD)-bench
 
+# clang-tidy with the checks of .clang-tidy over the project's sources. GCC's precompiled headers
+# in the build's compile_commands.json are no format clang reads (clangd drops them through
+# .clangd), so the tool reads the database of a configure without them, in build-tidy/.
+tidy:
+	@TILLMARK_EXTRA_PACKAGES=clang-tidy scripts/install-deps.sh build
+	@cmake -S . -B $(BUILD)-tidy -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON -DCMAKE_GLOBAL_AUTOGEN_TARGET=ON >/dev/null
+	@cmake --build $(BUILD)-tidy -j $(JOBS) --target autogen >/dev/null
+	@run-clang-tidy -p $(BUILD)-tidy -j $(JOBS) -quiet '^$(CURDIR)/(core|ui|tests|bench|fuzz|tools)/.*\.cpp$$'
+
 # A portable archive of a Release build with a stripped executable (its debug symbols stay in
 # build-package/dist/tillmark.debug): build-package/package/tillmark-<version>-linux-x86_64.tar.gz
 package: deps
@@ -89,4 +98,4 @@ uninstall-user:
 	@PURGE=$(PURGE) scripts/uninstall-user.sh
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-asan $(BUILD)-fuzz $(PACKAGE_BUILD)
+	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-asan $(BUILD)-fuzz $(BUILD)-tidy $(PACKAGE_BUILD)

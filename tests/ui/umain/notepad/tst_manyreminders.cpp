@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QToolButton>
 #include <QtTest>
 #include <algorithm>
 #include <sys/resource.h>

@@ -25,6 +25,7 @@
 #include <QSignalSpy>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QToolButton>
 #include <QtTest>
 #include <memory>
 #include <optional>

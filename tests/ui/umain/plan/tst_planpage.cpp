@@ -15,6 +15,7 @@
 #include "unoteedit/tfmnoteedit.h"
 
 #include <QMenu>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTimer>
