@@ -7,7 +7,7 @@
 #          libraries
 #   test   build, and what the suite needs (make test): a display, a session bus, the metadata
 #          validators, the Debian package's build and lintian
-#   bench  build, and Google Benchmark with a display (make bench)
+#   bench  build, and Google Benchmark with a display and the start-up script's tools (make bench)
 #   deb    build, and debhelper (make deb)
 # TILLMARK_EXTRA_PACKAGES adds more, separated by blanks.
 # Usage: scripts/install-deps.sh [build|test|bench|deb]
@@ -33,7 +33,7 @@ display=(xvfb xauth)
 case $purpose in
     build) ;;
     deb) packages+=(debhelper dpkg-dev) ;;
-    bench) packages+=(libbenchmark-dev "${display[@]}") ;;
+    bench) packages+=(libbenchmark-dev time python3 fonts-dejavu-core "${display[@]}") ;;
     test)
         packages+=(
             "${display[@]}" xdotool xclip imagemagick fonts-dejavu-core
