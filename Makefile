@@ -1,4 +1,6 @@
-# Two commands set up everything on a fresh Debian machine: `make run` and `make test`.
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Two commands set up everything on a fresh Debian machine: `make run` and `make test`; each
+# installs only the Debian packages its purpose needs (scripts/install-deps.sh).
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
@@ -10,16 +12,23 @@ FUZZ_SECONDS ?= 60
 
 PACKAGE_BUILD ?= $(BUILD)-package
 
-.PHONY: all deps configure build program run test test-asan fuzz bench package install-user uninstall-user clean
+.PHONY: all deps deps-test configure configure-test build program run test test-asan fuzz bench tidy package deb install-user uninstall-user clean
 
 all: build
 
+# What building and running need.
 deps:
-	@scripts/install-deps.sh
+	@scripts/install-deps.sh build
+
+# That and what the tests need.
+deps-test:
+	@scripts/install-deps.sh test
 
 configure: deps
 	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) >/dev/null
 	@ln -sfn $(BUILD)/compile_commands.json compile_commands.json
+
+configure-test: deps-test configure
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
@@ -31,27 +40,38 @@ program: configure
 run: program
 	$(BUILD)/dist/tillmark
 
-test: build
+test: configure-test
+	@cmake --build $(BUILD) -j $(JOBS)
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The whole suite again with address and undefined-behaviour sanitizers.
-test-asan: deps
+test-asan: deps-test
 	@cmake -S . -B $(BUILD)-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTILLMARK_SANITIZE=ON $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(BUILD)-asan -j $(JOBS)
 	@cd $(BUILD)-asan && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
 # Each libFuzzer target for FUZZ_SECONDS (clang, address and undefined-behaviour sanitizers).
-fuzz: deps
-	@TILLMARK_EXTRA_PACKAGES="clang libclang-rt-14-dev" scripts/install-deps.sh
+fuzz:
+	@TILLMARK_EXTRA_PACKAGES="clang libclang-rt-14-dev" scripts/install-deps.sh build
 	@CXX=clang++ cmake -S . -B $(BUILD)-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTILLMARK_FUZZ=ON >/dev/null
 	@cmake --build $(BUILD)-fuzz -j $(JOBS)
 	@scripts/fuzz.sh $(BUILD)-fuzz $(FUZZ_SECONDS)
 
-bench: deps
+bench:
+	@scripts/install-deps.sh bench
 	@cmake -S . -B $(BUILD)-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTILLMARK_BUILD_TESTS=OFF -DTILLMARK_BUILD_BENCH=ON >/dev/null
 	@cmake --build $(BUILD)-bench -j $(JOBS)
 	@for b in $(BUILD)-bench/bench/bench_*; do [ -f "$$b" ] && [ -x "$$b" ] || continue; TMPDIR=/dev/shm "$$b" || exit 1; done
 	@bench/startup.sh $(BUILD)-bench
+
+# clang-tidy with the checks of .clang-tidy over the project's sources. GCC's precompiled headers
+# in the build's compile_commands.json are no format clang reads (clangd drops them through
+# .clangd), so the tool reads the database of a configure without them, in build-tidy/.
+tidy:
+	@TILLMARK_EXTRA_PACKAGES=clang-tidy scripts/install-deps.sh build
+	@cmake -S . -B $(BUILD)-tidy -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON -DCMAKE_GLOBAL_AUTOGEN_TARGET=ON >/dev/null
+	@cmake --build $(BUILD)-tidy -j $(JOBS) --target autogen >/dev/null
+	@run-clang-tidy -p $(BUILD)-tidy -j $(JOBS) -quiet '^$(CURDIR)/(core|ui|tests|bench|fuzz|tools)/.*\.cpp$$'
 
 # A portable archive of a Release build with a stripped executable (its debug symbols stay in
 # build-package/dist/tillmark.debug): build-package/package/tillmark-<version>-linux-x86_64.tar.gz
@@ -61,6 +81,12 @@ package: deps
 	@rm -f $(PACKAGE_BUILD)/package/*.tar.gz
 	@cd $(PACKAGE_BUILD) && cpack >/dev/null
 	@scripts/check-package.sh $(PACKAGE_BUILD)/package/tillmark-*-linux-x86_64.tar.gz $(PACKAGE_BUILD)/dist/tillmark.debug
+
+# The Debian package, built with dpkg-buildpackage in a temporary copy of the tree:
+# ./tillmark_<version>_amd64.deb and ./tillmark-dbgsym_<version>_amd64.deb.
+deb:
+	@scripts/install-deps.sh deb
+	@JOBS=$(JOBS) scripts/build-deb.sh .
 
 # The archive unpacked into ~/.local/share/tillmark with a menu entry, icons, the AppStream
 # metadata and a launcher ~/.local/bin/tillmark; an upgrade keeps Prices.old and notes.
@@ -72,4 +98,4 @@ uninstall-user:
 	@PURGE=$(PURGE) scripts/uninstall-user.sh
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-asan $(BUILD)-fuzz $(PACKAGE_BUILD)
+	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-asan $(BUILD)-fuzz $(BUILD)-tidy $(PACKAGE_BUILD)

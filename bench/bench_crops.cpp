@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loading, sorting and recalculating the crop table: the shipped files and a 100,000-crop
 // catalogue; the memory a catalogue of short lines takes, per byte of the file.
 #include "base/error.h"

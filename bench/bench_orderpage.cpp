@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The order page with a long order, offscreen, the real widgets, against its floor: a bare
 // QPlainTextEdit of the same size and font taking the same paste. For orders of 1,000 to 100,000
 // lines (the shipped catalogue's crops in turn, the offer line last):

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The order calculator and the growth schedule on large inputs: a 100,000-line order against the
 // shipped catalogue, and a schedule over 100,000 crops.
 #include "base/datetime.h"

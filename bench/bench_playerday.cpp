@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A player's day with the real main window on an X server of its own (Xvfb, through xcb), over a
 // folder of 1,000 crops, 500 reminder files and a 2 KB memo, with a 1,000-line order: each action
 // a player takes, timed on the window's thread from the event that starts it until the last

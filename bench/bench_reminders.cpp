@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The start-up load of many reminder files, one pass on the window's thread (its slope from 1,000
 // to 100,000 files); the close's save of as many pending reminders, when none of their files
 // changes and when all do; and the end of those reminders, whose timers all go at once.

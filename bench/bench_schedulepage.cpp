@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The schedule page offscreen: a click on "Расчет" until the chart is painted, and a repaint of
 // the chart with its bars in place (what dragging the plot costs a step), for tables of 1,000 to
 // 100,000 long-growing crops (every crop gets a bar). Not a Google Benchmark: one click or one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window over 100,000 crops, offscreen, as the player meets it: the first sort by a text
 // column (sort, the grid's reset and its repaint), the settings dialog's OK (from the click on OK
 // to the repainted grid) and the close's save (the price and notes files, written into a

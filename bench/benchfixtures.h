@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Program directories for the benchmarks: a generated catalogue of n crops with its price file
 // (and the shipped sound), in a temporary directory; reminder files for its notes folder.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The entry of a Google Benchmark program that runs inside a Qt application object.
 #pragma once
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Start-up to the first paint under Xvfb: the program (ended by its probe at the first paint after
 # its start-up load) against a bare Qt window (ended at its first paint the same way), run in
 # pairs, program then baseline, RUNS pairs (default 10) after one warm-up pair. Each run is timed

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Flags shared by every target of the project.
 add_library(tillmark_flags INTERFACE)
 target_compile_features(tillmark_flags INTERFACE cxx_std_20)

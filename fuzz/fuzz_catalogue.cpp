@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any bytes as a catalogue: every line either loads or raises the system's message, and the
 // program's load of the file gives what the row-by-row load of its lines gives.
 #include "base/error.h"

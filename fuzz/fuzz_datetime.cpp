@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any text as a date and time: it parses or is refused, and whatever parses writes back to a text
 // that parses to the same moment.
 #include "base/datetime.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any bytes as the memo file "note.not": the load never fails on it, the memo it gives has only
 // CR LF line ends, and what the save writes loads back as the same memo.
 #include "base/error.h"

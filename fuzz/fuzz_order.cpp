@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any text as a pasted order: ScanOffer and CalcOrder never crash, hang or read past a line, and
 // the result is consistent with itself.
 #include "cataloguelines.h"

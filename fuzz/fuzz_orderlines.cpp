@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any text as an order in the order page's field: the lines read from it are those a full
 // layout of every block gives (wrapped blocks as several lines, U+2029 between blocks, each line
 // cut to its limit).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any bytes as a price file: it loads or raises the system's message, and what loads saves back
 // to a file that loads to the same settings and prices.
 #include "base/error.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any bytes as one reminder file: the load either makes its row or raises the system's message,
 // and a row that loads is saved and loads back the same.
 #include "base/datetimetext.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any bytes as a few reminder files whose names may give one id several times (07.zmt, 7.zmt,
 // 7.a.zmt): after a load no two rows share an id and no file gives more than one row, and what
 // the save writes is one file per row that loads back the same.

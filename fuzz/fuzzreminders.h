@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the reminder fuzz targets share: a fixed clock, timers that never run, no sound, and a
 // fresh program directory per input.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds every file of a corpus folder through a fuzz target's entry point once, so the normal
 // test suite keeps every committed input (and every fixed finding) passing.
 #include <QCoreApplication>

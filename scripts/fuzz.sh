@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs every libFuzzer target for a bounded time over a copy of its committed corpus and prints
 # the executions and findings of each. Usage: scripts/fuzz.sh BUILD_DIR SECONDS
 set -uo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes assets/Beep.wav: the reminder sound, two short sine tones with soft edges.
 
 Standard library only, and deterministic: running it again gives the same bytes.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Draws the program's own pictures: 40 crop pictures (30 x 30), the settings button (26 x 26) and
 the Ok / Cancel button pictures (18 x 18), as RGBA PNG files under assets/.
 

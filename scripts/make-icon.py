@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Draws the program icon (a green sprout on a soil bed) in assets/icons/: PNG files at the sizes
 of the hicolor icon theme, and the same design as a scalable SVG."""
 import math

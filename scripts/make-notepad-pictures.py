@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Draws the notepad page's tool-bar pictures (16 x 16, RGBA PNG) into assets/notepad/:
 add, edit and delete, each with a disabled variant in the classic embossed grey look (a grey
 silhouette over a white copy shifted one pixel down and right).

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Draws the pictures of the order and schedule pages under assets/orders/:
 
 - sprout.gif (37 x 51, 24 frames): a seedling that grows in its pot, blooms and starts again;

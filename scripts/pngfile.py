@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """PNG encoding shared by the picture scripts: 8-bit RGBA, no filter, zlib level 9, so the same
 pixels always give the same bytes."""
 import struct

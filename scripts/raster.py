@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Supersampled drawing shared by the picture scripts."""
 import math
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Moves the debug symbols of an executable into a file of their own and strips the executable,
 # leaving a debug link (name and checksum of that file) for gdb to find it by.
 # Usage: scripts/split-debug.sh EXECUTABLE DEBUGFILE

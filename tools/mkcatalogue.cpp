@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the shipped catalogue "Data.kvt": the crops below, each with the profitability the program
 // itself computes at its shop price with no watering bonus and no research.
 //

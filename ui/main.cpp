@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Program entry: the command line, the application, then the windows and the event loop.
 #include "umain/commandline.h"
 #include "umain/program.h"

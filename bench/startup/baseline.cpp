@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The start-up baseline: a bare Qt 6 main window with an empty table view, ended at its first
 // paint exactly as the program's probe is (bench/startup.sh).
 #include "startup/firstpaint.h"

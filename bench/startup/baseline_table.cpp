@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A bare Qt window showing the shipped catalogue in a plain table view (the program's columns,
 // every row of the file, Qt's own delegate and fonts), ended at its first paint as the program's
 // probe is (bench/startup.sh). Against the empty bare window it shows what the first picture of

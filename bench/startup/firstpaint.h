@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Ends a start-up measurement at the first paint: once a window has been painted (and, for the
 // program, its start-up load has finished) the process ends at once, so that the time from exec
 // to exit is the time to the first complete picture, with no outside polling.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program as shipped, ended at the first paint after its start-up load (bench/startup.sh):
 // the same entry as ui/main.cpp with a probe on the application.
 #include "umain/program.h"

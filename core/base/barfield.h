@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "|" separated fields of the catalogue and the settings line, taken apart from the left.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A plain RGB colour for the core, with the named colours the program uses.
 #pragma once
 

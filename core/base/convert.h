@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text to number and number to text, with the system's exact messages on failure.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Date-time values (days since 30 December 1899, local time) and their text form.
 #pragma once
 

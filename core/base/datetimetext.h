@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text form of date-time values: the one writer behind reminder files, the reminder grid and
 // the schedule labels, fast enough to label every crop without a local QDateTime for each.
 #pragma once

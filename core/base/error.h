@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one error type of the core: a user-visible message, raised where an operation cannot go on.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Number, date and time formats of the user's locale, as the program's texts and files use them.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The folder of the running executable, as the system names it, and the folders the program's
 // files live in, decided from it once at start-up.
 #pragma once

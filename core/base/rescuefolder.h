@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the program puts a rescue copy of its files when its own directory cannot be written.
 #pragma once
 

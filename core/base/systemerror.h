@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Russian texts for the system's reasons of a failed file operation, and the program's own
 // input/output messages built from them.
 #pragma once

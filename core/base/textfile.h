@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Windows-1251 text files with CR LF line ends, read and written whole.
 #pragma once
 

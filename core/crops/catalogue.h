@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading the read-only crop catalogue "Data.kvt".
 #pragma once
 

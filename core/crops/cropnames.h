@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game's names: the 40 crops in id order and the titles of the 22 player levels.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The crop table mdMain: one row per catalogue crop, filtered by level, with a cursor and a sort.
 #pragma once
 

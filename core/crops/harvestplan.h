@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What each crop earns for a player who harvests only when visiting the field every N hours: a
 // ripe crop waits for the next visit, so its cycle is its growth time rounded up to whole visits.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings-and-prices file "Prices.old": the settings line, then one price per crop.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "crops/profit.h"
 
 #include "base/convert.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Effective growth time and profitability of crops, in x87 extended arithmetic so that every
 // rounding matches the prices players compare with.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The player's settings record: level limit, watering bonus and three research slots.
 #pragma once
 

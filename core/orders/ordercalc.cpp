@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "orders/ordercalc.h"
 
 #include "base/convert.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The customer order calculator: prices a pasted shopping list against the crop table and grades
 // the customer's offered sum.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The growth schedule: when each long-growing visible crop would be ready if planted at a moment.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The notes store: the folder "notes" with one file per pending reminder and the memo file,
 // read at start-up into the reminders and written back at close.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the reminders need from the window: showing a reminder that has fired.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reminders of the notepad page: commands, arming, firing, and the notes folder.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reminder table mdDzin: one row per pending reminder, with a current row and a sort.
 #pragma once
 

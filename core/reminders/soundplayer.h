@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reminder sound, behind a seam: the core plays it, the UI provides the player.
 #pragma once
 

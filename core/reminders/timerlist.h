@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The timer list tlTimers: one-shot timers with handles, fired through the event loop.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one wake-up call a timer list needs from the event loop, behind a seam for tests.
 #pragma once
 

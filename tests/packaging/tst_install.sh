@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Installs a staged package directory for a user whose home folder has blanks and characters the
-# menu entry must quote, then upgrades it and uninstalls it: the menu entry validates and
-# launches the program in its own folder, the icons, the metadata and the launcher are in place,
-# the player's prices and notes survive an upgrade and an uninstall, and PURGE=1 removes them.
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Installs a staged package directory with its own install-user.sh, for a user whose home folder
+# has blanks and characters the menu entry must quote, then upgrades it and uninstalls it: the
+# menu entry validates and launches the program in its own folder, the icons, the metadata and
+# the launcher are in place, the player's prices and notes survive an upgrade and an uninstall,
+# and PURGE=1 removes them and the rescue copies, leaving the home folder as it was.
 # Usage: tst_install.sh SOURCE_DIR BUILD_DIR
 set -euo pipefail
 src=$(realpath "$1")
@@ -19,6 +21,14 @@ check() { # check DESCRIPTION COMMAND...
 
 stage=$work/stage
 cmake --install "$build" --prefix "$stage" >/dev/null
+for f in install-user.sh uninstall-user.sh; do
+    check "the package carries $f" test -x "$stage/$f"
+done
+pictures=$(grep -o 'docs/screenshots/[^)]*\.png' "$src/README.md" | sort -u)
+check "the README names its pictures" test -n "$pictures"
+for f in $pictures; do
+    check "the package carries the README's $f" cmp -s "$src/$f" "$stage/$f"
+done
 
 export HOME="$work/home of \"Ёлка\" \$x \`y\` \\z"
 unset XDG_DATA_HOME
@@ -32,7 +42,8 @@ mkdir -p "$data/applications" "$data/icons/hicolor/48x48/apps"
 touch "$data/applications/tillmark.desktop" "$data/icons/hicolor/48x48/apps/tillmark.png"
 touch "$data/applications/other.desktop" "$data/icons/hicolor/48x48/apps/other.png"
 
-"$src/scripts/install-user.sh" "$stage" >/dev/null
+# Run from the unpacked folder, as a player would.
+(cd / && "$stage/install-user.sh" >/dev/null)
 
 check "the program directory holds the package" \
     cmp -s "$stage/tillmark" "$dest/tillmark"
@@ -41,6 +52,7 @@ for f in Data.kvt Prices.old Beep.wav README.md LICENSE $id.desktop.in $id.metai
 done
 out=$(desktop-file-validate "$desktop" 2>&1) || true
 check "desktop-file-validate says nothing (it said: $out)" test -z "$out"
+check "the menu entry is filled in" bash -c '! grep -q "@[A-Z]*@" "$1"' _ "$desktop"
 check "Exec quotes the program's path" \
     grep -qxF 'Exec="'"$work"'/home of \\"Ёлка\\" \\$x \\`y\\` \\\\z/.local/share/tillmark/tillmark"' "$desktop"
 check "Path names the program directory unquoted" \
@@ -110,13 +122,16 @@ check "uninstall removes the menu entry" test ! -e "$desktop"
 check "uninstall removes the metadata" test ! -e "$data/metainfo/$id.metainfo.xml"
 check "uninstall removes every icon" test -z "$(find "$data/icons" -name "$id.*")"
 check "uninstall removes the launcher" test ! -e "$HOME/.local/bin/tillmark" -a ! -L "$HOME/.local/bin/tillmark"
-check "uninstall keeps only Prices.old and notes" \
-    test "$(cd "$dest" && ls -A | sort | tr '\n' ' ')" = "Prices.old notes "
+check "uninstall keeps only Prices.old and notes (and the list of the install's folders)" \
+    test "$(cd "$dest" && ls -A | LC_ALL=C sort | tr '\n' ' ')" = ".install-user-folders Prices.old notes "
 check "uninstall keeps the notes' files" test -f "$dest/notes/note.not"
 check "uninstall leaves other programs' entries" \
     test -e "$data/applications/other.desktop" -a -e "$data/icons/hicolor/48x48/apps/other.png"
 
+check "uninstall removes the launcher's folder it made" test ! -e "$HOME/.local/bin"
+
 # A reinstall over the kept data, a launcher file of the user's own, then PURGE=1.
+mkdir -p "$HOME/.local/bin"
 printf 'mine\n' >"$HOME/.local/bin/tillmark"
 "$src/scripts/install-user.sh" "$stage" >/dev/null 2>"$work/err"
 check "a reinstall finds the kept prices" grep -q 'мои цены' "$dest/Prices.old"
@@ -136,5 +151,30 @@ check "XDG_DATA_HOME holds the program" test -x "$XDG_DATA_HOME/tillmark/tillmar
 check "and the menu entry" test -f "$XDG_DATA_HOME/applications/$id.desktop"
 PURGE=1 "$src/scripts/uninstall-user.sh" >/dev/null
 check "and uninstall empties it" test ! -e "$XDG_DATA_HOME/tillmark" -a ! -e "$HOME/.local/bin/tillmark"
+unset XDG_DATA_HOME
+
+# A home folder that had nothing: the installed program's own uninstall-user.sh with PURGE=1,
+# after a run left a rescue copy, leaves it as it was.
+(
+    export HOME=$work/fresh
+    mkdir -p "$HOME/.config"
+    before=$(cd "$HOME" && find . | LC_ALL=C sort)
+    "$stage/install-user.sh" >/dev/null
+    mkdir -p "$HOME/.local/state/tillmark/rescue/2027-01-04_12-00-00"
+    printf 'x\r\n' >"$HOME/.local/state/tillmark/rescue/2027-01-04_12-00-00/Prices.old"
+    printf 'мои цены\r\n' >"$HOME/.local/share/tillmark/Prices.old"
+    "$HOME/.local/share/tillmark/uninstall-user.sh" >/dev/null
+    check "an uninstall keeps the prices" grep -q 'мои цены' "$HOME/.local/share/tillmark/Prices.old"
+    check "and the rescue copies" test -f "$HOME/.local/state/tillmark/rescue/2027-01-04_12-00-00/Prices.old"
+    "$stage/install-user.sh" >/dev/null
+    PURGE=1 "$HOME/.local/share/tillmark/uninstall-user.sh" >/dev/null
+    check "PURGE=1 removes the rescue folder" test ! -e "$HOME/.local/state/tillmark"
+    # The state folder is the program's, made here by hand, and it kept ~/.local from going.
+    rmdir "$HOME/.local/state" && rmdir "$HOME/.local" 2>/dev/null || true
+    after=$(cd "$HOME" && find . | LC_ALL=C sort)
+    check "PURGE=1 leaves the home folder as it was: $(diff <(echo "$before") <(echo "$after") | grep '^[<>]' | tr '\n' ' ')" \
+        test "$before" = "$after"
+    [ "$fails" -eq 0 ]
+) || fails=$((fails + 1))
 
 [ "$fails" -eq 0 ] && echo "PASS: install, upgrade and uninstall" || exit 1

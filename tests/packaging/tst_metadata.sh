@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The desktop metadata: the AppStream file passes the validator's pedantic checks and names the
-# menu entry, icon and release of this program; the menu entry template validates; the licence
+# menu entry, icon, release, homepage, developer and captioned screenshots of this program; the menu entry template validates; the licence
 # is the GPL version 3 everywhere it is named; the icons are what scripts/make-icon.py draws.
 # Usage: tst_metadata.sh SOURCE_DIR VERSION (major.minor)
 set -euo pipefail
@@ -28,6 +29,16 @@ check "the launchable is the menu entry" \
     grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo"
 check "release $version" grep -q "<release version=\"$version\"" "$metainfo"
 check "the project licence" grep -q '<project_license>GPL-3.0-or-later</project_license>' "$metainfo"
+check "the homepage" grep -q '<url type="homepage">https://' "$metainfo"
+check "the developer" grep -q '<developer_name>.' "$metainfo"
+check "the content rating" grep -q '<content_rating type="oars-1.1"' "$metainfo"
+check "one default screenshot" test "$(grep -c '<screenshot type="default">' "$metainfo")" -eq 1
+shots=$(grep -c '<screenshot[ >]' "$metainfo")
+check "every screenshot has a caption, also in Russian" \
+    test "$(grep -c '<caption>.' "$metainfo")" -eq "$shots" -a "$(grep -c '<caption xml:lang="ru">.' "$metainfo")" -eq "$shots"
+for image in $(sed -n 's|.*<image[^>]*>\(.*\)</image>.*|\1|p' "$metainfo"); do
+    check "the screenshot $image is one of docs/screenshots" test -f "$src/docs/screenshots/$(basename "$image")"
+done
 check "Russian name, summary and description" \
     test "$(grep -c 'xml:lang="ru"' "$metainfo")" -ge 3
 
@@ -39,6 +50,14 @@ check "the menu entry's icon is the id" grep -qx "Icon=$id" "$template"
 check "LICENSE is the GPL version 3" grep -q '^ *GNU GENERAL PUBLIC LICENSE$' "$src/LICENSE"
 check "LICENSE version 3" grep -q '^ *Version 3, 29 June 2007$' "$src/LICENSE"
 check "the README names the licence" grep -q 'GPL-3.0-or-later' "$src/README.md"
+spdx_missing=$(cd "$src" && find core ui tests bench fuzz tools scripts cmake CMakeLists.txt -type f \
+    \( -name '*.cpp' -o -name '*.h' -o -name '*.sh' -o -name '*.py' -o -name CMakeLists.txt \
+    -o -name '*.cmake' \) | while IFS= read -r f; do
+    head -n 2 "$f" | grep -q 'SPDX-License-Identifier: GPL-3.0-or-later$' || echo "$f"
+done)
+check "each source file names the licence in an SPDX line: $spdx_missing" test -z "$spdx_missing"
+check "debian/copyright names the licence" \
+    grep -q '^License: GPL-3+$' "$src/debian/copyright"
 
 if command -v python3 >/dev/null; then
     python3 "$src/scripts/make-icon.py" "$work/icons"

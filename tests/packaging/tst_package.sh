@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The package's split of the debug symbols and the archive check that `make package` runs: an
 # archive of the staged program directory whose executable went through split-debug.sh passes,
 # still runs, and keeps its symbols in the debug file; one with an unstripped executable fails.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Catalogue lines loaded row by row through the crop table's own operations, as a data-aware
 // table is filled by hand: how tests, benchmarks and fuzz targets set up their tables, and the
 // reference that the program's LoadCatalogue is compared with. Header only, so that benchmarks

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Connections to a local socket as fast as a few threads can make them.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Oracles for the order page's lines: every block of an order text laid out in full, with no
 // shortcut and nothing remembered, to compare the page's reading with. Header-only: the support
 // library links no widgets.

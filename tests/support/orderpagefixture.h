@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The order page as the start-up load leaves it, for the order page's tests: a crop table filled
 // from a small catalogue, a page made on it and started up, shown as a window of its own (or the
 // program's window on that page), and the steps the tests price and paste orders with. Header-only,

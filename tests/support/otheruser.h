@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A second local user for tests of what another user on the machine can and cannot do.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fakes for the reminder tests: clocks that move only when told, a hand-driven wake-up timer,
 // a counting sound player and a recording reminder box.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A clipboard owner on an X display that takes the selection and answers no request, as a
 // program that hangs while it owns the clipboard does.
 #pragma once

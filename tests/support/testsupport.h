@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Helpers shared by the tests: fixture files in a temporary program directory, and the
 // profitability worked out apart from the program.
 #pragma once

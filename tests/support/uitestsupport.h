@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Helpers for the window tests: a temporary program directory with fixture files, starting the
 // main window, and running the settings dialog from inside its modal loop. Header-only, as the
 // support library links no widgets.

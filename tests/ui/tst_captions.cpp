@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real program on an X server of its own: its window caption is exactly the designed one,
 // with no suffix of the application's name.
 #include "xserver.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The busy pointer over the whole application while a long step of a handler runs.
 #pragma once
 

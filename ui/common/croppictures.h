@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ilMain: the 40 crop pictures (30 x 30 with transparency), the picture of crop id n at index n
 // - 1.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Purely decorative widgets (the order page's animations) that assistive technology should not
 // announce: their parent's accessible children leave them out.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tells the desktop that a reminder has fired: a notification through the session bus's
 // notification service (org.freedesktop.Notifications) and an attention request on the window,
 // so that a reminder is seen when the window is minimised or behind others.

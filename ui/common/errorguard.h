@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The application's default error box: every event handler runs its body through guarded().
 #pragma once
 

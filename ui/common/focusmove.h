@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which focus changes move the focus within the window, as opposed to the window itself being
 // left or a menu opening.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The keys that open a context menu from the keyboard.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's modal boxes (error, information), with a seam that lets tests answer them.
 #pragma once
 

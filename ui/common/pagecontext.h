@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the main window gives each of its pages when it makes one: its data and services, which
 // outlive the pages.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's fixed colours on any palette: on a light palette they stay exactly as they are; on
 // a dark one each is replaced by a readable variant of itself.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Placing widgets: labels at fixed points of their parent, dialogs in the middle of the screen.
 #pragma once
 

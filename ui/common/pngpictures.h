@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The PNG pictures compiled into the program, read by Qt's own PNG reader. Read without a format,
 // an image is first offered to every image plugin Qt has (each loaded for that, with its own
 // libraries) before the built-in reader is tried; for a file known to be PNG that is only cost.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reminder sound: "Beep.wav" from the program directory, played through QSoundEffect in the
 // program's sound plugin.
 #pragma once

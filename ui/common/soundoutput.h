@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sound output behind the reminder sound: a plugin of the program's own, so that the audio
 // libraries load with the first sound instead of with the program.
 #pragma once

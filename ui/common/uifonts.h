@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window fonts by name. Each name is settled once per run to an installed family: the Windows
 // family itself when it is there, else its nearest Linux stand-in.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sound output plugin: QSoundEffect over a sound file. The only piece that links Qt
 // Multimedia (and through it the audio and codec libraries).
 #include "common/soundoutput.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the program says about itself: its version and licence (the command line's --version),
 // and the about box (F1, or a click on the version label) with the libraries and the program
 // directory.

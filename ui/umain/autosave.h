@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the player's changes within a few seconds of being made, also while the player keeps
 // changing things, so that a crash, a power cut or a killed process loses at most those seconds:
 // the prices and settings, and the notes folder, each only when something of it changed.

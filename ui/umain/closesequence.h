@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's close: what it writes, the failed-close box and its rescue copy.
 #pragma once
 

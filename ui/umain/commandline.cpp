@@ -1,8 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "umain/commandline.h"
 
 #include "umain/about.h"
 
-#include <QCommandLineParser>
+#include <QStringView>
+#include <algorithm>
+#include <array>
 #include <cstdio>
 
 namespace tillmark {
@@ -14,32 +17,82 @@ QString helpText() {
         "Использование: tillmark [-h | --help] [-v | --version]\n"
         "Помощник для игры Грядия: рентабельность поля, покупки симов, время роста и "
         "напоминания.\n"
-        "Все файлы программы лежат в её папке, рядом с исполняемым файлом.\n"
+        "Файлы программы лежат в её папке, рядом с исполняемым файлом; у программы, "
+        "установленной в систему,\n"
+        "цены и напоминания лежат в ~/.local/share/tillmark.\n"
         "\n"
         "  -h, --help     показать эту справку и выйти\n"
         "  -v, --version  показать версию и выйти\n"
         "\n"
-        "Другие аргументы командной строки программа не читает.\n");
+        "Других параметров и аргументов программа не принимает, кроме параметров Qt "
+        "(-platform, -style, -reverse и других).\n");
+}
+
+// Qt's own command-line options, which QApplication takes out of argv itself: those that take a
+// value, then those that stand alone.
+constexpr std::array<QStringView, 13> kQtValueOptions{
+    u"platform",        u"platformpluginpath", u"platformtheme", u"plugin",
+    u"qwindowgeometry", u"qwindowicon",        u"qwindowtitle",  u"session",
+    u"display",         u"geometry",           u"name",          u"style",
+    u"stylesheet"};
+constexpr std::array<QStringView, 5> kQtFlagOptions{u"reverse", u"widgetcount", u"nograb",
+                                                    u"dograb", u"sync"};
+
+bool contains(const auto& names, QStringView name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+CommandLineAnswer refusal(const QString& message) {
+    return {QStringLiteral("tillmark: ") + message + QLatin1Char('\n') + helpText(), 2, true};
 }
 
 } // namespace
 
-std::optional<QString> commandLineAnswer(const QStringList& arguments) {
-    QCommandLineParser parser;
-    // One dash or two name a whole option, so Qt's own "-reverse" or a session manager's
-    // "-session" is not read as a bundle of one-letter options.
-    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    const QCommandLineOption help(
-        {QStringLiteral("h"), QStringLiteral("help"), QStringLiteral("?")}, QString());
-    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")}, QString());
-    parser.addOption(help);
-    parser.addOption(version);
-    // parse() rather than process(): unknown options are not an error for this program.
-    (void)parser.parse(arguments);
-    if (parser.isSet(help))
-        return helpText();
-    if (parser.isSet(version))
-        return about::versionLine() + QLatin1Char('\n') + about::licenceLine() + QLatin1Char('\n');
+std::optional<CommandLineAnswer> commandLineAnswer(const QStringList& arguments) {
+    bool help = false;
+    bool version = false;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments.at(i);
+        if (argument == u"--") {
+            if (i + 1 < arguments.size())
+                return refusal(QStringLiteral("программа не принимает аргументов: «%1»")
+                                   .arg(arguments.at(i + 1)));
+            break;
+        }
+        if (argument == u"-h" || argument == u"--help" || argument == u"-?") {
+            help = true;
+            continue;
+        }
+        if (argument == u"-v" || argument == u"--version") {
+            version = true;
+            continue;
+        }
+        if (!argument.startsWith(QLatin1Char('-')) || argument == u"-")
+            return refusal(QStringLiteral("программа не принимает аргументов: «%1»").arg(argument));
+        // Qt reads its options with one dash or two, and a value after "=" or as the next
+        // argument.
+        QStringView name = QStringView(argument).mid(argument.startsWith(u"--") ? 2 : 1);
+        const qsizetype equals = name.indexOf(QLatin1Char('='));
+        const bool inlineValue = equals >= 0;
+        if (inlineValue)
+            name = name.left(equals);
+        if (contains(kQtValueOptions, name)) {
+            if (!inlineValue && ++i >= arguments.size())
+                return refusal(QStringLiteral("у параметра «%1» нет значения").arg(argument));
+            continue;
+        }
+        if (!inlineValue && contains(kQtFlagOptions, name))
+            continue;
+        // The QML debugger's option comes only with its value after "=".
+        if (inlineValue && name == u"qmljsdebugger")
+            continue;
+        return refusal(QStringLiteral("неизвестный параметр «%1»").arg(argument));
+    }
+    if (help)
+        return CommandLineAnswer{helpText()};
+    if (version)
+        return CommandLineAnswer{about::versionLine() + QLatin1Char('\n') + about::licenceLine() +
+                                 QLatin1Char('\n')};
     return std::nullopt;
 }
 
@@ -47,12 +100,13 @@ std::optional<int> answerCommandLine(int argc, char** argv) {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
-    const std::optional<QString> answer = commandLineAnswer(arguments);
+    const std::optional<CommandLineAnswer> answer = commandLineAnswer(arguments);
     if (!answer)
         return std::nullopt;
-    std::fputs(answer->toLocal8Bit().constData(), stdout);
-    std::fflush(stdout);
-    return 0;
+    std::FILE* stream = answer->toStderr ? stderr : stdout;
+    std::fputs(answer->text.toLocal8Bit().constData(), stream);
+    std::fflush(stream);
+    return answer->exitCode;
 }
 
 } // namespace tillmark

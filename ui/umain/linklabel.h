@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The link strip's link: a label that reports the mouse entering, leaving and clicking it, takes
 // the keyboard focus, opens on Enter or Space, and is a link to assistive technology.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The web site that the link strip names and opens: change it here and nowhere else.
 #pragma once
 

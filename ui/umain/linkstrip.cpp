@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "umain/linkstrip.h"
 
 #include "common/palettecolours.h"

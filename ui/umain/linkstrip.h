@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's green strip at its foot: the link to the web site about the game with its
 // hover look, what the site is, and the program's version, which opens the about box.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // PageControl1: the main window's page control. A tab widget whose tab list a screen reader hears
 // by its own name ("Страницы"), not by the caption of the page that happens to be shown.
 #pragma once

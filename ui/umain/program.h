@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's windows: the main window, and the settings dialog (which copies the main window's
 // crop pictures) and the reminder dialog, each made when first needed.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Ends the program through the main window's close sequence when the process is asked to stop:
 // SIGTERM, SIGINT or SIGHUP, or the desktop session ending.
 #pragma once

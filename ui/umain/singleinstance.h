@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One running copy per program directory: a lock taken before any file is read, and a local
 // socket through which a second start asks the running copy to show its window.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TfmMain: the program's main window. Toolbar with the settings button and the watering/research
 // strip, the page control with its five pages, the link strip; owns the settings record, the crop
 // table mdMain, the crop pictures ilMain and the crop grid's sort state. Runs the start-up load on

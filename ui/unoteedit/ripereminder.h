@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Напомнить, когда созреет" and "Напомнить к сбору": a reminder for the moment a crop is ripe,
 // or for the visit that takes it, added through the reminder dialog as the add command adds one,
 // for every view that knows when a crop will be ready.

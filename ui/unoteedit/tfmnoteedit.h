@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TfmNoteEdit: the reminder dialog. Collects a due moment (date and time of day) and a text and
 // hands them back through getters; the caller presets it and applies what it returns.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A spin edit for whole numbers that takes any typed digits and signs and brings the value into
 // its range: out of range gives the nearer bound, a text that is no number gives 0.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An owner-drawn pick-only research list: its items and its closed face are painted by one
 // routine of the dialog; Backspace, and Escape while the drop-down is open, clear the selection.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TfmPref: the settings dialog. Collects the level limit, the watering bonus and three research
 // slots and hands them back through getters; the main window applies them.
 #pragma once

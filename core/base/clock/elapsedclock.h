@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Elapsed time for timer deadlines: steady against changes of the system clock, and counting
 // the time the machine spends suspended.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Number conversions and the general number format.
 #include "base/convert.h"
 #include "base/error.h"

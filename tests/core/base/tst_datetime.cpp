@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Date-time values and their text form.
 #include "base/datetime.h"
 #include "base/datetimetext.h"

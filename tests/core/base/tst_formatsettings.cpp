@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The format settings of every locale Qt knows: numeric date and time forms that read back, and a
 // decimal separator the files know.
 #include "base/datetime.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Lines decoded one at a time and "|" fields taken in one pass: the same as the copying and
 // step-by-step readers give.
 #include "base/barfield.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The executable's folder as the program finds it.
 #include "base/programfolder.h"
 #include "base/systemerror.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Windows-1251 line files.
 #include "base/error.h"
 #include "base/systemerror.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The crop table: catalogue lines, the level filter, the cursor, the sort and the locate.
 #include "base/error.h"
 #include "base/textfile.h"

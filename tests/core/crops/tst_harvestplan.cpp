@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What each crop earns for a player who harvests only at visits every N hours.
 #include "base/datetimetext.h"
 #include "base/error.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings-and-prices file: reading, writing, and the shipped files.
 #include "base/convert.h"
 #include "base/error.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Effective growth time and profitability in extended arithmetic.
 #include "base/error.h"
 #include "base/textfile.h"

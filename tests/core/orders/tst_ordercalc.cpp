@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The customer order calculator: reading order lines, points, the verdict and the offer scan.
 #include "cataloguelines.h"
 #include "crops/croptable.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The growth schedule: the start moment, the 48-hour rule, ready moments, labels and colours.
 #include "base/datetime.h"
 #include "base/datetimetext.h"

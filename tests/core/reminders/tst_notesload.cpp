@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The notes folder under load: thousands of pending reminders and a very large memo.
 #include "base/datetime.h"
 #include "base/datetimetext.h"

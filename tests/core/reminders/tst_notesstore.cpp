@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The notes folder: loading and saving reminder files and the memo, their text rules, the
 // failures of a load, and saves that fail without losing a stored reminder.
 #include "base/datetimetext.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reminder commands and firing: add, edit, delete, the firing sequence with its boxes and
 // sound, re-entrant firing, clock changes and many reminders; one test on real timers.
 #include "base/datetimetext.h"

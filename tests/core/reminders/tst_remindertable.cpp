@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reminder table mdDzin: cutting the text, the sort with its ties and current row, the
 // locate by handle, deletion and the signals a view follows.
 #include "reminders/remindertable.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The timer list: handles, deadlines on elapsed time, switching off, the one wake-up timer,
 // long waits, suspend, nested firing and many timers.
 #include "base/clock/elapsedclock.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reminders across changes to and from summer time (Europe/Berlin): the wait is the real time
 // until the wall clock shows the due moment, for the add command and for the start-up load.
 #include "base/datetime.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Desktop notifications of fired reminders, on a private session bus that the test starts, with
 // a stand-in notification service recording what it is sent: what a notification carries, that
 // it reaches the desktop while the reminder's box still waits and is withdrawn when the box
@@ -21,6 +22,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QtTest>
 #include <csignal>
 #include <memory>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's boxes as the user meets them: texts from files and typed texts stay plain text,
 // the caption shows whole, and the box of a failed close offers its three choices.
 #include "common/messagebox.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fixed colours on light and dark palettes: the contrast ratio, what counts as dark, and the
 // readable replacement of each fixed colour on the backgrounds it is drawn on.
 #include "common/palettecolours.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Qt's own texts in the program's language: the translation from Qt's translations folder turns
 // the text fields' context menus and the tab bar's scroll buttons Russian.
 #include "common/qttranslation.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reminder sound player: which files it refuses when the main window opens it, the shipped
 // Beep.wav, and playing without blocking on a machine that may have no sound output.
 #include "common/soundeffectplayer.h"

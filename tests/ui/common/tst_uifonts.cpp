@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window fonts: each names one family, installed, that Qt then draws with as it is, so that no
 // font built makes Qt search the font configuration for a Windows family the desktop lacks.
 #include "common/uifonts.h"

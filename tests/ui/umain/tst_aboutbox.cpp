@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The about box: opened by F1 and by a click on the version label, it names the version the
 // label shows, the licence, the Qt running and the QCustomPlot built in, the web site and the
 // program directory, in plain text, beside the program's icon.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a screen reader finds: every control of the windows carries a Russian name, purely
 // decorative animations are left out, texts that show only a number say what it means, the tab
 // list is named for what it is and the web link is a link; every caption has its own Alt key.
@@ -21,6 +22,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 using namespace tillmark;
 using namespace tillmark::test;

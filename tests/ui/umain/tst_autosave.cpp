@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Changes written a few seconds after they are made: the wait and its parts on their own, the
 // price file written aside from the player's grid, and the main window writing each kind of
 // change, nothing that is no change, nothing after a failed start-up and nothing while or after

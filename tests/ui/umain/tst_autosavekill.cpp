@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real program on an X server of its own, driven from the keyboard as a player would: a
 // price typed, the memo typed into and a reminder added, then killed with SIGKILL five seconds
 // later. Every change is in the files, also of a player who never pauses: each is on disk within

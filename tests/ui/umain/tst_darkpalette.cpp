@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's fixed colours on a light and a dark palette: exactly themselves on the light
 // one; on a dark one every fixed text colour reads (4.5 : 1) on what it is drawn on: the crop
 // grid's prices, the order verdict, the chart's title, date labels and grid lines, the link strip.

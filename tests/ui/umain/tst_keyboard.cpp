@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program from the keyboard alone: every key goes to the window that has the focus, as a real
 // keyboard's do, and no test here touches the mouse. A walk through all four pages, the page keys
 // from every control, F6 between the window's areas, and the link.

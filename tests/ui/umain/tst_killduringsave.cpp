@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real program killed with SIGKILL at varied moments of its close: every stored file holds
 // either its old or its new content, never a mix or a truncation.
 #include "testsupport.h"

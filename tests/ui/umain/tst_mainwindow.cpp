@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window and its crop page: layout and captions, the toolbar strip, the link strip, and
 // the crop grid's sorting, price editing and cursor following.
 #include "base/textfile.h"

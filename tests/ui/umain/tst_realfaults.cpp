@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real program against real faults: a full disk, a file-size limit, a read-only program
 // directory, a second copy, stop signals in every state, files that are no regular files, and
 // another user on the machine. Each run checks the files on disk afterwards.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window on a small screen: 1366 x 768 at twice the scale leaves 683 x 384 logical
 // pixels. The window opens no larger than the available area, centred, and the pages scroll so
 // that every control stays reachable from the keyboard. Also where a window of a size goes on a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up load and close sequence of the main window: their order, the program directory, the
 // failures that end the program or keep it open, and the stop signals of the real program.
 #include "base/error.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reminder dialog TfmNoteEdit: its design, the pickers' text forms, setters and getters, and
 // how it closes (OK, Enter in the text field, Отмена, Escape, the close box), and an OK refused
 // for a moment that has passed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings dialog: its lists, loading at each opening, what confirming and cancelling
 // deliver, the research lists' keys and drawing.
 #include "common/messagebox.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // dbgMain: the crop grid over mdMain. Its current row follows the table's cursor and moves it;
 // an open price edit is posted (or, when it cannot be, dropped) before the table's cursor moves.
 // Its context menu sorts by the current column as a click on that column's title does.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The crop grid's title row: titles act as push buttons (left click), a column is moved by
 // dragging its title with the right mouse button, borders resize.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The crop grid's model: the visible rows of mdMain in table order, eight columns.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // In-place editor of the crop grid's price cells: number characters only, and a text that does not
 // convert is refused with the table's message while the cell stays in edit.
 #pragma once

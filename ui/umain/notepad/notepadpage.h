@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The notepad page "Блокнот": the pending reminders with their add / edit / delete commands on
 // the left, the free-text memo on the right; also the box in which a fired reminder shows.
 #pragma once

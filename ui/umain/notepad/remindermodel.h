@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reminder table mdDzin as a read-only Qt item model: the due moment and the text.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A money field: a number with at most two decimals, shown as "1 250,00 сТ." when not focused.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The lines of an order text as its field shows them: wrapped lines count as several, found
 // without laying out the lines that plainly fit.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The order page "Покупки симов": a pasted or typed shopping list, the customer's offer, and the
 // order's worth in money and points with the offer's deviation in percent.
 #pragma once

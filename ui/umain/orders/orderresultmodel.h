@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The order page's result grid as a model: the header row once set at start-up, then the last
 // result, formatted as the rows are drawn.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The plan of the page "Что посадить" as a read-only Qt item model: the visible crops with their
 // effective growth time, ready moment, the visit that takes the crop, harvests and income per
 // day at the chosen visit interval.

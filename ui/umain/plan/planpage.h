@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page "Что посадить": for a player who comes back to the field every N hours, which of the
 // visible crops earns most per square and day, when each would be ripe if planted now and at
 // which visit it is taken, and a reminder for either moment from a row's menu.

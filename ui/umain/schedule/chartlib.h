@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The chart library, included with the keyword macros it needs and the project otherwise
 // switches off.
 #pragma once

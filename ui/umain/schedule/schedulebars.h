@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The schedule chart's one plottable: every bar with its mark (a 5-pixel line and a label box),
 // drawn in the order added; each bar's rectangle and mark reachable by index.
 #pragma once

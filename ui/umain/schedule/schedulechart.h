@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The schedule page's chart widget: the bars plottable on a date axis, a keyboard-current bar,
 // hover details, the context menu request, and the bars as items for a screen reader.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The schedule page "Время роста": a date-time bar chart of when the long-growing crops would be
 // ready if planted at the picked moment.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Thousands of reminders due in the same second, with real boxes on the default 8 MiB stack: at
 // most NotepadPage::kMaxOpenReminderBoxes boxes are open at once, every text is shown, in firing
 // order as boxes close, and the close afterwards writes the files.
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QToolButton>
 #include <QtTest>
 #include <algorithm>
 #include <sys/resource.h>

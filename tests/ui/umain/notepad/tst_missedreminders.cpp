@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reminders that came due while the program was closed: the one box that lists them once the
 // window is up, their files gone within the autosave's wait of it, and the box itself, a
 // read-only list that scrolls.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The notepad page: its layout, the buttons and their enabled state, the reminder grid (no
 // header, no editing, the due moment's text form, the current row both ways), the commands
 // driven through the real reminder dialog, reminders firing into boxes (also nested ones), and

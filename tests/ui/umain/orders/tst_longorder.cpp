@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Long orders on the order page: a paste of tens of thousands of lines goes in and is priced as a
 // short one is, undone as a short one is, and what the player does right after it is honoured.
 #include "base/textfile.h"
@@ -19,6 +20,7 @@
 #include <QSignalSpy>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QToolButton>
 #include <QtTest>
 #include <optional>
 

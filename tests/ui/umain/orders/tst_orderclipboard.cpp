@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pasting an order from a real X clipboard whose owner answers a single request, as a program
 // that hands its selection over once and then exits does, and from one that answers none, as a
 // program that hangs does. Runs on an X server of its own (Xvfb), and is skipped where Xvfb or

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The order page: pasting and typing an order, the offer field, the result grid and the verdict
 // labels.
 #include "orderlayout.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page "Что посадить": the visible crops by income per day at the visit interval, following
 // the interval, the prices, the crops shown, the settings and the clock; a row's reminder; and
 // the page in the main window.
@@ -14,6 +15,7 @@
 #include "unoteedit/tfmnoteedit.h"
 
 #include <QMenu>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTimer>

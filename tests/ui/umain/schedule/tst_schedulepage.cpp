@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The schedule page: the chart's setup, the pickers, what a click on "Расчет" draws, and the
 // chart's own commands: a reminder from a bar (mouse and keyboard), the picture, the hover
 // details, the empty chart's notice and the bars as a screen reader sees them.
