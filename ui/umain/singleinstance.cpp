@@ -312,7 +312,7 @@ int SingleInstance::runAsSecondCopy(ShutdownSignals& stopSignals) {
     if (askRunningCopyToShow())
         return 0;
     const QString text = alreadyRunningMessage();
-    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    std::fprintf(stderr, "%s\n", warningLine(text).constData());
     endOnStopSignal(stopSignals, this);
     MessageBox::information(text);
     return 1;
