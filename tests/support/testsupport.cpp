@@ -11,7 +11,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <csignal>
+#include <cstdio>
 #include <stdexcept>
+#include <sys/mman.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -202,6 +204,45 @@ QString errorOf(const std::function<void()>& f) {
         return e.message();
     }
     return QString();
+}
+
+StderrCapture::StderrCapture() {
+    std::fflush(stderr);
+    m_file = ::memfd_create("stderr-capture", MFD_CLOEXEC);
+    m_saved = ::dup(STDERR_FILENO);
+    if (m_file < 0 || m_saved < 0 || ::dup2(m_file, STDERR_FILENO) < 0)
+        throw std::runtime_error("cannot capture the error output");
+}
+
+StderrCapture::~StderrCapture() {
+    text();
+}
+
+QByteArray StderrCapture::text() {
+    if (m_saved < 0)
+        return m_text;
+    std::fflush(stderr);
+    ::dup2(m_saved, STDERR_FILENO);
+    ::close(m_saved);
+    m_saved = -1;
+    char buffer[4096];
+    ssize_t n;
+    off_t at = 0;
+    while ((n = ::pread(m_file, buffer, sizeof buffer, at)) > 0) {
+        m_text.append(buffer, n);
+        at += n;
+    }
+    ::close(m_file);
+    m_file = -1;
+    return m_text;
+}
+
+QList<QByteArray> programWarnings(const QByteArray& stderrText) {
+    QList<QByteArray> lines;
+    for (const QByteArray& line : stderrText.split('\n'))
+        if (line.startsWith("tillmark:"))
+            lines << line;
+    return lines;
 }
 
 } // namespace tillmark::test

@@ -106,6 +106,27 @@ private:
     bool m_done = false;
 };
 
+/** What this process writes to its error output while the object lives: the descriptor is
+ *  sent to a file in memory, and put back by text() and by the destructor. */
+class StderrCapture {
+public:
+    StderrCapture();
+    ~StderrCapture();
+    StderrCapture(const StderrCapture&) = delete;
+    StderrCapture& operator=(const StderrCapture&) = delete;
+
+    /** Ends the capture (once) and gives what was written. */
+    QByteArray text();
+
+private:
+    int m_saved = -1;
+    int m_file = -1;
+    QByteArray m_text;
+};
+
+/** The lines of an error output that begin with "tillmark:". */
+QList<QByteArray> programWarnings(const QByteArray& stderrText);
+
 /** Receives the addresses QDesktopServices is asked to open (set it as the handler of a scheme
  *  with QDesktopServices::setUrlHandler). */
 class UrlCatcher : public QObject {

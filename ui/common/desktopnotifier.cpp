@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/desktopnotifier.h"
 
+#include "common/diagnostics.h"
+
 #include <QApplication>
+#include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
@@ -76,7 +79,13 @@ bool DesktopNotifier::connectBus() {
 
 quint64 DesktopNotifier::reminderFired(const QString& text, QWidget* window) {
     quint64 notification = 0;
-    if (connectBus()) {
+    if (!connectBus()) {
+        const QString reason = m_bus->lastError().message();
+        warnOnce(
+            WarningKind::Notification,
+            QStringLiteral("уведомление о напоминании не отправлено: нет сеансовой шины D-Bus") +
+                (reason.isEmpty() ? QString() : QStringLiteral(" (") + reason + u')'));
+    } else {
         QDBusMessage notify =
             QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));
         const QVariantMap hints{
@@ -109,8 +118,13 @@ void DesktopNotifier::onNotifyAnswered(quint64 notification, QDBusPendingCallWat
         return;
     if (reply.isError() || reply.value() == 0) {
         m_sent.erase(sent);
+        warnOnce(WarningKind::Notification,
+                 QStringLiteral("уведомление о напоминании не отправлено: ") +
+                     (reply.isError() ? reply.error().message()
+                                      : QStringLiteral("служба уведомлений не дала ему номера")));
         return;
     }
+    clearWarning(WarningKind::Notification);
     sent->id = reply.value();
     if (sent->withdrawn) {
         closeNotification(sent->id);

@@ -5,6 +5,7 @@
 #include "base/programfolder.h"
 #include "base/systemerror.h"
 #include "base/textfile.h"
+#include "common/diagnostics.h"
 #include "common/soundoutput.h"
 
 #include <QCoreApplication>
@@ -106,16 +107,25 @@ void SoundEffectPlayer::play() {
         m_pluginTried = true;
         // A library is loaded from the program's own folder only: a folder that is not known
         // by its full path (none found) would be looked up from the current one.
-        if (!m_factory && !QDir::isAbsolutePath(m_pluginFolder))
+        if (!m_factory && !QDir::isAbsolutePath(m_pluginFolder)) {
+            warnOnce(
+                WarningKind::Sound,
+                QStringLiteral("звук напоминания не воспроизводится: папка программы не найдена"));
             return;
+        }
         if (!m_factory) {
             // Loaded once and kept for the run: the loader's instance outlives every output.
             // An absolute name: QPluginLoader adds the platform's prefix and suffix but searches
             // no other folder.
             QPluginLoader loader(QDir(m_pluginFolder).absoluteFilePath(pluginName()));
             m_factory = qobject_cast<SoundOutputFactory*>(loader.instance());
-            if (!m_factory)
+            if (!m_factory) {
+                warnOnce(WarningKind::Sound,
+                         QStringLiteral("звук напоминания не воспроизводится: модуль %1 не "
+                                        "загружен (%2)")
+                             .arg(pluginName(), loader.errorString()));
                 return;
+            }
         }
         m_output = m_factory->create(m_source);
     } else if (m_output->isPlaying()) {
@@ -123,6 +133,12 @@ void SoundEffectPlayer::play() {
     }
     // Loads asynchronously; a play before the end of loading starts once the sound is ready.
     m_output->play();
+    // A machine without a sound device plays nothing, and says so once until it has one again.
+    if (const QString failure = m_output->failure(); !failure.isEmpty())
+        warnOnce(WarningKind::Sound,
+                 QStringLiteral("звук напоминания не воспроизводится: ") + failure);
+    else
+        clearWarning(WarningKind::Sound);
 }
 
 } // namespace tillmark

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 #include <QUrl>
 #include <memory>
 
@@ -16,6 +17,9 @@ public:
     virtual bool isPlaying() const = 0;
     /** Starts the sound without blocking (once it has loaded, when it has not yet). */
     virtual void play() = 0;
+    /** Why the sound cannot be heard (no audio output device, a sound that did not load);
+     *  empty when it can. */
+    virtual QString failure() const = 0;
 };
 
 /** What the plugin offers: outputs for sound files. */
@@ -27,5 +31,5 @@ public:
 
 } // namespace tillmark
 
-#define TillmarkSoundOutputFactory_iid "org.tillmark.SoundOutputFactory/1"
+#define TillmarkSoundOutputFactory_iid "org.tillmark.SoundOutputFactory/2"
 Q_DECLARE_INTERFACE(tillmark::SoundOutputFactory, TillmarkSoundOutputFactory_iid)

@@ -3,6 +3,8 @@
 // Multimedia (and through it the audio and codec libraries).
 #include "common/soundoutput.h"
 
+#include <QAudioDevice>
+#include <QMediaDevices>
 #include <QSoundEffect>
 
 namespace tillmark {
@@ -14,6 +16,13 @@ public:
     explicit EffectOutput(const QUrl& source) { m_effect.setSource(source); }
     bool isPlaying() const override { return m_effect.isPlaying(); }
     void play() override { m_effect.play(); }
+    QString failure() const override {
+        if (QMediaDevices::defaultAudioOutput().isNull())
+            return QStringLiteral("нет устройства вывода звука");
+        if (m_effect.status() == QSoundEffect::Error)
+            return QStringLiteral("звуковой файл не воспроизводится");
+        return QString();
+    }
 
 private:
     QSoundEffect m_effect;

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "umain/autosave.h"
 
+#include "base/error.h"
+#include "common/diagnostics.h"
+
 #include <utility>
 
 namespace tillmark {
@@ -45,16 +48,24 @@ void Autosave::writePending() {
         writePart(m_writePrices, m_pricesPending);
     if (m_notesPending)
         writePart(m_writeNotes, m_notesPending);
+    // Told again only after a pass that wrote everything, not at every attempt of one failure.
+    if (!m_pricesPending && !m_notesPending)
+        clearWarning(WarningKind::Autosave);
 }
 
 void Autosave::writePart(const std::function<void()>& write, bool& pending) {
     pending = false;
     try {
         write();
-    } catch (...) {
+    } catch (const Error& e) {
         // Nobody asked for this write: the player hears of a failure at the close, which
-        // writes everything again.
+        // writes everything again; the journal hears of it now.
         pending = true;
+        warnOnce(WarningKind::Autosave,
+                 QStringLiteral("автосохранение не удалось: ") + e.message());
+    } catch (...) {
+        pending = true;
+        warnOnce(WarningKind::Autosave, QStringLiteral("автосохранение не удалось."));
     }
 }
 

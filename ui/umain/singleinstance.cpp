@@ -2,6 +2,7 @@
 #include "umain/singleinstance.h"
 
 #include "base/systemerror.h"
+#include "common/diagnostics.h"
 #include "common/messagebox.h"
 #include "umain/shutdownsignals.h"
 
@@ -222,7 +223,13 @@ void SingleInstance::onConnection() {
     // Qt accepts one connection each time the socket wakes the event loop, and hands it over
     // here at once: however many arrive, timers and stop signals get their turn between them.
     while (QLocalSocket* peer = m_server->nextPendingConnection()) {
-        if (m_openRequests >= kMaxOpenRequests || !peerIsThisUser(peer->socketDescriptor())) {
+        const bool otherUser = !peerIsThisUser(peer->socketDescriptor());
+        if (otherUser)
+            warnOnce(WarningKind::RefusedConnection,
+                     QStringLiteral("отклонено подключение другого пользователя к запущенной копии "
+                                    "(папка \"%1\")")
+                         .arg(QDir::toNativeSeparators(m_dir)));
+        if (m_openRequests >= kMaxOpenRequests || otherUser) {
             peer->abort();
             delete peer;
             continue;
@@ -306,7 +313,7 @@ int SingleInstance::runAsSecondCopy(ShutdownSignals& stopSignals) {
     if (askRunningCopyToShow())
         return 0;
     const QString text = alreadyRunningMessage();
-    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    std::fprintf(stderr, "%s\n", warningLine(text).constData());
     endOnStopSignal(stopSignals, this);
     MessageBox::information(text);
     return 1;

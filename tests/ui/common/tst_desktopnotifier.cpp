@@ -6,6 +6,7 @@
 // a service that never answers, or without any bus the reminder still fires as before.
 #include "base/formatsettings.h"
 #include "common/desktopnotifier.h"
+#include "common/diagnostics.h"
 #include "common/messagebox.h"
 #include "crops/croptable.h"
 #include "reminderfakes.h"
@@ -386,6 +387,8 @@ private Q_SLOTS:
         Rig rig(&notifier);
         rig.add(10, QStringLiteral("первый"));
         rig.add(20, QStringLiteral("второй"));
+        clearWarning(WarningKind::Notification);
+        StderrCapture captured;
         QElapsedTimer fired;
         fired.start();
         rig.time.advance(10'000);
@@ -402,7 +405,44 @@ private Q_SLOTS:
         serve(true);
         QTest::qWait(100);
         QVERIFY(m_service->calls.isEmpty());
+        // The journal was told once, not at each reminder.
+        const QList<QByteArray> told = programWarnings(captured.text());
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(told[0].startsWith(
+                     u"tillmark: уведомление о напоминании не отправлено: "_qs.toLocal8Bit()),
+                 told[0].constData());
         QDBusConnection::disconnectFromBus(QStringLiteral("none"));
+    }
+
+    // A notification that goes through again clears the failure: the next one is told anew.
+    void aServiceThatComesBackClearsTheFailure() {
+        clearWarning(WarningKind::Notification);
+        DesktopNotifier notifier(QStringLiteral("org.tillmark.Tillmark"), *m_clientBus);
+        Rig rig(&notifier);
+        for (int i = 1; i <= 4; ++i)
+            rig.add(10 * i, QStringLiteral("напоминание %1").arg(i));
+        StderrCapture captured;
+        const auto fire = [&](bool served) {
+            if (m_serviceBus->interface()->isServiceRegistered(kService) != served)
+                serve(served);
+            const auto before = m_service->calls.size();
+            rig.time.advance(10'000);
+            // The answer, or the bus's refusal, has come back.
+            const QDBusPendingCall sync = m_clientBus->asyncCall(QDBusMessage::createMethodCall(
+                QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId")));
+            QTRY_VERIFY(sync.isFinished());
+            QTest::qWait(50);
+            QCOMPARE(m_service->calls.size(), before + (served ? 1 : 0));
+        };
+        fire(false);
+        fire(false);
+        fire(true);
+        fire(false);
+        const QList<QByteArray> told = programWarnings(captured.text());
+        QCOMPARE(told.size(), 2);
+        QCOMPARE(told[0], told[1]);
+        QVERIFY2(told[0].contains("org.freedesktop.Notifications"), told[0].constData());
     }
 
     void theIconIsThePackagedFileOrElseTheThemeIcon() {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The reminder sound player: which files it refuses when the main window opens it, the shipped
 // Beep.wav, and playing without blocking on a machine that may have no sound output.
+#include "common/diagnostics.h"
 #include "common/soundeffectplayer.h"
 #include "uitestsupport.h"
 
@@ -50,6 +51,11 @@ class TestSoundEffectPlayer : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase() {
+        // No sound server whatever the machine has: the audio library finds no device.
+        qputenv("PULSE_SERVER", "unix:/nonexistent/tillmark-test-sound");
+    }
+
     void aMissingFileIsReportedAndNothingPlays() {
         ProgramDir dir;
         SoundEffectPlayer player;
@@ -140,6 +146,36 @@ private Q_SLOTS:
         QTest::qWait(200);
         player.play();
         QVERIFY(player.isOpen());
+    }
+
+    // Without a sound device, or without the plugin, the reminders play nothing: the journal
+    // is told once, not at every reminder, also when the window's sound is opened again.
+    void aSoundThatCannotBeHeardIsToldOnce_data() {
+        QTest::addColumn<bool>("plugin");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("no sound device") << true << u"нет устройства вывода звука"_qs;
+        QTest::newRow("no plugin") << false << u"tillmark-sound"_qs;
+    }
+    void aSoundThatCannotBeHeardIsToldOnce() {
+        QFETCH(bool, plugin);
+        QFETCH(QString, reason);
+        clearWarning(WarningKind::Sound);
+        ProgramDir elsewhere;
+        StderrCapture captured;
+        for (int run = 0; run < 2; ++run) {
+            SoundEffectPlayer player;
+            player.setPluginFolder(plugin ? QStringLiteral(TILLMARK_DIST_DIR) : elsewhere.path());
+            QCOMPARE(player.open(QStringLiteral(TILLMARK_SOURCE_DIR "/assets")), QString());
+            for (int i = 0; i < 3; ++i)
+                player.play();
+            QCOMPARE(player.hasOutput(), plugin);
+        }
+        const QList<QByteArray> told = programWarnings(captured.text());
+        QCOMPARE(told.size(), 1);
+        const QByteArray start =
+            u"tillmark: звук напоминания не воспроизводится: "_qs.toLocal8Bit();
+        QVERIFY2(told[0].startsWith(start) && told[0].contains(reason.toLocal8Bit()),
+                 told[0].constData());
     }
 
     void thePluginComesOnlyFromItsOwnFolder() {

@@ -4,6 +4,7 @@
 // change, nothing that is no change, nothing after a failed start-up and nothing while or after
 // the close runs.
 #include "base/error.h"
+#include "common/diagnostics.h"
 #include "common/messagebox.h"
 #include "crops/catalogue.h"
 #include "crops/croptable.h"
@@ -338,6 +339,45 @@ private Q_SLOTS:
         QCOMPARE(pricesTried, 2);
         QVERIFY(!autosave.pricesPending());
         QVERIFY(!autosave.notesPending());
+    }
+
+    // Told to the journal, once for a failure that repeats at every attempt, and again once a
+    // pass has written everything and the next fails.
+    void aFailedWriteIsToldOnceUntilAWriteSucceedsAgain() {
+        clearWarning(WarningKind::Autosave);
+        bool failing = true;
+        int tried = 0;
+        Autosave autosave(
+            [&] {
+                ++tried;
+                if (failing)
+                    throw Error(QStringLiteral("Не удалось записать файл \"Prices.old\":\nнет "
+                                               "места на устройстве."));
+            },
+            [] {}, [] { return true; }, kShortDelay);
+        const auto attempt = [&](int n) {
+            autosave.pricesChanged();
+            return QTest::qWaitFor([&] { return tried == n; }, 5000);
+        };
+        StderrCapture captured;
+        const QByteArray line =
+            u"tillmark: автосохранение не удалось: Не удалось записать файл \"Prices.old\": нет "
+            "места на устройстве."_qs.toLocal8Bit();
+        QVERIFY(attempt(1));
+        QVERIFY(attempt(2));
+        // The notes part written meanwhile does not clear the prices' failure.
+        autosave.notesChanged();
+        QVERIFY(attempt(3));
+        QCOMPARE(programWarnings(captured.text()), QList<QByteArray>{line});
+
+        StderrCapture again;
+        failing = false;
+        QVERIFY(attempt(4));
+        QVERIFY(!autosave.pricesPending());
+        failing = true;
+        QVERIFY(attempt(5));
+        QVERIFY(attempt(6));
+        QCOMPARE(again.text(), line + '\n');
     }
 
     void nothingIsWrittenWhileWritingIsNotAllowed() {

@@ -5,6 +5,7 @@
 // seconds of being made while more keep coming. Reminders missed while the program was closed are
 // told of once, also when it is killed while their box is open. A run whose start-up failed
 // writes none of the changes.
+#include "programcopy.h"
 #include "testsupport.h"
 #include "xserver.h"
 
@@ -23,16 +24,10 @@ using namespace tillmark::test;
 
 namespace {
 
-const QString kDist = QStringLiteral(TILLMARK_DIST_DIR);
-const QString kAssets = QStringLiteral(TILLMARK_SOURCE_DIR "/assets");
-
-const QByteArray kCatalogue =
-    cp1251(QStringLiteral("1|Морковь|10|0|072:00|2|5|1|Салатомешатель|\r\n"
-                          "2|Салат|5|0|010:00|1|5|1|Салатомешатель|\r\n"));
 // The files as a player left them, each in a form that any write of the program changes.
-const QByteArray kPricesOld = "5|0|0|0|0|0|0|0|\r\n12,50\r\n";
-const QByteArray kReminder = cp1251(QStringLiteral("01.02.2031 7:00:00\r\nПолить тыкву\r\n"));
-const QByteArray kMemoOld = cp1251(QStringLiteral("первая\nвторая"));
+const QByteArray& kPricesOld = kCopyPricesOld;
+const QByteArray& kReminder = kCopyReminder;
+const QByteArray& kMemoOld = kCopyMemoOld;
 
 // How long the program is given to show a window (a sanitizer build starts slowly).
 constexpr int kShowMs = 20000;
@@ -51,12 +46,10 @@ class TestAutosaveKill : public QObject {
 
     OwnXServer m_server;
     QString m_display;
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<QTemporaryDir> m_state;
-    std::unique_ptr<QTemporaryDir> m_runtime;
-    QProcess m_program;
+    std::unique_ptr<ProgramCopy> m_copy;
+    std::unique_ptr<QProcess> m_program;
 
-    QString file(const QString& name) const { return QDir(m_dir->path()).filePath(name); }
+    QString file(const QString& name) const { return m_copy->file(name); }
 
     /** Runs xdotool on the test's display; its output, trimmed. */
     QString xdotool(const QStringList& args) const {
@@ -115,32 +108,12 @@ class TestAutosaveKill : public QObject {
 
     /** A program directory with the program and the player's files; `prices` as Prices.old. */
     void install(const QByteArray& prices) {
-        m_dir = std::make_unique<QTemporaryDir>();
-        m_state = std::make_unique<QTemporaryDir>();
-        m_runtime = std::make_unique<QTemporaryDir>();
-        QVERIFY(QFile::copy(QDir(kDist).filePath(QStringLiteral("tillmark")),
-                            file(QStringLiteral("tillmark"))));
-        QFile::setPermissions(file(QStringLiteral("tillmark")),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QVERIFY(
-            QFile::copy(kAssets + QStringLiteral("/Beep.wav"), file(QStringLiteral("Beep.wav"))));
-        writeFile(file(QStringLiteral("Data.kvt")), kCatalogue);
-        writeFile(file(QStringLiteral("Prices.old")), prices);
-        writeFile(file(QStringLiteral("notes/7.zmt")), kReminder);
-        writeFile(file(QStringLiteral("notes/note.not")), kMemoOld);
+        m_copy = std::make_unique<ProgramCopy>();
+        m_copy->put(QStringLiteral("Prices.old"), prices);
     }
     void startProgram() {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DISPLAY"), m_display);
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        // The files above are written in Russian settings.
-        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("ru_RU.UTF-8"));
-        env.insert(QStringLiteral("XDG_STATE_HOME"), m_state->path());
-        // A runtime folder of the test's own: the socket the killed program leaves goes with it.
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime->path());
-        m_program.setProcessEnvironment(env);
-        m_program.start(file(QStringLiteral("tillmark")), {});
-        QVERIFY(m_program.waitForStarted(5000));
+        m_program = m_copy->start({.display = m_display});
+        QCOMPARE(m_program->state(), QProcess::Running);
     }
 
     /** From the crop page with the first crop's name current: its price typed; then on the
@@ -167,10 +140,8 @@ class TestAutosaveKill : public QObject {
     void killAfterTheWait() {
         QTest::qWait(kKillAfterMs);
         // Still running: nothing closed it, so only the autosave can have written.
-        QCOMPARE(m_program.state(), QProcess::Running);
-        ::kill(static_cast<pid_t>(m_program.processId()), SIGKILL);
-        QVERIFY(m_program.waitForFinished(5000));
-        QCOMPARE(m_program.exitStatus(), QProcess::CrashExit);
+        QCOMPARE(m_program->state(), QProcess::Running);
+        QVERIFY(killed(*m_program));
     }
 
 private Q_SLOTS:
@@ -182,13 +153,12 @@ private Q_SLOTS:
         m_display = QString::fromStdString(m_server.display());
     }
     void cleanup() {
-        if (m_program.state() != QProcess::NotRunning) {
-            m_program.kill();
-            m_program.waitForFinished(5000);
+        if (m_program && m_program->state() != QProcess::NotRunning) {
+            m_program->kill();
+            m_program->waitForFinished(5000);
         }
-        m_dir.reset();
-        m_state.reset();
-        m_runtime.reset();
+        m_program.reset();
+        m_copy.reset();
     }
 
     void killedFiveSecondsAfterThePlayersChangesKeepsEachOfThem() {
@@ -213,7 +183,26 @@ private Q_SLOTS:
         QVERIFY2(due.isValid(), qPrintable(added[0]));
         QVERIFY(due > QDateTime::currentDateTime().addDays(360));
         // Nothing went to a rescue copy.
-        QVERIFY(QDir(m_state->path()).isEmpty());
+        QVERIFY(QDir(m_copy->stateHome()).isEmpty());
+    }
+
+    // A run as a player has it (start, a price typed, the close) writes nothing to the error
+    // output: the program's own lines are for failures, and Qt has nothing to say on X either.
+    void aNormalRunPrintsNothing() {
+        install(kPricesOld);
+        startProgram();
+        const QString window = waitForWindowBesides();
+        QVERIFY(!window.isEmpty());
+        focus(window);
+        keys({QStringLiteral("Right"), QStringLiteral("F2"), QStringLiteral("ctrl+a")});
+        type(QStringLiteral("77"));
+        keys({QStringLiteral("Return")});
+        stop(*m_program);
+        QVERIFY(endsNormally(*m_program, 0));
+        QCOMPARE(readFile(file(QStringLiteral("Prices.old"))),
+                 QByteArray("5|0|0|0|0|0|0|0|\r\n77\r\n5\r\n"));
+        QCOMPARE(QString::fromLocal8Bit(m_program->readAllStandardError()), QString());
+        QCOMPARE(QString::fromLocal8Bit(m_program->readAllStandardOutput()), QString());
     }
 
     void aChangeEveryHalfSecondIsOnDiskWithinSecondsOfBeingMade_data() {
@@ -288,9 +277,8 @@ private Q_SLOTS:
             look();
             QTest::qWait(20);
         }
-        QCOMPARE(m_program.state(), QProcess::Running);
-        ::kill(static_cast<pid_t>(m_program.processId()), SIGKILL);
-        QVERIFY(m_program.waitForFinished(5000));
+        QCOMPARE(m_program->state(), QProcess::Running);
+        QVERIFY(killed(*m_program));
 
         for (int i = 0; i < kSteadyChanges; ++i)
             QVERIFY2(seen[i] >= 0 && seen[i] - made[i] <= kOnDiskWithinMs,
@@ -324,8 +312,7 @@ private Q_SLOTS:
                                 3500));
         QVERIFY2(shown.elapsed() <= 3500, qPrintable(QString::number(shown.elapsed())));
         QCOMPARE(windowsNamed(boxTitle).size(), 1);
-        ::kill(static_cast<pid_t>(m_program.processId()), SIGKILL);
-        QVERIFY(m_program.waitForFinished(5000));
+        QVERIFY(killed(*m_program));
         QCOMPARE(readFile(file(QStringLiteral("notes/7.zmt"))), kReminder);
         QCOMPARE(readFile(file(QStringLiteral("Prices.old"))), kPricesOld);
 
@@ -337,7 +324,7 @@ private Q_SLOTS:
         QTest::qWait(3000);
         QCOMPARE(windowsNamed(boxTitle), QStringList());
         QCOMPARE(visibleWindows(), QStringList{window});
-        QCOMPARE(m_program.state(), QProcess::Running);
+        QCOMPARE(m_program->state(), QProcess::Running);
         QCOMPARE(QDir(file(QStringLiteral("notes"))).entryList(QDir::Files),
                  (QStringList{QStringLiteral("7.zmt"), QStringLiteral("note.not")}));
     }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The real program killed with SIGKILL at varied moments of its close: every stored file holds
 // either its old or its new content, never a mix or a truncation.
+#include "programcopy.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -16,19 +17,13 @@ using namespace tillmark::test;
 
 namespace {
 
-const QString kDist = QStringLiteral(TILLMARK_DIST_DIR);
-const QString kAssets = QStringLiteral(TILLMARK_SOURCE_DIR "/assets");
-
 // Old files as a player left them; the close rewrites each in the program's own form.
-const QByteArray kCatalogue =
-    cp1251(QStringLiteral("1|Морковь|10|0|072:00|2|5|1|Салатомешатель|\r\n"
-                          "2|Салат|5|0|010:00|1|5|1|Салатомешатель|\r\n"));
-const QByteArray kPricesOld = "5|0|0|0|0|0|0|0|\r\n12,50\r\n";
-const QByteArray kPricesNew = "5|0|0|0|0|0|0|0|\r\n12,5\r\n5\r\n";
+const QByteArray& kPricesOld = kCopyPricesOld;
+const QByteArray& kPricesNew = kCopyPricesNew;
 const QByteArray kReminderOld = cp1251(QStringLiteral("1.2.2031 7:00:00\r\nПолить тыкву\r\n"));
-const QByteArray kReminderNew = cp1251(QStringLiteral("01.02.2031 7:00:00\r\nПолить тыкву\r\n"));
-const QByteArray kMemoOld = cp1251(QStringLiteral("первая\nвторая"));
-const QByteArray kMemoNew = cp1251(QStringLiteral("первая\r\nвторая"));
+const QByteArray& kReminderNew = kCopyReminder;
+const QByteArray& kMemoOld = kCopyMemoOld;
+const QByteArray& kMemoNew = kCopyMemoNew;
 
 struct Outcome {
     bool pricesNew = false, reminderNew = false, memoNew = false;
@@ -44,30 +39,14 @@ class TestKillDuringSave : public QObject {
     // Starts the program in a fresh program directory, lets it load, asks it to close and kills
     // it delayUs microseconds later (a negative delay lets it finish). Checks every file.
     Outcome runOnce(int delayUs) {
-        QTemporaryDir dir;
-        const QString program = dir.filePath(QStringLiteral("tillmark"));
-        [&] {
-            QVERIFY(QFile::copy(QDir(kDist).filePath(QStringLiteral("tillmark")), program));
-            QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-            QVERIFY(QFile::copy(kAssets + QStringLiteral("/Beep.wav"),
-                                dir.filePath(QStringLiteral("Beep.wav"))));
-        }();
-        writeFile(dir.filePath(QStringLiteral("Data.kvt")), kCatalogue);
-        writeFile(dir.filePath(QStringLiteral("Prices.old")), kPricesOld);
-        writeFile(dir.filePath(QStringLiteral("notes/007.zmt")), kReminderOld);
-        writeFile(dir.filePath(QStringLiteral("notes/note.not")), kMemoOld);
-
-        // A runtime folder of the run's own: the socket a killed copy leaves goes with it.
-        QTemporaryDir runtime;
-        QProcess process;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        // The files above are written in Russian settings.
-        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("ru_RU.UTF-8"));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-        process.setProcessEnvironment(env);
-        process.start(program, {});
-        if (!process.waitForStarted(5000))
+        const ProgramCopy dir(QString(), false);
+        dir.put(QStringLiteral("Data.kvt"), kCopyCatalogue);
+        dir.put(QStringLiteral("Prices.old"), kPricesOld);
+        dir.put(QStringLiteral("notes/007.zmt"), kReminderOld);
+        dir.put(QStringLiteral("notes/note.not"), kMemoOld);
+        const auto started = dir.start({.reminder = QString()});
+        QProcess& process = *started;
+        if (process.state() != QProcess::Running)
             return {};
         QTest::qWait(m_loadWaitMs); // the start-up load is done by then
         const pid_t pid = static_cast<pid_t>(process.processId());
@@ -79,12 +58,12 @@ class TestKillDuringSave : public QObject {
         process.waitForFinished(10000);
 
         Outcome out;
-        const QByteArray prices = readFile(dir.filePath(QStringLiteral("Prices.old")));
+        const QByteArray prices = dir.read(QStringLiteral("Prices.old"));
         const bool pricesOk = prices == kPricesOld || prices == kPricesNew;
         out.pricesNew = prices == kPricesNew;
 
-        const QString oldName = dir.filePath(QStringLiteral("notes/007.zmt"));
-        const QString newName = dir.filePath(QStringLiteral("notes/7.zmt"));
+        const QString oldName = dir.file(QStringLiteral("notes/007.zmt"));
+        const QString newName = dir.file(QStringLiteral("notes/7.zmt"));
         const bool hasOld = QFile::exists(oldName), hasNew = QFile::exists(newName);
         // The reminder survives under one name or both, each whole; the old name goes only
         // once the new file is complete.
@@ -93,7 +72,7 @@ class TestKillDuringSave : public QObject {
                                 (!hasNew || readFile(newName) == kReminderNew);
         out.reminderNew = hasNew;
 
-        const QByteArray memo = readFile(dir.filePath(QStringLiteral("notes/note.not")));
+        const QByteArray memo = dir.read(QStringLiteral("notes/note.not"));
         const bool memoOk = memo == kMemoOld || memo == kMemoNew;
         out.memoNew = memo == kMemoNew;
 

@@ -4,6 +4,7 @@
 // another user on the machine. Each run checks the files on disk afterwards.
 #include "connectionflood.h"
 #include "otheruser.h"
+#include "programcopy.h"
 #include "testsupport.h"
 #include "umain/singleinstance.h"
 
@@ -34,148 +35,22 @@ namespace {
 const QString kDist = QStringLiteral(TILLMARK_DIST_DIR);
 const QString kAssets = QStringLiteral(TILLMARK_SOURCE_DIR "/assets");
 
-const QByteArray kCatalogue =
-    cp1251(QStringLiteral("1|Морковь|10|0|072:00|2|5|1|Салатомешатель|\r\n"
-                          "2|Салат|5|0|010:00|1|5|1|Салатомешатель|\r\n"));
+const QByteArray& kCatalogue = kCopyCatalogue;
 // Old files as a player left them; the close rewrites each in the program's own form, and
 // every new form is longer than the old one.
-const QByteArray kPricesOld = "5|0|0|0|0|0|0|0|\r\n12,50\r\n";
-const QByteArray kPricesNew = "5|0|0|0|0|0|0|0|\r\n12,5\r\n5\r\n";
-const QByteArray kReminder = cp1251(QStringLiteral("01.02.2031 7:00:00\r\nПолить тыкву\r\n"));
-const QByteArray kMemoOld = cp1251(QStringLiteral("первая\nвторая"));
-const QByteArray kMemoNew = cp1251(QStringLiteral("первая\r\nвторая"));
+const QByteArray& kPricesOld = kCopyPricesOld;
+const QByteArray& kPricesNew = kCopyPricesNew;
+const QByteArray& kReminder = kCopyReminder;
+const QByteArray& kMemoOld = kCopyMemoOld;
+const QByteArray& kMemoNew = kCopyMemoNew;
 
 // How long a program that never reads its reminder file is given for its start.
 constexpr int kLoadMs = 1500;
-// How long a start-up load may take at most (a sanitizer build starts slowly).
-constexpr int kLoadLimitMs = 20000;
+constexpr int kLoadLimitMs = kCopyLoadLimitMs;
 
-/** A program directory with the program, its sound and the player's files, somewhere. */
-class Installation {
-public:
-    /** In a fresh temporary folder, or in `at` when given. */
-    explicit Installation(const QString& at = QString()) {
-        if (at.isEmpty()) {
-            m_own = std::make_unique<QTemporaryDir>();
-            m_path = m_own->path();
-        } else {
-            m_path = at;
-        }
-        QFile::copy(QDir(kDist).filePath(QStringLiteral("tillmark")), file(u"tillmark"_qs));
-        QFile::setPermissions(file(u"tillmark"_qs),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QFile::copy(kAssets + QStringLiteral("/Beep.wav"), file(u"Beep.wav"_qs));
-        writeFile(file(u"Data.kvt"_qs), kCatalogue);
-        writeFile(file(u"Prices.old"_qs), kPricesOld);
-        writeFile(file(u"notes/7.zmt"_qs), kReminder);
-        writeFile(file(u"notes/note.not"_qs), kMemoOld);
-    }
-
-    QString path() const { return m_path; }
-    QString file(const QString& name) const { return QDir(m_path).filePath(name); }
-    QByteArray read(const QString& name) const { return readFile(file(name)); }
-    /** Sets a file's access time far back, so that reading it shows. */
-    void markUnread(const QString& name) const {
-        const timespec times[2] = {{1, 0}, {0, UTIME_OMIT}};
-        ::utimensat(AT_FDCWD, QFile::encodeName(file(name)).constData(), times, 0);
-    }
-    /** Whether the file was read since markUnread (relatime updates an access time older than
-     *  the file's change). */
-    bool wasRead(const QString& name) const {
-        struct stat st {};
-        return ::stat(QFile::encodeName(file(name)).constData(), &st) == 0 &&
-               st.st_atim.tv_sec != 1;
-    }
-    /** Waits until the program has read its reminder file, the last step of its start-up load,
-     *  and a little longer for the rest of the step. On a file system that keeps no access
-     *  times, waits a fixed while instead. */
-    bool waitLoaded() const {
-        if (!keepsAccessTimes()) {
-            QTest::qWait(3 * kLoadMs);
-            return true;
-        }
-        const bool read = QTest::qWaitFor([&] { return wasRead(u"notes/7.zmt"_qs); }, kLoadLimitMs);
-        QTest::qWait(300);
-        return read;
-    }
-    bool keepsAccessTimes() const {
-        const QString probe = u".atime-probe"_qs;
-        writeFile(file(probe), "x");
-        markUnread(probe);
-        readFile(file(probe));
-        const bool kept = wasRead(probe);
-        QFile::remove(file(probe));
-        return kept;
-    }
-
-    bool filesAreOld() const {
-        return read(u"Prices.old"_qs) == kPricesOld && read(u"notes/7.zmt"_qs) == kReminder &&
-               read(u"notes/note.not"_qs) == kMemoOld;
-    }
-
-    /** The player's data folder the program is given ($XDG_DATA_HOME): one of this
-     *  installation's own unless set. */
-    QString dataHome() const { return m_dataHomeSet.isEmpty() ? m_dataHome.path() : m_dataHomeSet; }
-    void setDataHome(const QString& path) { m_dataHomeSet = path; }
-
-    /** The user's runtime folder the program is given, of this installation's own. */
-    QString runtime() const { return m_runtime.path(); }
-    /** The running copy's socket in that folder. */
-    QString socket() const {
-        return QDir(runtime()).filePath(tillmark::SingleInstance::keyFor(m_path));
-    }
-
-    /** Starts the program with a state folder of its own; `limit` (bytes, 0: none) bounds the
-     *  size of the files it writes. With `tempDir`, the program has no $XDG_RUNTIME_DIR and
-     *  that temp folder, where Qt makes the runtime folder. */
-    std::unique_ptr<QProcess> start(const QString& stateHome, qint64 limit = 0,
-                                    const QString& tempDir = QString()) const {
-        auto process = std::make_unique<QProcess>();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        if (tempDir.isEmpty()) {
-            env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime());
-        } else {
-            env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
-            env.insert(QStringLiteral("TMPDIR"), tempDir);
-        }
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("ru_RU.UTF-8"));
-        env.insert(QStringLiteral("XDG_STATE_HOME"), stateHome);
-        env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome());
-        process->setProcessEnvironment(env);
-        if (limit > 0) {
-            process->setChildProcessModifier([limit] {
-                const rlimit l{static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
-                ::setrlimit(RLIMIT_FSIZE, &l);
-                ::signal(SIGXFSZ, SIG_IGN);
-            });
-        }
-        markUnread(u"notes/7.zmt"_qs);
-        process->start(file(u"tillmark"_qs), {});
-        process->waitForStarted(5000);
-        return process;
-    }
-
-private:
-    std::unique_ptr<QTemporaryDir> m_own;
-    QString m_path;
-    QTemporaryDir m_runtime;
-    QTemporaryDir m_dataHome;
-    QString m_dataHomeSet;
-};
-
-void stop(QProcess& p, int signalNumber = SIGTERM) {
-    ::kill(static_cast<pid_t>(p.processId()), signalNumber);
-}
-
-// Still running after ms: it did not end (nor crash).
-bool keepsRunning(QProcess& p, int ms) {
-    return !p.waitForFinished(ms) && p.state() == QProcess::Running;
-}
-
-bool endsNormally(QProcess& p, int exitCode, int ms = 5000) {
-    return p.waitForFinished(ms) && p.exitStatus() == QProcess::NormalExit &&
-           p.exitCode() == exitCode;
+/** The running copy's socket in the copy's runtime folder. */
+QString socketOf(const ProgramCopy& at) {
+    return QDir(at.runtime()).filePath(tillmark::SingleInstance::keyFor(at.path()));
 }
 
 QString onlyRescueFolder(const QString& state) {
@@ -211,8 +86,10 @@ private Q_SLOTS:
             if (!disk->isMounted())
                 QSKIP("mounting a tmpfs needs root");
         }
-        const Installation at(disk ? disk->path() : QString());
-        const auto program = at.start(state.path(), fault == u"limit"_qs ? kMemoOld.size() + 1 : 0);
+        const ProgramCopy at(disk ? disk->path() : QString());
+        const auto program =
+            at.start({.stateHome = state.path(),
+                      .fileSizeLimit = fault == u"limit"_qs ? kMemoOld.size() + 1 : 0});
         QVERIFY(at.waitLoaded());
         QCOMPARE(program->state(), QProcess::Running);
         std::unique_ptr<ReadOnlyFolder> readOnly;
@@ -250,8 +127,8 @@ private Q_SLOTS:
 
     void theCloseAfterAFaultWasMendedWritesEverything() {
         QTemporaryDir state;
-        const Installation at;
-        const auto program = at.start(state.path());
+        const ProgramCopy at;
+        const auto program = at.start({.stateHome = state.path()});
         QVERIFY(at.waitLoaded());
         auto readOnly = std::make_unique<ReadOnlyFolder>(at.path());
         if (!readOnly->isReadOnly()) {
@@ -282,7 +159,7 @@ private Q_SLOTS:
         QFETCH(QString, fault);
         QFETCH(int, exitCode);
         QTemporaryDir state;
-        const Installation at;
+        const ProgramCopy at;
         if (fault == u"nosound"_qs)
             QVERIFY(QFile::remove(at.file(u"Beep.wav"_qs)));
         else if (fault == u"badprice"_qs)
@@ -294,7 +171,7 @@ private Q_SLOTS:
         else
             writeFile(at.file(u"Prices.old"_qs), QByteArray(1 << 20, '1'));
         const QByteArray prices = at.read(u"Prices.old"_qs);
-        const auto program = at.start(state.path());
+        const auto program = at.start({.stateHome = state.path()});
         QTest::qWait(kLoadMs);
         QCOMPARE(program->state(), QProcess::Running); // its box is open
         stop(*program);
@@ -331,7 +208,7 @@ private Q_SLOTS:
         if (!other.exists())
             QSKIP("needs root and useradd for another user");
         QTemporaryDir state;
-        const Installation at;
+        const ProgramCopy at;
         for (const QString& folder : {at.path(), at.file(u"notes"_qs)})
             QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
         const QString userFile = QDir(state.path()).filePath(u"important.txt"_qs);
@@ -356,13 +233,13 @@ private Q_SLOTS:
         QVERIFY(other.own(planted));
         const QByteArray prices = at.read(u"Prices.old"_qs);
         const QByteArray memo = at.read(u"notes/note.not"_qs);
-        const auto program = at.start(state.path());
+        const auto program = at.start({.stateHome = state.path()});
         QVERIFY(keepsRunning(*program, kLoadMs)); // its box is open
         if (at.keepsAccessTimes())
             QVERIFY(!at.wasRead(u"notes/7.zmt"_qs));
         if (name == u"tillmark.lock"_qs) {
             // A second start finds no running copy's lock either: it is refused the same way.
-            const auto second = at.start(state.path());
+            const auto second = at.start({.stateHome = state.path()});
             QVERIFY(keepsRunning(*second, kLoadMs));
             stop(*second);
             QVERIFY(endsNormally(*second, exitCode));
@@ -453,7 +330,7 @@ private Q_SLOTS:
         const OtherUser player;
         if (!player.exists())
             QSKIP("needs root and useradd for a player who is not root");
-        const Installation at;
+        const ProgramCopy at;
         QCOMPARE(::chmod(QFile::encodeName(at.path()).constData(), 0755), 0);
         QCOMPARE(::chmod(QFile::encodeName(at.file(u"tillmark"_qs)).constData(), 0755), 0);
         QCOMPARE(::chmod(QFile::encodeName(at.file(u"notes"_qs)).constData(), 0755), 0);
@@ -532,23 +409,23 @@ private Q_SLOTS:
 
     void oneCopyPerProgramDirectory() {
         QTemporaryDir state;
-        const Installation at;
-        const auto first = at.start(state.path());
+        const ProgramCopy at;
+        const auto first = at.start({.stateHome = state.path()});
         QVERIFY(at.waitLoaded());
         QVERIFY(first->state() == QProcess::Running);
 
         // A second start in the same folder asks the first to show itself and ends, having
         // read and written nothing.
         writeFile(at.file(u"Prices.old"_qs), "changed meanwhile");
-        const auto second = at.start(state.path()); // marks the reminder file unread
+        const auto second = at.start({.stateHome = state.path()}); // marks the reminder file unread
         QVERIFY(endsNormally(*second, 0, 5000));
         QVERIFY(!at.wasRead(u"notes/7.zmt"_qs));
         QCOMPARE(at.read(u"Prices.old"_qs), QByteArray("changed meanwhile"));
         QCOMPARE(at.read(u"notes/note.not"_qs), kMemoOld);
 
         // One in another folder runs beside it.
-        const Installation elsewhere;
-        const auto other = elsewhere.start(state.path());
+        const ProgramCopy elsewhere;
+        const auto other = elsewhere.start({.stateHome = state.path()});
         QVERIFY(elsewhere.waitLoaded());
         QCOMPARE(other->state(), QProcess::Running);
         stop(*other);
@@ -558,7 +435,7 @@ private Q_SLOTS:
         // A first copy that does not answer: the second says so in Russian and waits in its box,
         // which a stop signal ends.
         stop(*first, SIGSTOP);
-        const auto third = at.start(state.path());
+        const auto third = at.start({.stateHome = state.path()});
         QVERIFY(keepsRunning(*third, 5000));
         QVERIFY2(third->readAllStandardError().contains(
                      QStringLiteral("Программа уже запущена из папки \"%1\"")
@@ -580,16 +457,16 @@ private Q_SLOTS:
     // lock goes to the runtime folder.
     void aReadOnlyProgramDirectoryIsLockedInTheRuntimeFolder() {
         QTemporaryDir state;
-        Installation at;
+        ProgramCopy at;
         at.setDataHome(at.path());
         const ReadOnlyFolder readOnly(at.path());
         if (!readOnly.isReadOnly())
             QSKIP("a read-only bind mount failed");
-        const QString lock = at.socket() + QStringLiteral(".lock");
-        const auto first = at.start(state.path());
+        const QString lock = socketOf(at) + QStringLiteral(".lock");
+        const auto first = at.start({.stateHome = state.path()});
         QVERIFY(QTest::qWaitFor([&] { return QFile::exists(lock); }, kLoadLimitMs));
         QVERIFY(!QFile::exists(at.file(u"tillmark.lock"_qs)));
-        const auto second = at.start(state.path());
+        const auto second = at.start({.stateHome = state.path()});
         QVERIFY(endsNormally(*second, 0, 5000));
         QCOMPARE(first->state(), QProcess::Running);
         stop(*first, SIGKILL);
@@ -614,7 +491,7 @@ private Q_SLOTS:
         QTemporaryDir state, temp;
         // A temp folder as /tmp is: everyone's, each one's own files kept.
         QCOMPARE(::chmod(QFile::encodeName(temp.path()).constData(), 01777), 0);
-        Installation at;
+        ProgramCopy at;
         at.setDataHome(at.path()); // nowhere to write but the runtime folder
         const ReadOnlyFolder readOnly(at.path());
         if (!readOnly.isReadOnly())
@@ -648,7 +525,7 @@ private Q_SLOTS:
             if (holder >= 0)
                 ::close(holder);
         });
-        const auto first = at.start(state.path(), 0, temp.path());
+        const auto first = at.start({.stateHome = state.path(), .tempDir = temp.path()});
         QVERIFY(keepsRunning(*first, kLoadMs));
         // Running, not waiting in the box of a second copy.
         QVERIFY(!first->readAllStandardError().contains(u"уже запущена"_qs.toUtf8()));
@@ -663,7 +540,7 @@ private Q_SLOTS:
             // Locked in the runtime folder Qt made: a second start asks the first and ends.
             const QString lock = QDir(runtime).filePath(key + QStringLiteral(".lock"));
             QVERIFY(QTest::qWaitFor([&] { return QFile::exists(lock); }, kLoadLimitMs));
-            const auto second = at.start(state.path(), 0, temp.path());
+            const auto second = at.start({.stateHome = state.path(), .tempDir = temp.path()});
             QVERIFY(endsNormally(*second, 0, 5000));
             QCOMPARE(first->state(), QProcess::Running);
         }
@@ -675,11 +552,11 @@ private Q_SLOTS:
     // stop signal closes it at once, with its files written.
     void aStreamOfConnectionsDoesNotHoldTheStop() {
         QTemporaryDir state;
-        const Installation at;
-        const auto program = at.start(state.path());
+        const ProgramCopy at;
+        const auto program = at.start({.stateHome = state.path()});
         QVERIFY(at.waitLoaded());
-        QVERIFY(QFile::exists(at.socket()));
-        ConnectionFlood flood(QFile::encodeName(at.socket()), 16);
+        QVERIFY(QFile::exists(socketOf(at)));
+        ConnectionFlood flood(QFile::encodeName(socketOf(at)), 16);
         QTest::qWait(1000);
         QElapsedTimer clock;
         clock.start();
@@ -695,13 +572,13 @@ private Q_SLOTS:
 
     void aLockLeftByAKilledCopyIsTakenOver() {
         QTemporaryDir state;
-        const Installation at;
-        const auto killed = at.start(state.path());
+        const ProgramCopy at;
+        const auto killed = at.start({.stateHome = state.path()});
         QVERIFY(at.waitLoaded());
         stop(*killed, SIGKILL);
         killed->waitForFinished(5000);
         QVERIFY(QFile::exists(at.file(u"tillmark.lock"_qs)));
-        const auto next = at.start(state.path());
+        const auto next = at.start({.stateHome = state.path()});
         QVERIFY(at.waitLoaded());
         QCOMPARE(next->state(), QProcess::Running);
         stop(*next);

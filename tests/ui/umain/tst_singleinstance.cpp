@@ -107,10 +107,15 @@ public:
         m_out += m_process.readAllStandardOutput();
         return m_out;
     }
+    QByteArray errorOutput() {
+        m_err += m_process.readAllStandardError();
+        return m_err;
+    }
 
 private:
     QProcess m_process;
     QByteArray m_out;
+    QByteArray m_err;
 };
 
 /** Folders for a copy run as `user`: a program directory and a runtime folder of that user's,
@@ -317,6 +322,19 @@ private Q_SLOTS:
                                 2000));
         QCOMPARE(socket.readAll(), QByteArray());
         QVERIFY(!first.output().contains("shown"));
+        // Told to the journal once, not for each connection that follows.
+        for (int i = 0; i < 3; ++i) {
+            QLocalSocket again;
+            again.connectToServer(socketPathFor(folders.runtime(), folders.program()));
+            QVERIFY(again.waitForConnected(5000));
+            QVERIFY(QTest::qWaitFor([&] { return again.state() == QLocalSocket::UnconnectedState; },
+                                    2000));
+        }
+        const QByteArray line =
+            u"tillmark: отклонено подключение другого пользователя к запущенной копии (папка \"%1\")"_qs
+                .arg(QDir(folders.program()).canonicalPath())
+                .toLocal8Bit();
+        QCOMPARE(programWarnings(first.errorOutput()), QList<QByteArray>{line});
     }
 
     // The second start finds a socket of another user's under the running copy's name (only
