@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real program in a program directory of its own: a copy of the built executable and its
 // sound in a temporary folder, the player's files beside them, and the program started there
 // with folders of the copy's own, stopped or killed, and its files read back.

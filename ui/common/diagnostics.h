@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The trace of failures nobody is shown: a background write, a notification, the sound, a
 // refused connection. Each goes to the error output as one line beginning "tillmark:", which
 // the desktop session's journal keeps; a normal run prints nothing.
