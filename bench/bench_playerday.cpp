@@ -9,6 +9,7 @@
 // meets first after a start. One iteration is one action; the repetitions give its median, min
 // and max. Run with TMPDIR on a tmpfs to leave the disk's sync out of the close (and with it on a
 // disk to see it); --offscreen runs without the X server, for comparison.
+#include "app/program.h"
 #include "benchfixtures.h"
 #include "crops/croptable.h"
 #include "umain/crops/cropgrid.h"
@@ -16,7 +17,6 @@
 #include "umain/crops/croppricedelegate.h"
 #include "umain/notepad/notepadpage.h"
 #include "umain/orders/orderpage.h"
-#include "umain/program.h"
 #include "umain/schedule/schedulepage.h"
 #include "unoteedit/tfmnoteedit.h"
 #include "xserver.h"

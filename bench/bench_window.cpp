@@ -3,11 +3,11 @@
 // column (sort, the grid's reset and its repaint), the settings dialog's OK (from the click on OK
 // to the repainted grid) and the close's save (the price and notes files, written into a
 // temporary directory; run with TMPDIR on a tmpfs to leave the disk's sync out).
+#include "app/program.h"
 #include "benchfixtures.h"
 #include "benchmain.h"
 #include "crops/croptable.h"
 #include "umain/crops/cropgrid.h"
-#include "umain/program.h"
 
 #include <QApplication>
 #include <QComboBox>

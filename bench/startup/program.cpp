@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The program as shipped, ended at the first paint after its start-up load (bench/startup.sh):
-// the same entry as ui/main.cpp with a probe on the application.
-#include "umain/program.h"
+// the same entry as ui/app/main.cpp with a probe on the application.
+#include "app/program.h"
 
+#include "app/shutdownsignals.h"
 #include "startup/firstpaint.h"
-#include "umain/shutdownsignals.h"
 
 #include <QApplication>
 

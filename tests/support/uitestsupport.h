@@ -4,9 +4,9 @@
 // support library links no widgets.
 #pragma once
 
+#include "app/program.h"
 #include "base/formatsettings.h"
 #include "testsupport.h"
-#include "umain/program.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>

@@ -4,6 +4,7 @@
 // it reaches the desktop while the reminder's box still waits and is withdrawn when the box
 // closes (also the one of the reminders missed while closed), and that without a service, with
 // a service that never answers, or without any bus the reminder still fires as before.
+#include "app/program.h"
 #include "base/formatsettings.h"
 #include "common/desktopnotifier.h"
 #include "common/diagnostics.h"
@@ -13,7 +14,6 @@
 #include "reminders/reminders.h"
 #include "uitestsupport.h"
 #include "umain/notepad/notepadpage.h"
-#include "umain/program.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>

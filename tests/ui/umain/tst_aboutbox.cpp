@@ -2,12 +2,12 @@
 // The about box: opened by F1 and by a click on the version label, it names the version the
 // label shows, the licence, the Qt running and the QCustomPlot built in, the web site and the
 // program directory, in plain text, beside the program's icon.
+#include "app/program.h"
 #include "common/messagebox.h"
 #include "common/pngpictures.h"
 #include "uitestsupport.h"
 #include "umain/about.h"
 #include "umain/linksettings.h"
-#include "umain/program.h"
 #include "umain/schedule/chartlib.h"
 
 #include <QLabel>

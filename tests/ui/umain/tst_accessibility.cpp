@@ -2,12 +2,12 @@
 // What a screen reader finds: every control of the windows carries a Russian name, purely
 // decorative animations are left out, texts that show only a number say what it means, the tab
 // list is named for what it is and the web link is a link; every caption has its own Alt key.
+#include "app/program.h"
 #include "common/messagebox.h"
 #include "common/qttranslation.h"
 #include "uitestsupport.h"
 #include "umain/linksettings.h"
 #include "umain/orders/orderpage.h"
-#include "umain/program.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

@@ -2,6 +2,7 @@
 // The program's fixed colours on a light and a dark palette: exactly themselves on the light
 // one; on a dark one every fixed text colour reads (4.5 : 1) on what it is drawn on: the crop
 // grid's prices, the order verdict, the chart's title, date labels and grid lines, the link strip.
+#include "app/program.h"
 #include "common/messagebox.h"
 #include "common/palettecolours.h"
 #include "uitestsupport.h"
@@ -10,7 +11,6 @@
 #include "umain/linkstrip.h"
 #include "umain/orders/currencyedit.h"
 #include "umain/orders/orderpage.h"
-#include "umain/program.h"
 #include "umain/schedule/chartlib.h"
 #include "umain/schedule/schedulechart.h"
 #include "umain/schedule/schedulepage.h"

@@ -2,6 +2,7 @@
 // The program from the keyboard alone: every key goes to the window that has the focus, as a real
 // keyboard's do, and no test here touches the mouse. A walk through all four pages, the page keys
 // from every control, F6 between the window's areas, and the link.
+#include "app/program.h"
 #include "common/messagebox.h"
 #include "uitestsupport.h"
 #include "umain/crops/cropgrid.h"
@@ -13,7 +14,6 @@
 #include "umain/orders/orderpage.h"
 #include "umain/plan/planmodel.h"
 #include "umain/plan/planpage.h"
-#include "umain/program.h"
 #include "umain/schedule/chartlib.h"
 #include "umain/schedule/schedulechart.h"
 #include "umain/schedule/schedulepage.h"

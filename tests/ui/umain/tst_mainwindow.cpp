@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The main window and its crop page: layout and captions, the toolbar strip, the link strip, and
 // the crop grid's sorting, price editing and cursor following.
+#include "app/program.h"
 #include "base/textfile.h"
 #include "common/messagebox.h"
 #include "orders/ordercalc.h"
@@ -10,7 +11,6 @@
 #include "umain/crops/cropmodel.h"
 #include "umain/crops/croppricedelegate.h"
 #include "umain/linksettings.h"
-#include "umain/program.h"
 #include "umain/schedule/schedulepage.h"
 #include "upref/tfmpref.h"
 

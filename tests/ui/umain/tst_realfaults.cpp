@@ -2,11 +2,11 @@
 // The real program against real faults: a full disk, a file-size limit, a read-only program
 // directory, a second copy, stop signals in every state, files that are no regular files, and
 // another user on the machine. Each run checks the files on disk afterwards.
+#include "app/singleinstance.h"
 #include "connectionflood.h"
 #include "otheruser.h"
 #include "programcopy.h"
 #include "testsupport.h"
-#include "umain/singleinstance.h"
 
 #include <QDir>
 #include <QDirIterator>

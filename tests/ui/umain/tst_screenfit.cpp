@@ -3,6 +3,7 @@
 // pixels. The window opens no larger than the available area, centred, and the pages scroll so
 // that every control stays reachable from the keyboard. Also where a window of a size goes on a
 // given area.
+#include "app/program.h"
 #include "common/messagebox.h"
 #include "common/placement.h"
 #include "uitestsupport.h"
@@ -10,7 +11,6 @@
 #include "umain/orders/orderpage.h"
 #include "umain/plan/planmodel.h"
 #include "umain/plan/planpage.h"
-#include "umain/program.h"
 
 #include <QHeaderView>
 #include <QPlainTextEdit>

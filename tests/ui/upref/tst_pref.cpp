@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The settings dialog: its lists, loading at each opening, what confirming and cancelling
 // deliver, the research lists' keys and drawing.
+#include "app/program.h"
 #include "common/messagebox.h"
 #include "crops/cropnames.h"
 #include "uitestsupport.h"
 #include "umain/crops/cropgrid.h"
 #include "umain/crops/cropmodel.h"
-#include "umain/program.h"
 #include "upref/rangespinedit.h"
 #include "upref/tfmpref.h"
 

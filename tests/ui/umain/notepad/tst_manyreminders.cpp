@@ -2,10 +2,10 @@
 // Thousands of reminders due in the same second, with real boxes on the default 8 MiB stack: at
 // most NotepadPage::kMaxOpenReminderBoxes boxes are open at once, every text is shown, in firing
 // order as boxes close, and the close afterwards writes the files.
+#include "app/program.h"
 #include "common/messagebox.h"
 #include "uitestsupport.h"
 #include "umain/notepad/notepadpage.h"
-#include "umain/program.h"
 
 #include <QApplication>
 #include <QDir>

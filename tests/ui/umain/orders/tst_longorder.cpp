@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Long orders on the order page: a paste of tens of thousands of lines goes in and is priced as a
 // short one is, undone as a short one is, and what the player does right after it is honoured.
+#include "app/program.h"
 #include "base/textfile.h"
 #include "orderpagefixture.h"
 #include "umain/crops/cropgrid.h"
 #include "umain/crops/cropmodel.h"
 #include "umain/crops/croppricedelegate.h"
-#include "umain/program.h"
 
 #include <QAccessible>
 #include <QApplication>

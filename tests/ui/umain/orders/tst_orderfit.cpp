@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The order page's texts at their limits: a large total, a large offer, and a small screen at
 // twice the scale (1366 x 768, so 683 x 384 logical pixels), where the page scrolls.
+#include "app/program.h"
 #include "orderpagefixture.h"
-#include "umain/program.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>

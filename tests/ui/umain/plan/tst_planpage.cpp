@@ -2,6 +2,7 @@
 // The page "Что посадить": the visible crops by income per day at the visit interval, following
 // the interval, the prices, the crops shown, the settings and the clock; a row's reminder; and
 // the page in the main window.
+#include "app/program.h"
 #include "base/datetimetext.h"
 #include "cataloguelines.h"
 #include "common/messagebox.h"
@@ -11,7 +12,6 @@
 #include "umain/crops/cropmodel.h"
 #include "umain/plan/planmodel.h"
 #include "umain/plan/planpage.h"
-#include "umain/program.h"
 #include "unoteedit/tfmnoteedit.h"
 
 #include <QMenu>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The lock of a program directory and the running copy's answer to a second start, also against
 // another user on the machine and a stream of connections.
+#include "app/singleinstance.h"
 #include "connectionflood.h"
 #include "otheruser.h"
 #include "testsupport.h"
-#include "umain/singleinstance.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "umain/singleinstance.h"
+#include "app/singleinstance.h"
 
+#include "app/shutdownsignals.h"
 #include "base/systemerror.h"
 #include "common/diagnostics.h"
 #include "common/messagebox.h"
-#include "umain/shutdownsignals.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "umain/shutdownsignals.h"
+#include "app/shutdownsignals.h"
 
 #include "umain/tfmmain.h"
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The stop signals are caught from the start of main: one that comes while Qt starts waits for
 // the event loop instead of ending the process unasked.
-#include "umain/shutdownsignals.h"
+#include "app/shutdownsignals.h"
 
 #include <QCoreApplication>
 #include <QProcess>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Program entry: the command line, the application, then the windows and the event loop.
-#include "umain/commandline.h"
-#include "umain/program.h"
-#include "umain/shutdownsignals.h"
+#include "app/commandline.h"
+#include "app/program.h"
+#include "app/shutdownsignals.h"
 
 #include <QApplication>
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The command line: --version and --help answered by the real program without a display, a
 // command line it cannot take refused there with status 2, and Qt's own options left to Qt.
+#include "app/commandline.h"
 #include "umain/about.h"
-#include "umain/commandline.h"
 
 #include <QProcess>
 #include <QtTest>

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "umain/program.h"
+#include "app/program.h"
 
+#include "app/shutdownsignals.h"
+#include "app/singleinstance.h"
 #include "base/programfolder.h"
 #include "common/desktopnotifier.h"
 #include "common/messagebox.h"
 #include "common/pngpictures.h"
 #include "common/qttranslation.h"
-#include "umain/shutdownsignals.h"
-#include "umain/singleinstance.h"
 
 #include <QApplication>
 #include <QDir>
