@@ -38,7 +38,7 @@ public:
 
     /** A list on the boot-time clock with its own QTimer. Active from the start. */
     explicit TimerList(QObject* parent = nullptr);
-    /** A list on the given clock and wake-up timer, which must outlive it (tests). */
+    /** A seam for tests: a list on the given clock and wake-up timer, which must outlive it. */
     TimerList(ElapsedClock& clock, WakeTimer& wake, QObject* parent = nullptr);
     ~TimerList() override;
 
@@ -68,8 +68,9 @@ public:
     }
     int pendingCount() const { return static_cast<int>(m_pending.size()); }
 
-    /** The longest single wait of the wake-up timer, in milliseconds (at least 1). It also
-     *  bounds how late a timer can fire after the machine was suspended. */
+    /** A seam for tests: the longest single wait of the wake-up timer, in milliseconds (at
+     *  least 1; kDefaultStepMs unless set). It also bounds how late a timer can fire after the
+     *  machine was suspended. */
     int maxStepMs() const { return m_stepMs; }
     void setMaxStepMs(int ms);
 

@@ -32,8 +32,6 @@ public:
     explicit TfmNoteEdit(const FormatSettings& fs, QWidget* parent = nullptr);
     ~TfmNoteEdit() override;
 
-    QString caption() const;
-    void setCaption(const QString& caption);
     /** The date picker's date. */
     QDate date() const;
     void setDate(const QDate& date);
