@@ -87,11 +87,6 @@ public:
     QLabel* lbSum() const { return m_lbSum; }
     QLabel* lbProc() const { return m_lbProc; }
 
-    /** A cell of sgRes as shown: row 0 is the header row. */
-    QString cellText(int row, int column) const;
-    /** Rows of sgRes, the header row included. */
-    int gridRowCount() const;
-
 Q_SIGNALS:
     /** A calculation has been shown (also one that ended with an arithmetic error). */
     void calculated();
