@@ -66,6 +66,7 @@ public:
         return handle > 0 && static_cast<size_t>(handle) <= m_deadlines.size() &&
                m_deadlines[static_cast<size_t>(handle) - 1] != kNotPending;
     }
+    /** A seam for tests: how many timers are pending. */
     int pendingCount() const { return static_cast<int>(m_pending.size()); }
 
     /** A seam for tests: the longest single wait of the wake-up timer, in milliseconds (at

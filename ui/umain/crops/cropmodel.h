@@ -45,10 +45,8 @@ public:
 
     /** The cell's text as the grid shows it. */
     QString cellText(int row, int column) const;
-
     /** The price column's text colour: the design's navy unless the grid's palette needs a
      *  readable one. */
-    QColor priceColour() const { return m_priceColour; }
     void setPriceColour(const QColor& colour);
 
 private:

@@ -74,8 +74,6 @@ public:
 
     QLabel* RxGIFAnimator1() const { return m_anim1; }
     QLabel* RxGIFAnimator2() const { return m_anim2; }
-    QMovie* firstAnimation() const { return m_movie1; }
-    QMovie* secondAnimation() const { return m_movie2; }
     QLabel* Label4() const { return m_label4; }
     QPlainTextEdit* meSell() const { return m_meSell; }
     QPushButton* BitBtn1() const { return m_bitBtn1; }

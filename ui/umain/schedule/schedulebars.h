@@ -31,7 +31,7 @@ public:
     /** Bar thickness as a share of the distance between neighbouring keys. */
     double width() const { return m_width; }
     void setWidth(double width) { m_width = width; }
-    /** Where every bar starts on the value axis. */
+    /** A seam for tests: where every bar starts on the value axis. */
     double baseValue() const { return m_base; }
     void setBaseValue(double base) { m_base = base; }
     void setLabelFont(const QFont& font);

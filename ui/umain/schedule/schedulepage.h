@@ -96,7 +96,7 @@ public:
     QPushButton* btTime() const { return m_btTime; }
     QCPTextElement* chartTitle() const { return m_title; }
 
-    /** The bars of the last calculation as the schedule made them. */
+    /** A seam for tests: the bars of the last calculation as the schedule made them. */
     const std::vector<ScheduleBar>& shownBars() const { return m_shown; }
 
     /** Seconds since the Unix epoch of a date-time value: the chart's key unit. */

@@ -144,8 +144,8 @@ private Q_SLOTS:
     }
 
     void animations() {
-        QMovie* first = m_page->firstAnimation();
-        QMovie* second = m_page->secondAnimation();
+        QMovie* first = m_page->RxGIFAnimator1()->movie();
+        QMovie* second = m_page->RxGIFAnimator2()->movie();
         QVERIFY(first->isValid());
         QVERIFY(second->isValid());
         QVERIFY(first->frameCount() > OrderPage::kFirstAnimationStartFrame);
@@ -155,13 +155,13 @@ private Q_SLOTS:
         QCOMPARE(second->loopCount(), -1);
         OrderPage fresh(*m_table, m_fs);
         // Nothing runs before the page is shown; the first shows from its frame 15 on.
-        QCOMPARE(fresh.firstAnimation()->state(), QMovie::NotRunning);
+        QCOMPARE(fresh.RxGIFAnimator1()->movie()->state(), QMovie::NotRunning);
         fresh.show();
-        QCOMPARE(fresh.firstAnimation()->currentFrameNumber(),
+        QCOMPARE(fresh.RxGIFAnimator1()->movie()->currentFrameNumber(),
                  OrderPage::kFirstAnimationStartFrame);
         fresh.hide();
-        QCOMPARE(fresh.firstAnimation()->state(), QMovie::Paused);
-        QCOMPARE(fresh.secondAnimation()->state(), QMovie::Paused);
+        QCOMPARE(fresh.RxGIFAnimator1()->movie()->state(), QMovie::Paused);
+        QCOMPARE(fresh.RxGIFAnimator2()->movie()->state(), QMovie::Paused);
         QCOMPARE(fresh.RxGIFAnimator1()->size(), QSize(37, 51));
     }
 
