@@ -86,7 +86,8 @@ public:
     QLabel* lbProc() const { return m_lbProc; }
 
 Q_SIGNALS:
-    /** A calculation has been shown (also one that ended with an arithmetic error). */
+    /** A seam for tests: a calculation has been shown (also one that ended with an arithmetic
+     *  error). */
     void calculated();
 
 protected:

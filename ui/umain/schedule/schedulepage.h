@@ -111,7 +111,7 @@ public:
     };
 
 Q_SIGNALS:
-    /** A calculation has been drawn (also one that an error stopped). */
+    /** A seam for tests: a calculation has been drawn (also one that an error stopped). */
     void calculated();
 
 protected:

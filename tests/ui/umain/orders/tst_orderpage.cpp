@@ -527,9 +527,9 @@ private Q_SLOTS:
         ed->clear();
         test::typeText(ed, u"-"_s);
         QCOMPARE(ed->value(), 0.0); // a text that is not a number reads as 0
-        QSignalSpy refused(ed, &CurrencyEdit::conversionFailed);
         m_page->meSell()->setFocus(Qt::TabFocusReason);
-        QVERIFY(refused.wait(2000));
+        // Refused once the focus change is over: the text comes back selected.
+        QTRY_COMPARE(ed->selectedText(), u"-"_s);
         QCOMPARE(MessageBox::takeShown(),
                  QStringList{u"error: '-' is not a valid floating point value"_s});
         QVERIFY(ed->hasFocus());
