@@ -57,8 +57,9 @@ public:
     /** deleteTimer for each handle, with one wake-up rearmed at the end. */
     void deleteTimers(std::span<const int> handles);
 
-    /** Whether the list runs its timers. It switches itself off when a firing or a deletion
-     *  leaves no timer pending; setting it while it already has the value changes nothing. */
+    /** A seam for tests: whether the list runs its timers. It switches itself off when a firing or
+     * a deletion leaves no timer pending; setting it while it already has the value changes
+     * nothing. */
     bool isActive() const { return m_active; }
     void setActive(bool active);
 

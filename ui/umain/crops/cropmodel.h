@@ -27,7 +27,6 @@ public:
      *  model. */
     CropModel(CropTable& table, const Settings& settings, QObject* parent = nullptr);
 
-    CropTable& table() const { return m_table; }
     static CropField fieldOfColumn(int column) { return kFields[static_cast<size_t>(column)]; }
     static QString title(int column);
 

@@ -28,7 +28,8 @@ public:
     ScheduleBars(QCPAxis* keyAxis, QCPAxis* valueAxis);
     ~ScheduleBars() override;
 
-    /** Bar thickness as a share of the distance between neighbouring keys. */
+    /** Bar thickness as a share of the distance between neighbouring keys (the getter: a seam
+     *  for tests). */
     double width() const { return m_width; }
     void setWidth(double width) { m_width = width; }
     /** A seam for tests: where every bar starts on the value axis. */
@@ -40,6 +41,7 @@ public:
     /** Appends a bar at key running to end (both in axis coordinates). */
     void add(double key, double end, const QColor& colour, const QString& label);
     int count() const { return static_cast<int>(m_bars.size()); }
+    /** A seam for tests: bar i's key, end and colour. */
     double key(int i) const { return m_bars[static_cast<size_t>(i)].key; }
     double end(int i) const { return m_bars[static_cast<size_t>(i)].end; }
     QColor colour(int i) const { return m_bars[static_cast<size_t>(i)].colour; }
