@@ -49,6 +49,7 @@ public:
     /** The date, the time of day and the text, as the dialog returned them. */
     ReminderInput input() const;
 
+    /** The dialog's widgets: seams for tests, which fill it in through them. */
     QTimeEdit* dtTime() const { return m_dtTime; }
     QDateEdit* dtDate() const { return m_dtDate; }
     QLineEdit* edNote() const { return m_edNote; }

@@ -72,6 +72,7 @@ public:
     /** A character typed in meSell: Ctrl+A (code 1) selects the whole text. */
     void meSellKeyPress(QChar key);
 
+    /** The page's widgets: seams for tests, which drive the page through them. */
     QLabel* RxGIFAnimator1() const { return m_anim1; }
     QLabel* RxGIFAnimator2() const { return m_anim2; }
     QLabel* Label4() const { return m_label4; }

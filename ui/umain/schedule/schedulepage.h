@@ -90,6 +90,7 @@ public:
      *  reported in the default error box. */
     void btTimeClick();
 
+    /** The page's widgets: seams for tests, which drive the page through them. */
     ScheduleChart* Chart() const { return m_chart; }
     QDateEdit* dtDate() const { return m_dtDate; }
     QTimeEdit* dtTime() const { return m_dtTime; }
