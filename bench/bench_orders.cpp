@@ -21,7 +21,7 @@ const QString kAssets = QStringLiteral(TILLMARK_SOURCE_DIR "/assets");
 
 // Catalogue lines: the shipped file when present, otherwise 40 crops made up here.
 QStringList catalogueLines() {
-    if (const auto shipped = readLines(kAssets + QStringLiteral("/Data.kvt")))
+    if (const auto shipped = TextFolder(kAssets).readLines("Data.kvt"))
         return *shipped;
     QStringList lines;
     for (int id = 1; id <= 40; ++id)

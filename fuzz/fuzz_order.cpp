@@ -43,9 +43,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
         if (result.verdictFormed && (result.verdictText.isEmpty() || result.sumText.isEmpty()))
             std::abort();
-        const auto cells = orderResultCells(result, fs);
-        if (static_cast<int>(cells.size()) != orderResultRowCount(result))
-            std::abort();
+        const int rows = orderResultRowCount(result);
+        for (int row = 0; row < rows; ++row)
+            for (int col = 0; col < 4; ++col)
+                (void)orderResultCell(result, row, col, fs);
         if (!table.hasCurrent())
             std::abort();
     }

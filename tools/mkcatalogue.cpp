@@ -102,7 +102,8 @@ int main(int argc, char** argv) {
         row.fTime = QString::fromLatin1(c.time);
         row.fField = c.area;
         row.fUroj = c.yield;
-        const double renta = computeRenta(row, noBonus, fs);
+        mdMainfPriceChange(row, noBonus, fs);
+        const double renta = row.fRenta.value_or(0);
         lines.append(QStringList{QString::number(c.id), name, QString::fromLatin1(c.shopPrice),
                                  formatGeneral(renta, fs), row.fTime, QString::number(c.area),
                                  QString::number(c.yield), QString::number(c.level), title}

@@ -24,7 +24,8 @@ struct FormatSettings {
     static FormatSettings fromLocale(const QLocale& locale);
     /** Russian settings: "," "dd.MM.yyyy" "H:mm:ss". */
     static FormatSettings russian();
-    /** Settings with a point as decimal separator ("." "dd.MM.yyyy" "H:mm:ss"), for tests. */
+    /** A seam for tests: settings with a point as decimal separator ("." "dd.MM.yyyy"
+     *  "H:mm:ss"). */
     static FormatSettings withPoint();
 };
 

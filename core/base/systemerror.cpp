@@ -79,16 +79,6 @@ QString cannotWriteMessage(const QString& path, int errorNumber) {
         .arg(shownPath(path), systemReason(errorNumber));
 }
 
-QString cannotOpenMessage(const QString& path, int errorNumber) {
-    return QStringLiteral("Не удалось открыть файл \"%1\": %2.")
-        .arg(shownPath(path), systemReason(errorNumber));
-}
-
-QString cannotReadMessage(const QString& path, int errorNumber) {
-    return QStringLiteral("Не удалось прочитать файл \"%1\": %2.")
-        .arg(shownPath(path), systemReason(errorNumber));
-}
-
 QString cannotCreateFolderMessage(const QString& path, int errorNumber) {
     return QStringLiteral("Не удалось создать папку \"%1\": %2.")
         .arg(shownPath(path), systemReason(errorNumber));

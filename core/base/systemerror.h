@@ -20,8 +20,6 @@ QString shownPath(const QString& path);
  *  separators. */
 QString cannotCreateMessage(const QString& path, int errorNumber);
 QString cannotWriteMessage(const QString& path, int errorNumber);
-QString cannotOpenMessage(const QString& path, int errorNumber);
-QString cannotReadMessage(const QString& path, int errorNumber);
 QString cannotCreateFolderMessage(const QString& path, int errorNumber);
 /** A folder the program keeps its files in cannot be written. */
 QString folderNotWritableMessage(const QString& path, int errorNumber);

@@ -356,11 +356,6 @@ std::optional<decltype(Sink::data)> readFileByPath(const QString& path, const Re
 
 } // namespace
 
-std::optional<QString> readTextFile(const QString& path, const ReadLimits& limits,
-                                    QString* errorText) {
-    return readFileByPath<DecodedText>(path, limits, errorText);
-}
-
 std::optional<QByteArray> readFileBytes(const QString& path, const ReadLimits& limits,
                                         QString* errorText) {
     return readFileByPath<RawBytes>(path, limits, errorText);
@@ -540,14 +535,6 @@ bool fileHolds(const QString& path, const QByteArray& bytes) {
 
 bool TextFolder::remove(const QByteArray& name) const {
     return m_fd.get() >= 0 && ::unlinkat(m_fd.get(), name.constData(), 0) == 0;
-}
-
-std::optional<QStringList> readLines(const QString& path, const ReadLimits& limits,
-                                     QString* errorText) {
-    const auto text = readTextFile(path, limits, errorText);
-    if (!text)
-        return std::nullopt;
-    return splitLines(*text);
 }
 
 namespace {

@@ -16,7 +16,9 @@
 namespace tillmark {
 
 /** Windows-1251 bytes to text; the byte 0x98, which the code page leaves undefined, becomes
- *  U+0098 (and U+0098 becomes 0x98 again), as on Windows. */
+ *  U+0098 (and U+0098 becomes 0x98 again), as on Windows. A seam for tests, fuzzers and
+ *  benchmarks, which decode bytes they hold: the program decodes as it reads (TextFolder,
+ *  Cp1251Lines). */
 QString decodeCp1251(const QByteArray& bytes);
 /** Text to Windows-1251 bytes; a character the code page cannot hold is written as "?". */
 QByteArray encodeCp1251(const QString& text);
@@ -33,19 +35,11 @@ struct ReadLimits {
     qint64 maxLineBytes = 0;
 };
 
-/** Reads a whole Windows-1251 file. Only a regular file is read (a symbolic link to one is fine):
- *  any other kind of file (a FIFO, a device, a folder) counts as one that cannot be opened, so
- *  nothing blocks or streams without end. Returns nothing, with the reason (Russian) in
- *  errorText, when it cannot be opened or read. Raises Error, before the file is read whole,
+/** Reads a whole file's Windows-1251 bytes. Only a regular file is read (a symbolic link to one
+ *  is fine): any other kind of file (a FIFO, a device, a folder) counts as one that cannot be
+ *  opened, so nothing blocks or streams without end. Returns nothing, with the reason (Russian)
+ *  in errorText, when it cannot be opened or read. Raises Error, before the file is read whole,
  *  when it is larger than limits.maxBytes or has a line longer than limits.maxLineBytes. */
-std::optional<QString> readTextFile(const QString& path, const ReadLimits& limits = {},
-                                    QString* errorText = nullptr);
-/** The file's lines (see splitLines and readTextFile). */
-std::optional<QStringList> readLines(const QString& path, const ReadLimits& limits = {},
-                                     QString* errorText = nullptr);
-
-/** readTextFile without the decoding: the file's Windows-1251 bytes, with the same checks,
- *  limits and errors. */
 std::optional<QByteArray> readFileBytes(const QString& path, const ReadLimits& limits = {},
                                         QString* errorText = nullptr);
 
@@ -98,7 +92,8 @@ public:
      *  (QFile::decodeName, by UTF-16 code units), names of one text by their bytes. Nothing
      *  when the folder cannot be listed, with forEachName's errno in `error`. */
     QList<QByteArray> namesEndingIn(QLatin1String suffix, int* error = nullptr) const;
-    /** readTextFile and readLines of the file `name` in the folder. */
+    /** The text of the file `name` in the folder, read as readFileBytes reads and decoded, and
+     *  its lines (see splitLines). */
     std::optional<QString> readTextFile(const QByteArray& name, const ReadLimits& limits = {},
                                         QString* errorText = nullptr) const;
     std::optional<QStringList> readLines(const QByteArray& name, const ReadLimits& limits = {},

@@ -51,16 +51,15 @@ public:
 
     const FormatSettings& formatSettings() const { return m_fs; }
 
-    /** The level limit of the filter (0 before the first setLevelLimit: nothing visible). */
-    int levelLimit() const { return m_levelLimit; }
-    /** Filters at a new level limit and refreshes (see refresh()). */
+    /** Filters at a new level limit (0 before the first call: nothing visible) and refreshes
+     *  (see refresh()). */
     void setLevelLimit(int limit);
 
     /** All rows, visible and hidden, in list order. */
     int rowCount() const { return static_cast<int>(m_order.size()); }
     const CropRow& row(int index) const { return m_rows[storageOf(index)]; }
 
-    /** The level filter at the table's level limit. */
+    /** A seam for tests: the level filter at the table's level limit. */
     bool mdMainFilterRecord(const CropRow& row) const { return passesLevel(row, m_levelLimit); }
     /** Whether a row's level (empty counts as 0) is at most `limit`. */
     static bool passesLevel(const CropRow& row, int limit) { return row.fLvl.value_or(0) <= limit; }
@@ -69,10 +68,11 @@ public:
     const std::vector<int>& visibleRows() const { return m_visible; }
     int visibleCount() const { return static_cast<int>(m_visible.size()); }
 
-    /** List index of the current row, -1 when there is none. */
+    /** A seam for tests: list index of the current row, -1 when there is none. */
     int currentIndex() const { return m_current; }
     /** Position of the current row among the visible rows, -1 when it is not visible. */
     int currentVisiblePosition() const;
+    /** A seam for tests: whether there is a current row. */
     bool hasCurrent() const { return m_current >= 0; }
     const CropRow& current() const { return row(m_current); }
 

@@ -65,16 +65,6 @@ double baseGrowHours(const QString& time, const FormatSettings& fs) {
     return hoursAndMinutes(h, m);
 }
 
-std::optional<double> readBaseGrowHours(QStringView time, const FormatSettings& fs) {
-    const std::optional<long double> h = parseFloat(growTimeHours(time), fs.decimalSeparator);
-    if (!h)
-        return std::nullopt;
-    const std::optional<long double> m = parseFloat(growTimeMinutes(time), fs.decimalSeparator);
-    if (!m)
-        return std::nullopt;
-    return hoursAndMinutes(*h, *m);
-}
-
 namespace {
 
 double rentaFromBaseHours(const CropRow& row, double base, const Settings& settings) {
@@ -94,10 +84,6 @@ double rentaFromBaseHours(const CropRow& row, double base, const Settings& setti
 }
 
 } // namespace
-
-double computeRenta(const CropRow& row, const Settings& settings, const FormatSettings& fs) {
-    return rentaFromBaseHours(row, baseGrowHours(row.fTime, fs), settings);
-}
 
 void mdMainfPriceChange(CropRow& row, const Settings& settings, const FormatSettings& fs) {
     if (row.fTime.isEmpty())

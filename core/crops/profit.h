@@ -30,17 +30,12 @@ inline QStringView growTimeMinutes(QStringView time) {
  *  as minutes / 60. Raises "'%s' is not a valid floating point value" for a part that is not a
  *  number. */
 double baseGrowHours(const QString& time, const FormatSettings& fs);
-/** baseGrowHours where both parts are numbers; nothing where it would raise. */
-std::optional<double> readBaseGrowHours(QStringView time, const FormatSettings& fs);
 
 /** The price hook, run by every price assignment of the crop table: fRenta = price x (Y - 1) x
  *  24 / ((total + 0.03) x A) in hundredths, total from GrowHours. Does nothing when fTime is
  *  empty. Raises "Floating point division by zero" / "Invalid floating point operation" for an
  *  area of 0, and leaves fRenta unchanged on any error. */
 void mdMainfPriceChange(CropRow& row, const Settings& settings, const FormatSettings& fs);
-
-/** The profitability that mdMainfPriceChange would store for these inputs. */
-double computeRenta(const CropRow& row, const Settings& settings, const FormatSettings& fs);
 
 /** Recomputes fRenta of every visible row by assigning each price to itself. */
 void RecalcRefresh(CropTable& table, const Settings& settings);

@@ -262,15 +262,4 @@ QString orderResultCell(const OrderResult& result, int row, int column, const Fo
     return QString();
 }
 
-std::vector<std::array<QString, 4>> orderResultCells(const OrderResult& result,
-                                                     const FormatSettings& fs) {
-    const int n = orderResultRowCount(result);
-    std::vector<std::array<QString, 4>> cells(static_cast<size_t>(n));
-    for (int row = 0; row < n; ++row)
-        for (int col = 0; col < 4; ++col)
-            cells[static_cast<size_t>(row)][static_cast<size_t>(col)] =
-                orderResultCell(result, row, col, fs);
-    return cells;
-}
-
 } // namespace tillmark

@@ -82,9 +82,6 @@ int orderResultRowCount(const OrderResult& result);
  *  decimal, the price and the row sum in the general number format; "Итого, очков:" with the
  *  points and "Итого, сТ:" with the money in column 3. */
 QString orderResultCell(const OrderResult& result, int row, int column, const FormatSettings& fs);
-/** All of those cells at once. */
-std::vector<std::array<QString, 4>> orderResultCells(const OrderResult& result,
-                                                     const FormatSettings& fs);
 
 /** The grid's header row. */
 std::array<QString, 4> orderResultHeader();

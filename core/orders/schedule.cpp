@@ -67,10 +67,6 @@ ScheduleWindow scheduleWindow(DateTimeValue start) {
     return {addDays(start, 2), addDays(start, 11)};
 }
 
-QString scheduleLabel(DateTimeValue ready, const QString& name, const FormatSettings& fs) {
-    return label(DateTimeTextFormatter(fs), ready, name);
-}
-
 Schedule CalcSchedule(CropTable& table, DateTimeValue start, const Settings& settings,
                       const ScheduleBarSink& onBar) {
     const FormatSettings& fs = table.formatSettings();

@@ -29,10 +29,12 @@ struct ScheduleWindow {
 struct ScheduleBar {
     DateTimeValue ready = 0; // start + effective hours / 24
     double position = 0;     // 0 for the first bar made, then 1, 2, ...
-    QString label;           // "26.01 13:30 Яблоко"
-    Rgb colour;              // CropColor of the crop's id
-    QString name;            // the crop's fName
-    double hours = 0;        // effective growth hours (GrowHours)
+    // Characters 1-5 and 11-16 of ready's date-time text, a blank and the name: "26.01 13:30
+    // Яблоко", "27.01 2:30: Яблоко" for a one-digit hour, "27.01 Яблоко" at midnight.
+    QString label;
+    Rgb colour;       // CropColor of the crop's id
+    QString name;     // the crop's fName
+    double hours = 0; // effective growth hours (GrowHours)
 };
 
 struct Schedule {
@@ -53,10 +55,6 @@ DateTimeValue scheduleStart(const QDate& date, const QTime& time, const FormatSe
 
 /** The window for a start moment. */
 ScheduleWindow scheduleWindow(DateTimeValue start);
-
-/** The bar label of a ready moment: characters 1-5 and 11-16 of its date-time text, one blank and
- *  the name ("27.01 2:30: Яблоко" for a one-digit hour, "27.01 Яблоко" at midnight). */
-QString scheduleLabel(DateTimeValue ready, const QString& name, const FormatSettings& fs);
 
 /** Receives each bar as soon as it is made. */
 using ScheduleBarSink = std::function<void(const ScheduleBar&)>;

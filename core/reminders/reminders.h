@@ -82,9 +82,10 @@ public:
 
     ReminderTable& mdDzin() { return m_table; }
     const ReminderTable& mdDzin() const { return m_table; }
+    /** A seam for tests: the settings the reminders' texts are read and written in. */
     const FormatSettings& formatSettings() const { return m_fs; }
 
-    /** The id the next added reminder receives. */
+    /** A seam for tests: the id the next added reminder receives. */
     int NextNoteID() const { return m_nextNoteId; }
 
     /** Whether the edit and delete buttons are enabled: the table has rows. */

@@ -39,7 +39,7 @@ public:
 
     /** A list on the boot-time clock with its own QTimer. Active from the start. */
     explicit TimerList(QObject* parent = nullptr);
-    /** A list on the given clock and wake-up timer, which must outlive it (tests). */
+    /** A seam for tests: a list on the given clock and wake-up timer, which must outlive it. */
     TimerList(ElapsedClock& clock, WakeTimer& wake, QObject* parent = nullptr);
     ~TimerList() override;
 
@@ -58,8 +58,9 @@ public:
     /** deleteTimer for each handle, with one wake-up rearmed at the end. */
     void deleteTimers(std::span<const int> handles);
 
-    /** Whether the list runs its timers. It switches itself off when a firing or a deletion
-     *  leaves no timer pending; setting it while it already has the value changes nothing. */
+    /** A seam for tests: whether the list runs its timers. It switches itself off when a firing or
+     * a deletion leaves no timer pending; setting it while it already has the value changes
+     * nothing. */
     bool isActive() const { return m_active; }
     void setActive(bool active);
 
@@ -67,10 +68,12 @@ public:
         return handle > 0 && static_cast<size_t>(handle) <= m_deadlines.size() &&
                m_deadlines[static_cast<size_t>(handle) - 1] != kNotPending;
     }
+    /** A seam for tests: how many timers are pending. */
     int pendingCount() const { return static_cast<int>(m_pending.size()); }
 
-    /** The longest single wait of the wake-up timer, in milliseconds (at least 1). It also
-     *  bounds how late a timer can fire after the machine was suspended. */
+    /** A seam for tests: the longest single wait of the wake-up timer, in milliseconds (at
+     *  least 1; kDefaultStepMs unless set). It also bounds how late a timer can fire after the
+     *  machine was suspended. */
     int maxStepMs() const { return m_stepMs; }
     void setMaxStepMs(int ms);
 

@@ -8,6 +8,7 @@
 #include "cataloguelines.h"
 #include "common/messagebox.h"
 #include "crops/croptable.h"
+#include "ordergrid.h"
 #include "uitestsupport.h"
 #include "umain/orders/currencyedit.h"
 #include "umain/orders/orderpage.h"
@@ -102,9 +103,9 @@ protected:
     /** Every cell of the result grid below its header, row by row. */
     static QStringList gridTexts(const OrderPage& page) {
         QStringList out;
-        for (int r = 1; r < page.gridRowCount(); ++r)
+        for (int r = 1; r < orderRowCount(page); ++r)
             for (int c = 0; c < 4; ++c)
-                out << page.cellText(r, c);
+                out << orderCell(page, r, c);
         return out;
     }
     QStringList gridTexts() const { return gridTexts(*m_page); }

@@ -60,17 +60,19 @@ public:
     /** Ends the open failed-close box with this choice; false when none is open. Under
      *  auto-answer (from inside the box's WhileOpen hook) the box returns this choice. */
     static bool answerFailedClose(CloseChoice choice);
-    /** Test seam: the answers the next failed-close boxes get under auto-answer, in order. */
+    /** A seam for tests: the answers the next failed-close boxes get under auto-answer, in order.
+     */
     static void setCloseChoices(const QList<CloseChoice>& choices);
 
-    /** Test seam: answer every box at once and record it. */
+    /** A seam for tests: answer every box at once and record it. */
     static void setAutoAnswer(bool on);
-    /** Texts of the boxes shown since the last take, oldest first, each prefixed by its kind
+    /** A seam for tests: texts of the boxes shown since the last take, oldest first, each prefixed
+     * by its kind
      *  ("error: ", "information: "; a failed-close box counts as "error: "). */
     static QStringList takeShown();
 
-    /** Test seam: a function run while a box is "open" under auto-answer (to simulate events that
-     *  happen inside the nested loop). */
+    /** A seam for tests: a function run while a box is "open" under auto-answer (to simulate events
+     * that happen inside the nested loop). */
     using WhileOpen = void (*)(Kind, const QString&);
     static void setWhileOpen(WhileOpen hook);
 };

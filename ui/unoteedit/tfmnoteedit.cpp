@@ -102,14 +102,6 @@ TfmNoteEdit::TfmNoteEdit(const FormatSettings& fs, QWidget* parent) : QDialog(pa
 
 TfmNoteEdit::~TfmNoteEdit() = default;
 
-QString TfmNoteEdit::caption() const {
-    return windowTitle();
-}
-
-void TfmNoteEdit::setCaption(const QString& caption) {
-    setWindowTitle(caption);
-}
-
 QDate TfmNoteEdit::date() const {
     return m_dtDate->date();
 }
@@ -135,7 +127,7 @@ void TfmNoteEdit::setText(const QString& text) {
 }
 
 void TfmNoteEdit::preset(const ReminderDialogValues& values) {
-    setCaption(values.caption);
+    setWindowTitle(values.caption);
     setDate(values.date);
     setTime(values.time);
     setText(values.text);

@@ -33,8 +33,6 @@ public:
     explicit TfmNoteEdit(const FormatSettings& fs, QWidget* parent = nullptr);
     ~TfmNoteEdit() override;
 
-    QString caption() const;
-    void setCaption(const QString& caption);
     /** The date picker's date. */
     QDate date() const;
     void setDate(const QDate& date);
@@ -52,6 +50,7 @@ public:
     /** The date, the time of day and the text, as the dialog returned them. */
     ReminderInput input() const;
 
+    /** The dialog's widgets: seams for tests, which fill it in through them. */
     QTimeEdit* dtTime() const { return m_dtTime; }
     QDateEdit* dtDate() const { return m_dtDate; }
     QLineEdit* edNote() const { return m_edNote; }

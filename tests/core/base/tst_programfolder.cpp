@@ -53,7 +53,7 @@ private Q_SLOTS:
         QVERIFY(::realpath(QFile::encodeName(f.path).constData(), resolved) != nullptr);
         QCOMPARE(QByteArray(resolved), folder);
         // Messages name the folder itself, not the descriptor it is reached through.
-        const QString message = cannotOpenMessage(f.path + u"/Prices.old"_qs, ENOENT);
+        const QString message = cannotWriteMessage(f.path + u"/Prices.old"_qs, ENOSPC);
         QVERIFY2(message.contains(QFile::decodeName(folder) + u"/Prices.old"_qs),
                  qPrintable(message));
         ::rmdir(folder.constData());

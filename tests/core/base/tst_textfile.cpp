@@ -15,6 +15,21 @@
 
 using namespace tillmark;
 
+namespace {
+
+// A file read as the program reads its notes: through the folder held open, decoded while read.
+std::optional<QString> readText(const QString& path, const ReadLimits& limits = {},
+                                QString* reason = nullptr) {
+    const QFileInfo info(path);
+    return TextFolder(info.path()).readTextFile(QFile::encodeName(info.fileName()), limits, reason);
+}
+std::optional<QStringList> readTextLines(const QString& path) {
+    const QFileInfo info(path);
+    return TextFolder(info.path()).readLines(QFile::encodeName(info.fileName()));
+}
+
+} // namespace
+
 class TestTextFile : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -41,7 +56,7 @@ private Q_SLOTS:
         writeTextFile(path, u"a\u0098b"_qs);
         QCOMPARE(test::readFile(path), QByteArray("a\x98"
                                                   "b"));
-        QCOMPARE(readTextFile(path).value(), u"a\u0098b"_qs);
+        QCOMPARE(readText(path).value(), u"a\u0098b"_qs);
     }
 
     void unrepresentableCharactersBecomeQuestionMarks() {
@@ -72,10 +87,10 @@ private Q_SLOTS:
         const QString path = dir.filePath(u"f.txt"_qs);
         writeLines(path, {u"Салат"_qs, u"2"_qs});
         QCOMPARE(test::readFile(path), test::cp1251(u"Салат\r\n2\r\n"_qs));
-        QCOMPARE(readLines(path).value(), (QStringList{u"Салат"_qs, u"2"_qs}));
+        QCOMPARE(readTextLines(path).value(), (QStringList{u"Салат"_qs, u"2"_qs}));
     }
 
-    void missingFileReadsAsNothing() { QVERIFY(!readLines(u"/nonexistent/x"_qs).has_value()); }
+    void missingFileReadsAsNothing() { QVERIFY(!readTextLines(u"/nonexistent/x"_qs).has_value()); }
 
     void aWritePastTheFileSizeLimitKeepsTheOldFile_data() {
         QTest::addColumn<int>("newSize");
@@ -160,7 +175,7 @@ private Q_SLOTS:
         else
             QVERIFY(QDir(dir.path()).mkdir(u"x"_qs));
         QString reason;
-        QVERIFY(!readTextFile(path, {}, &reason).has_value());
+        QVERIFY(!readText(path, {}, &reason).has_value());
         QCOMPARE(reason, u"это не обычный файл"_qs);
     }
 
@@ -168,7 +183,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         test::writeFile(dir.filePath(u"real"_qs), "a\r\nb");
         QVERIFY(QFile::link(dir.filePath(u"real"_qs), dir.filePath(u"link"_qs)));
-        QCOMPARE(readLines(dir.filePath(u"link"_qs)).value(), (QStringList{u"a"_qs, u"b"_qs}));
+        QCOMPARE(readTextLines(dir.filePath(u"link"_qs)).value(), (QStringList{u"a"_qs, u"b"_qs}));
     }
 
     void readingIsBounded_data() {
@@ -193,7 +208,7 @@ private Q_SLOTS:
         test::writeFile(path, content);
         QString raised;
         try {
-            QCOMPARE(readTextFile(path, ReadLimits{1024, 100}).value(), decodeCp1251(content));
+            QCOMPARE(readText(path, ReadLimits{1024, 100}).value(), decodeCp1251(content));
         } catch (const Error& e) {
             raised = e.message();
         }
@@ -219,7 +234,7 @@ private Q_SLOTS:
         test::writeFile(dir.filePath(u"f"_qs), content);
         bool raised = false;
         try {
-            QCOMPARE(readTextFile(dir.filePath(u"f"_qs), ReadLimits{1 << 20, 1000}).value(),
+            QCOMPARE(readText(dir.filePath(u"f"_qs), ReadLimits{1 << 20, 1000}).value(),
                      decodeCp1251(content));
         } catch (const Error&) {
             raised = true;
@@ -233,7 +248,7 @@ private Q_SLOTS:
         const QString path = dir.filePath(u"f.txt"_qs);
         test::writeFile(path, "x");
         QVERIFY(QFile::resize(path, qint64{255} << 20));
-        QVERIFY_THROWS_EXCEPTION(Error, readTextFile(path, ReadLimits{qint64{256} << 20, 65536}));
+        QVERIFY_THROWS_EXCEPTION(Error, readText(path, ReadLimits{qint64{256} << 20, 65536}));
     }
 
     void filesOfEverySizeAreReadWhole_data() {
@@ -249,7 +264,7 @@ private Q_SLOTS:
             content[i] = i % 61 == 60 ? '\n' : static_cast<char>('a' + i % 26);
         QTemporaryDir dir;
         test::writeFile(dir.filePath(u"f"_qs), content);
-        QCOMPARE(readTextFile(dir.filePath(u"f"_qs)).value(), decodeCp1251(content));
+        QCOMPARE(readText(dir.filePath(u"f"_qs)).value(), decodeCp1251(content));
     }
 
     void aFolderListsWhatQDirLists() {
@@ -340,7 +355,7 @@ private Q_SLOTS:
         }
         const QByteArray before = test::readFile(path);
         const QString message = foreignFileMessage(path);
-        QCOMPARE(test::errorOf([&] { readTextFile(path); }), refused ? message : QString());
+        QCOMPARE(test::errorOf([&] { readFileBytes(path); }), refused ? message : QString());
         QCOMPARE(test::errorOf([&] { writeTextFile(path, u"new"_qs); }),
                  refused ? message : QString());
         if (refused) {

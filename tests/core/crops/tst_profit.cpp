@@ -34,6 +34,13 @@ double programRenta(const QString& time, double price, int yield, int area, int 
     return table.current().fRenta.value_or(-1);
 }
 
+/** What the price hook stores for the row as it stands now, worked out on a copy. */
+double hookRenta(CropRow row, const Settings& s, const FormatSettings& fs) {
+    row.fRenta.reset();
+    mdMainfPriceChange(row, s, fs);
+    return row.fRenta.value_or(-1);
+}
+
 } // namespace
 
 class TestProfit : public QObject {
@@ -232,7 +239,7 @@ private Q_SLOTS:
         }
         QCOMPARE(raised, u"'0x1' is not a valid floating point value"_qs);
         QCOMPARE(table.row(0).fRenta.value_or(-1),
-                 computeRenta(table.row(0), s, table.formatSettings()));
+                 hookRenta(table.row(0), s, table.formatSettings()));
         QCOMPARE(table.row(2).fRenta.value_or(-1), 3.0); // not reached
         QCOMPARE(table.currentIndex(), 1);
         QVERIFY(!table.eof());
@@ -250,7 +257,7 @@ private Q_SLOTS:
         table.setPriceText(u"10"_qs, s);
         QVERIFY(table.current().fRenta.value_or(-1) != before);
         QCOMPARE(table.current().fRenta.value_or(-1),
-                 computeRenta(table.current(), s, table.formatSettings()));
+                 hookRenta(table.current(), s, table.formatSettings()));
     }
 
     // A catalogue loaded from its file prices as one loaded line by line: each growth time gives
@@ -304,7 +311,7 @@ private Q_SLOTS:
         fromFile.moveToVisible(1);
         fromFile.setFieldText(CropField::fTime, u"010:30"_qs);
         fromFile.setPriceText(u"12"_qs, s);
-        QCOMPARE(fromFile.current().fRenta.value_or(-1), computeRenta(fromFile.current(), s, fs));
+        QCOMPARE(fromFile.current().fRenta.value_or(-1), hookRenta(fromFile.current(), s, fs));
     }
 
     void recalcRefreshWithNothingVisibleChangesNothing() {

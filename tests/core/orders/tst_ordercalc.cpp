@@ -40,6 +40,16 @@ QStringList rowNames(const OrderResult& r) {
 
 using Cells = std::vector<std::array<QString, 4>>;
 
+// Every cell of the result grid's rows, as the grid asks for them.
+Cells orderResultCells(const OrderResult& result, const FormatSettings& fs) {
+    Cells cells(static_cast<size_t>(orderResultRowCount(result)));
+    for (size_t row = 0; row < cells.size(); ++row)
+        for (size_t col = 0; col < 4; ++col)
+            cells[row][col] =
+                orderResultCell(result, static_cast<int>(row), static_cast<int>(col), fs);
+    return cells;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(tillmark::Rgb)

@@ -133,7 +133,11 @@ private Q_SLOTS:
     void labelForms() {
         QFETCH(DateTimeValue, ready);
         QFETCH(QString, label);
-        QCOMPARE(scheduleLabel(ready, u"Яблоко"_s, FormatSettings::russian()), label);
+        // 60 hours after the start: the bar is ready at `ready`.
+        Fixture f({crop(24, u"Яблоко"_s, u"060:00"_s)});
+        const Schedule s = CalcSchedule(*f.table, ready - 2.5, f.settings);
+        QCOMPARE(s.bars.size(), size_t(1));
+        QCOMPARE(s.bars[0].label, label);
     }
 
     void positionsCountShownCrops() {

@@ -301,7 +301,7 @@ private Q_SLOTS:
         const QPoint inside = order->btPaste()->mapToGlobal(order->btPaste()->rect().center());
         QCOMPARE(page->childAt(inside.x(), inside.y())->object(), order->btPaste());
         // The animations themselves keep running.
-        QCOMPARE(order->firstAnimation()->state(), QMovie::Running);
+        QCOMPARE(order->RxGIFAnimator1()->movie()->state(), QMovie::Running);
     }
 
     void theTabListIsNamedForWhatItIs() {

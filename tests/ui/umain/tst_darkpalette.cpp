@@ -5,6 +5,7 @@
 #include "app/program.h"
 #include "common/messagebox.h"
 #include "common/palettecolours.h"
+#include "ordergrid.h"
 #include "uitestsupport.h"
 #include "umain/crops/cropgrid.h"
 #include "umain/crops/cropmodel.h"
@@ -87,7 +88,7 @@ class TestDarkPalette : public QObject {
         OrderPage* order = main().orderPage();
         order->meSell()->setPlainText(QStringLiteral("2x Морковь"));
         order->BitBtn1Click();
-        return order->cellText(order->gridRowCount() - 1, 3).toDouble();
+        return test::orderCell(*order, test::orderRowCount(*order) - 1, 3).toDouble();
     }
     void offer(double sum) {
         main().orderPage()->edSum()->setValue(sum);

@@ -4,6 +4,7 @@
 // from every control, F6 between the window's areas, and the link.
 #include "app/program.h"
 #include "common/messagebox.h"
+#include "ordergrid.h"
 #include "uitestsupport.h"
 #include "umain/crops/cropgrid.h"
 #include "umain/crops/cropmodel.h"
@@ -273,8 +274,8 @@ private Q_SLOTS:
         QSignalSpy priced(order, &OrderPage::calculated);
         pressAlt(QChar(0x0440)); // р: "Расчет"
         QTRY_COMPARE(priced.count(), 1);
-        QCOMPARE(order->cellText(1, 0), QStringLiteral("Морковь"));
-        QCOMPARE(order->cellText(1, 3), QStringLiteral("84"));
+        QCOMPARE(test::orderCell(*order, 1, 0), QStringLiteral("Морковь"));
+        QCOMPARE(test::orderCell(*order, 1, 3), QStringLiteral("84"));
         QCOMPARE(order->lbSum()->text(), QStringLiteral("84 сТ."));
 
         // The schedule: Ctrl+Tab, then "Расчет" by its Alt key.

@@ -5,6 +5,7 @@
 #include "common/messagebox.h"
 #include "crops/catalogue.h"
 #include "crops/pricefile.h"
+#include "ordergrid.h"
 #include "uitestsupport.h"
 #include "umain/crops/cropgrid.h"
 #include "umain/crops/cropheader.h"
@@ -206,8 +207,8 @@ private Q_SLOTS:
 
         w.PageControl1()->setCurrentIndex(TfmMain::OrderPage);
         QVERIFY(w.orderPage()->isVisible());
-        QCOMPARE(w.orderPage()->cellText(0, 0), QStringLiteral("Растение"));
-        QCOMPARE(w.orderPage()->cellText(0, 3), QStringLiteral("Сумма"));
+        QCOMPARE(test::orderCell(*w.orderPage(), 0, 0), QStringLiteral("Растение"));
+        QCOMPARE(test::orderCell(*w.orderPage(), 0, 3), QStringLiteral("Сумма"));
         QVERIFY(!w.orderPage()->sgRes()->currentIndex().isValid());
 
         if (showNotepad) {

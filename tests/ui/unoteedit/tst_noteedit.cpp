@@ -184,7 +184,6 @@ private Q_SLOTS:
         TfmNoteEdit dialog(FormatSettings::russian());
         dialog.preset(ReminderDialogValues{QStringLiteral("Полить клубнику"), QDate(2030, 5, 6),
                                            QTime(7, 8, 9), QStringLiteral("  Полить клубнику ")});
-        QCOMPARE(dialog.caption(), QStringLiteral("Полить клубнику"));
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Полить клубнику"));
         QCOMPARE(dialog.edNote()->text(), QStringLiteral("  Полить клубнику "));
         const ReminderInput in = dialog.input();
@@ -192,8 +191,8 @@ private Q_SLOTS:
         QCOMPARE(in.time, QTime(7, 8, 9));
         QCOMPARE(in.text, QStringLiteral("  Полить клубнику "));
 
-        dialog.setCaption(QString());
-        QVERIFY(dialog.caption().isEmpty());
+        dialog.preset(
+            ReminderDialogValues{QString(), QDate(2030, 5, 6), QTime(7, 8, 9), QString()});
         QVERIFY(dialog.windowTitle().isEmpty());
     }
 

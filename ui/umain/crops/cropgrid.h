@@ -22,8 +22,9 @@ public:
     /** settings: what an edited price's profitability reads; the owner's. */
     CropGrid(CropTable& table, const Settings& settings, QWidget* parent = nullptr);
 
-    CropModel* cropModel() const { return m_model; }
     CropHeader* titles() const { return m_header; }
+    /** The grid's model and price editor: seams for tests. */
+    CropModel* cropModel() const { return m_model; }
     CropPriceDelegate* priceDelegate() const { return m_delegate; }
 
     /** True while a price cell is being edited. */

@@ -28,7 +28,6 @@ public:
      *  model. */
     CropModel(CropTable& table, const Settings& settings, QObject* parent = nullptr);
 
-    CropTable& table() const { return m_table; }
     static CropField fieldOfColumn(int column) { return kFields[static_cast<size_t>(column)]; }
     static QString title(int column);
 
@@ -46,10 +45,8 @@ public:
 
     /** The cell's text as the grid shows it. */
     QString cellText(int row, int column) const;
-
     /** The price column's text colour: the design's navy unless the grid's palette needs a
      *  readable one. */
-    QColor priceColour() const { return m_priceColour; }
     void setPriceColour(const QColor& colour);
 
 private:

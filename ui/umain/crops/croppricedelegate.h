@@ -41,7 +41,6 @@ public:
 
     /** The editor that is open, if any. */
     QLineEdit* openEditor() const;
-    QModelIndex editedIndex() const { return m_index; }
     /** Whether the open editor's text does not convert (an empty text converts: it empties the
      *  field). */
     bool refused() const { return !m_refusal.isEmpty(); }

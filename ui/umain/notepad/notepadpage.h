@@ -80,6 +80,8 @@ public:
      *  box opens, in firing order, as soon as one of the open boxes closes. */
     void showReminder(const QString& text) override;
 
+    /** The page's widgets and model; all but Memo are seams for tests, which drive the page
+     *  through them. */
     QWidget* ToolBar2() const { return m_toolBar; }
     QToolButton* btAdd() const { return m_btAdd; }
     QToolButton* btEdit() const { return m_btEdit; }

@@ -143,7 +143,6 @@ void CurrencyEdit::refuseText() {
     // The text stays as typed (still the editing form) until it is corrected.
     setFocus(Qt::OtherFocusReason);
     selectAll();
-    Q_EMIT conversionFailed();
 }
 
 void CurrencyEdit::keyPressEvent(QKeyEvent* event) {

@@ -34,10 +34,6 @@ public:
     /** The editing form: the plain number, nothing for 0 ("1250", "99,9"). */
     static QString editText(double value, const FormatSettings& fs);
 
-Q_SIGNALS:
-    /** A text that is not a number was refused on leaving the field (after its error box). */
-    void conversionFailed();
-
 protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;

@@ -369,14 +369,4 @@ void OrderPage::showTotals() {
     }
 }
 
-QString OrderPage::cellText(int row, int column) const {
-    if (row == 0)
-        return m_model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
-    return m_model->index(row - 1, column).data().toString();
-}
-
-int OrderPage::gridRowCount() const {
-    return m_model->rowCount() + 1;
-}
-
 } // namespace tillmark

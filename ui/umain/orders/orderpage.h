@@ -73,10 +73,9 @@ public:
     /** A character typed in meSell: Ctrl+A (code 1) selects the whole text. */
     void meSellKeyPress(QChar key);
 
+    /** The page's widgets: seams for tests, which drive the page through them. */
     QLabel* RxGIFAnimator1() const { return m_anim1; }
     QLabel* RxGIFAnimator2() const { return m_anim2; }
-    QMovie* firstAnimation() const { return m_movie1; }
-    QMovie* secondAnimation() const { return m_movie2; }
     QLabel* Label4() const { return m_label4; }
     QPlainTextEdit* meSell() const { return m_meSell; }
     QPushButton* BitBtn1() const { return m_bitBtn1; }
@@ -88,13 +87,9 @@ public:
     QLabel* lbSum() const { return m_lbSum; }
     QLabel* lbProc() const { return m_lbProc; }
 
-    /** A cell of sgRes as shown: row 0 is the header row. */
-    QString cellText(int row, int column) const;
-    /** Rows of sgRes, the header row included. */
-    int gridRowCount() const;
-
 Q_SIGNALS:
-    /** A calculation has been shown (also one that ended with an arithmetic error). */
+    /** A seam for tests: a calculation has been shown (also one that ended with an arithmetic
+     *  error). */
     void calculated();
 
 protected:

@@ -46,8 +46,6 @@ public:
 
     /** The plan's rows, in the order shown. */
     const std::vector<HarvestPlanRow>& plan() const { return m_plan; }
-    /** The moment the plan's crops are planted at. */
-    DateTimeValue plantedAt() const { return m_plantedAt; }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;

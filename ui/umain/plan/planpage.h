@@ -77,6 +77,7 @@ public:
      *  that takes the crop, as the row shows it, and the text "Собрать " with its name. */
     void remindAtHarvest(int row);
 
+    /** The page's widgets and model: seams for tests, which drive the page through them. */
     QSpinBox* edHours() const { return m_edHours; }
     PlanGrid* dbgPlan() const { return m_grid; }
     PlanModel* dsPlan() const { return m_model; }

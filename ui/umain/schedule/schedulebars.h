@@ -29,10 +29,11 @@ public:
     ScheduleBars(QCPAxis* keyAxis, QCPAxis* valueAxis);
     ~ScheduleBars() override;
 
-    /** Bar thickness as a share of the distance between neighbouring keys. */
+    /** Bar thickness as a share of the distance between neighbouring keys (the getter: a seam
+     *  for tests). */
     double width() const { return m_width; }
     void setWidth(double width) { m_width = width; }
-    /** Where every bar starts on the value axis. */
+    /** A seam for tests: where every bar starts on the value axis. */
     double baseValue() const { return m_base; }
     void setBaseValue(double base) { m_base = base; }
     void setLabelFont(const QFont& font);
@@ -41,6 +42,7 @@ public:
     /** Appends a bar at key running to end (both in axis coordinates). */
     void add(double key, double end, const QColor& colour, const QString& label);
     int count() const { return static_cast<int>(m_bars.size()); }
+    /** A seam for tests: bar i's key, end and colour. */
     double key(int i) const { return m_bars[static_cast<size_t>(i)].key; }
     double end(int i) const { return m_bars[static_cast<size_t>(i)].end; }
     QColor colour(int i) const { return m_bars[static_cast<size_t>(i)].colour; }

@@ -219,10 +219,6 @@ double SchedulePage::ChartSeconds::operator()(DateTimeValue value) {
     return static_cast<double>(ms / 1000.0L);
 }
 
-ScheduleBars* SchedulePage::barSeries() const {
-    return m_chart->bars();
-}
-
 void SchedulePage::btTimeClick() {
     guarded(this, [&] {
         AtEnd atEnd([this](bool completed) { finishCalculation(completed); });

@@ -67,7 +67,7 @@ public:
 
     /** Asks for the file a picture is saved to, given a suggested path; empty: cancelled. */
     using SaveFileAsker = std::function<QString(QWidget* parent, const QString& suggested)>;
-    /** Replaces the file dialog; null restores it. */
+    /** A seam for tests: replaces the file dialog; null restores it. */
     void setSaveFileAsker(SaveFileAsker asker);
 
     /** "Напомнить, когда созреет" for bar i: the dialog preset with the bar's ready moment
@@ -80,8 +80,8 @@ public:
     QString suggestedImagePath() const;
     /** The bar's hover text: the crop, its effective growth time and its ready moment. */
     QString barToolTip(int bar) const;
-    /** The text shown in the plot area when the last calculation charted nothing; empty
-     *  otherwise. */
+    /** A seam for tests: the text shown in the plot area when the last calculation charted
+     *  nothing; empty otherwise. */
     QString emptyNotice() const;
     /** A bar's ready moment rounded up to whole seconds, so a reminder never fires early. */
     static QDateTime readyMoment(DateTimeValue ready);
@@ -91,15 +91,14 @@ public:
      *  reported in the default error box. */
     void btTimeClick();
 
+    /** The page's widgets: seams for tests, which drive the page through them. */
     ScheduleChart* Chart() const { return m_chart; }
     QDateEdit* dtDate() const { return m_dtDate; }
     QTimeEdit* dtTime() const { return m_dtTime; }
     QPushButton* btTime() const { return m_btTime; }
     QCPTextElement* chartTitle() const { return m_title; }
 
-    /** The bars now drawn, lowest first, each with its mark. */
-    ScheduleBars* barSeries() const;
-    /** The bars of the last calculation as the schedule made them. */
+    /** A seam for tests: the bars of the last calculation as the schedule made them. */
     const std::vector<ScheduleBar>& shownBars() const { return m_shown; }
 
     /** Seconds since the Unix epoch of a date-time value: the chart's key unit. */
@@ -114,7 +113,7 @@ public:
     };
 
 Q_SIGNALS:
-    /** A calculation has been drawn (also one that an error stopped). */
+    /** A seam for tests: a calculation has been drawn (also one that an error stopped). */
     void calculated();
 
 protected:

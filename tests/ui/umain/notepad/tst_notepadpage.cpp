@@ -249,7 +249,7 @@ private Q_SLOTS:
 
         // Adding a reminder through the dialog enables them.
         QVERIFY(rig.command(rig.page->btAdd(), [&](TfmNoteEdit& d) {
-            QCOMPARE(d.caption(), QStringLiteral("Добавить новую заметку"));
+            QCOMPARE(d.windowTitle(), QStringLiteral("Добавить новую заметку"));
             QCOMPARE(d.date(), rig.now().date());
             QCOMPARE(d.time(), rig.now().time());
             QVERIFY(d.text().isEmpty());
@@ -495,7 +495,7 @@ private Q_SLOTS:
         QVERIFY(withModal<TfmNoteEdit>(
             rig.dialog, [&] { press(Qt::Key_N, Qt::ControlModifier); },
             [&](TfmNoteEdit& d) {
-                QCOMPARE(d.caption(), QStringLiteral("Добавить новую заметку"));
+                QCOMPARE(d.windowTitle(), QStringLiteral("Добавить новую заметку"));
                 fillAndConfirm(d, rig.now().addSecs(120), QStringLiteral("полить"));
             }));
         QCOMPARE(rig.notes(), QStringList{QStringLiteral("полить")});

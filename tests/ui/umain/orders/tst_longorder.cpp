@@ -3,6 +3,7 @@
 // short one is, undone as a short one is, and what the player does right after it is honoured.
 #include "app/program.h"
 #include "base/textfile.h"
+#include "ordergrid.h"
 #include "orderpagefixture.h"
 #include "umain/crops/cropgrid.h"
 #include "umain/crops/cropmodel.h"
@@ -63,7 +64,7 @@ class TestLongOrder : public QObject, test::OrderPageFixture {
         page.show();
         page.meSell()->setFocus();
         type(page.meSell(), text);
-        if (page.gridRowCount() == 2)
+        if (test::orderRowCount(page) == 2)
             page.BitBtn1Click();
         *out = shownResult(page);
     }
@@ -102,12 +103,12 @@ private Q_SLOTS:
 
         // 12,5 x 2 a line; points 1 x 2 x 51 a line, times 0,002.
         QCOMPARE(m_page->edSum()->value(), 1000.0);
-        QCOMPARE(m_page->gridRowCount(), kLines + 4);
-        QCOMPARE(m_page->cellText(kLines, 0), u"Огурец"_s);
-        QCOMPARE(m_page->cellText(kLines, 3), u"25"_s);
-        QCOMPARE(m_page->cellText(kLines + 1, 0), QString());
-        QCOMPARE(m_page->cellText(kLines + 2, 3), u"6120"_s);
-        QCOMPARE(m_page->cellText(kLines + 3, 3), u"750000"_s);
+        QCOMPARE(test::orderRowCount(*m_page), kLines + 4);
+        QCOMPARE(test::orderCell(*m_page, kLines, 0), u"Огурец"_s);
+        QCOMPARE(test::orderCell(*m_page, kLines, 3), u"25"_s);
+        QCOMPARE(test::orderCell(*m_page, kLines + 1, 0), QString());
+        QCOMPARE(test::orderCell(*m_page, kLines + 2, 3), u"6120"_s);
+        QCOMPARE(test::orderCell(*m_page, kLines + 3, 3), u"750000"_s);
         QCOMPARE(m_page->lbSum()->text(), u"750000 сТ."_s);
         QCOMPARE(m_page->lbProc()->text(), u"- 100 %"_s);
         QCOMPARE(colourOf(m_page->lbProc()), QColor(255, 0, 0));
@@ -121,13 +122,13 @@ private Q_SLOTS:
         m_page->meSell()->selectAll();
         QTest::keyClick(m_page->meSell(), Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(m_page->meSell()->toPlainText(), repeated(u"1x Морковь"_s, kLines));
-        QCOMPARE(m_page->gridRowCount(), 2); // no offer line: nothing is calculated yet
+        QCOMPARE(test::orderRowCount(*m_page), 2); // no offer line: nothing is calculated yet
 
         QSignalSpy calculated(m_page.get(), &OrderPage::calculated);
         QTest::mouseClick(m_page->BitBtn1(), Qt::LeftButton);
         QCOMPARE(calculated.count(), 1);
-        QCOMPARE(m_page->gridRowCount(), kLines + 4);
-        QCOMPARE(m_page->cellText(kLines + 3, 3), u"300000"_s);
+        QCOMPARE(test::orderRowCount(*m_page), kLines + 4);
+        QCOMPARE(test::orderCell(*m_page, kLines + 3, 3), u"300000"_s);
         QCOMPARE(m_page->lbProc()->text(), u"100 %"_s);
     }
 
@@ -162,8 +163,8 @@ private Q_SLOTS:
         QCoreApplication::sendPostedEvents(field);
         QCOMPARE(field->toPlainText(), pasted + pasted + u"2x Огурец"_s);
         QTest::mouseClick(m_page->BitBtn1(), Qt::LeftButton);
-        QCOMPARE(m_page->gridRowCount(), 2 * kLines + 1 + 4);
-        QCOMPARE(m_page->cellText(2 * kLines + 1, 0), u"Огурец"_s);
+        QCOMPARE(test::orderRowCount(*m_page), 2 * kLines + 1 + 4);
+        QCOMPARE(test::orderCell(*m_page, 2 * kLines + 1, 0), u"Огурец"_s);
     }
 
     void anOfferTypedAfterTheCalculationDoesNotGradeIt() {
@@ -227,7 +228,7 @@ private Q_SLOTS:
         test::typeText(editor, u"77"_s);
         QTest::keyClick(editor, Qt::Key_Return);
         QTRY_VERIFY(!grid->priceDelegate()->openEditor());
-        QCOMPARE(page->gridRowCount(), 100001 + 4); // the order was priced
+        QCOMPARE(test::orderRowCount(*page), 100001 + 4); // the order was priced
         QCOMPARE(grid->cropModel()->cellText(0, 0), u"Морковь"_s);
         QCOMPARE(grid->cropModel()->cellText(0, CropModel::kPriceColumn), u"777"_s);
         QCOMPARE(grid->cropModel()->cellText(4, 0), u"Клубника"_s);
@@ -255,7 +256,7 @@ private Q_SLOTS:
         QFETCH(QString, order);
         QPlainTextEdit* field = m_page->meSell();
         pasteOrder(repeated(u"5x Морковь"_s, kLines) + u"Сумма: 7 сТ."_s);
-        QCOMPARE(m_page->gridRowCount(), kLines + 4);
+        QCOMPARE(test::orderRowCount(*m_page), kLines + 4);
 
         QGuiApplication::clipboard()->setText(order);
         if (how == u"ctrl+v"_s) {
@@ -279,8 +280,8 @@ private Q_SLOTS:
             resultOfTyped(order, &typed);
             QCOMPARE(shownResult(*m_page), typed);
         } else {
-            QCOMPARE(m_page->gridRowCount(), kLines + 4);
-            QCOMPARE(m_page->cellText(kLines + 3, 3), u"375000"_s);
+            QCOMPARE(test::orderRowCount(*m_page), kLines + 4);
+            QCOMPARE(test::orderCell(*m_page, kLines + 3, 3), u"375000"_s);
         }
         // The field is the same field: its name for a screen reader, its look, where it breaks
         // lines, its focus.

@@ -3,6 +3,7 @@
 // that hands its selection over once and then exits does, and from one that answers none, as a
 // program that hangs does. Runs on an X server of its own (Xvfb), and is skipped where Xvfb or
 // xclip is missing.
+#include "ordergrid.h"
 #include "orderpagefixture.h"
 #include "xserver.h"
 #ifdef TILLMARK_TEST_XCB
@@ -91,7 +92,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(m_page->meSell()->toPlainText(), text, 20000);
         // The offer line priced it at once: 12,5 x 2 a line.
         QCOMPARE(m_page->edSum()->value(), 1000.0);
-        QCOMPARE(m_page->gridRowCount(), lines + 4);
+        QCOMPARE(test::orderRowCount(*m_page), lines + 4);
         QCOMPARE(m_page->lbSum()->text(), u"%1 сТ."_s.arg(25 * lines));
         QVERIFY(m_owner.waitForFinished(10000)); // it was asked, once
     }

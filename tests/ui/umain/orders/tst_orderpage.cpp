@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The order page: pasting and typing an order, the offer field, the result grid and the verdict
 // labels.
+#include "ordergrid.h"
 #include "orderlayout.h"
 #include "orderpagefixture.h"
 
@@ -46,15 +47,16 @@ private Q_SLOTS:
 
     void startUp() {
         OrderPage fresh(*m_table, m_fs);
-        QCOMPARE(fresh.cellText(0, 0), QString()); // the header comes with the start-up step
-        QCOMPARE(fresh.gridRowCount(), 2);
+        QCOMPARE(test::orderCell(fresh, 0, 0),
+                 QString()); // the header comes with the start-up step
+        QCOMPARE(test::orderRowCount(fresh), 2);
         fresh.initAtStartup();
-        QCOMPARE((QStringList{fresh.cellText(0, 0), fresh.cellText(0, 1), fresh.cellText(0, 2),
-                              fresh.cellText(0, 3)}),
+        QCOMPARE((QStringList{test::orderCell(fresh, 0, 0), test::orderCell(fresh, 0, 1),
+                              test::orderCell(fresh, 0, 2), test::orderCell(fresh, 0, 3)}),
                  (QStringList{u"Растение"_s, u"Кол-во"_s, u"Цена"_s, u"Сумма"_s}));
         QVERIFY(!fresh.sgRes()->currentIndex().isValid());
         QVERIFY(!fresh.sgRes()->isEnabled());
-        QCOMPARE(fresh.gridRowCount(), 2);
+        QCOMPARE(test::orderRowCount(fresh), 2);
         QCOMPARE(fresh.lbSum()->text(), u"0,00 сТ."_s);
         QCOMPARE(fresh.lbProc()->text(), u"0 %"_s);
         QCOMPARE(fresh.edSum()->text(), u"0,00 сТ."_s);
@@ -143,8 +145,8 @@ private Q_SLOTS:
     }
 
     void animations() {
-        QMovie* first = m_page->firstAnimation();
-        QMovie* second = m_page->secondAnimation();
+        QMovie* first = m_page->RxGIFAnimator1()->movie();
+        QMovie* second = m_page->RxGIFAnimator2()->movie();
         QVERIFY(first->isValid());
         QVERIFY(second->isValid());
         QVERIFY(first->frameCount() > OrderPage::kFirstAnimationStartFrame);
@@ -154,13 +156,13 @@ private Q_SLOTS:
         QCOMPARE(second->loopCount(), -1);
         OrderPage fresh(*m_table, m_fs);
         // Nothing runs before the page is shown; the first shows from its frame 15 on.
-        QCOMPARE(fresh.firstAnimation()->state(), QMovie::NotRunning);
+        QCOMPARE(fresh.RxGIFAnimator1()->movie()->state(), QMovie::NotRunning);
         fresh.show();
-        QCOMPARE(fresh.firstAnimation()->currentFrameNumber(),
+        QCOMPARE(fresh.RxGIFAnimator1()->movie()->currentFrameNumber(),
                  OrderPage::kFirstAnimationStartFrame);
         fresh.hide();
-        QCOMPARE(fresh.firstAnimation()->state(), QMovie::Paused);
-        QCOMPARE(fresh.secondAnimation()->state(), QMovie::Paused);
+        QCOMPARE(fresh.RxGIFAnimator1()->movie()->state(), QMovie::Paused);
+        QCOMPARE(fresh.RxGIFAnimator2()->movie()->state(), QMovie::Paused);
         QCOMPARE(fresh.RxGIFAnimator1()->size(), QSize(37, 51));
     }
 
@@ -190,10 +192,10 @@ private Q_SLOTS:
     void pastingWithoutAnOfferWaitsForTheButton() {
         pasteOrder(u"5x Огурец\n2x Клубника"_s);
         QCOMPARE(m_page->meSell()->toPlainText(), u"5x Огурец\n2x Клубника"_s);
-        QCOMPARE(m_page->gridRowCount(), 2);
+        QCOMPARE(test::orderRowCount(*m_page), 2);
         QCOMPARE(m_page->lbSum()->text(), u"0,00 сТ."_s);
         QTest::mouseClick(m_page->BitBtn1(), Qt::LeftButton);
-        QCOMPARE(m_page->gridRowCount(), 6);
+        QCOMPARE(test::orderRowCount(*m_page), 6);
         QCOMPARE(m_page->lbSum()->text(), u"122,5 сТ."_s);
         QCOMPARE(m_page->lbProc()->text(), u"100 %"_s);
         QCOMPARE(colourOf(m_page->lbProc()), QColor(226, 154, 0));
@@ -232,14 +234,14 @@ private Q_SLOTS:
     void gridShowsExactlyTheLastResult() {
         setOrderText(u"5x Огурец\n2x Клубника\n3x Морковь\nничего"_s);
         calculateWith(0);
-        QCOMPARE(m_page->gridRowCount(), 7);
-        QCOMPARE(m_page->cellText(3, 0), u"Морковь"_s);
-        QCOMPARE(m_page->cellText(4, 0), QString()); // an empty row below the crops
-        QCOMPARE(m_page->cellText(5, 0), u"Итого, очков:"_s);
-        QCOMPARE(m_page->cellText(6, 3), u"128,5"_s);
+        QCOMPARE(test::orderRowCount(*m_page), 7);
+        QCOMPARE(test::orderCell(*m_page, 3, 0), u"Морковь"_s);
+        QCOMPARE(test::orderCell(*m_page, 4, 0), QString()); // an empty row below the crops
+        QCOMPARE(test::orderCell(*m_page, 5, 0), u"Итого, очков:"_s);
+        QCOMPARE(test::orderCell(*m_page, 6, 3), u"128,5"_s);
         setOrderText(u"ничего не куплено"_s);
         calculateWith(0);
-        QCOMPARE(m_page->gridRowCount(), 4);
+        QCOMPARE(test::orderRowCount(*m_page), 4);
         QCOMPARE(gridTexts(), (QStringList{QString(), QString(), QString(), QString(),
                                            u"Итого, очков:"_s, QString(), QString(), u"0"_s,
                                            u"Итого, сТ:"_s, QString(), QString(), u"0"_s}));
@@ -304,7 +306,7 @@ private Q_SLOTS:
     void divisionByZeroOnPaste() {
         pasteOrder(u"Сумма: 10 сТ."_s);
         QCOMPARE(MessageBox::takeShown(), QStringList{u"error: Floating point division by zero"_s});
-        QCOMPARE(m_page->gridRowCount(), 4);
+        QCOMPARE(test::orderRowCount(*m_page), 4);
         QCOMPARE(m_page->lbSum()->text(), u"0,00 сТ."_s);
     }
 
@@ -338,8 +340,8 @@ private Q_SLOTS:
         QCOMPARE(lines.join(QString()), wrapped);
         QCOMPARE(lines.last(), u"2x Огурец"_s);
         calculateWith(0);
-        QCOMPARE(m_page->cellText(1, 0), u"Клубника"_s);
-        QCOMPARE(m_page->cellText(2, 0), u"Огурец"_s);
+        QCOMPARE(test::orderCell(*m_page, 1, 0), u"Клубника"_s);
+        QCOMPARE(test::orderCell(*m_page, 2, 0), u"Огурец"_s);
         // A long word wraps anywhere; nothing is lost and nothing hangs.
         setOrderText(QString(20000, u'ж') + u"\n5x Огурец"_s);
         QVERIFY(m_page->orderLines().size() > 20);
@@ -397,8 +399,8 @@ private Q_SLOTS:
         pasteOrder(lines.join(u"\r\n"_s));
         QCOMPARE(calculated.count(), 1);
         QCOMPARE(m_page->meSell()->document()->blockCount(), 6001);
-        QCOMPARE(m_page->gridRowCount(), 3004);
-        QCOMPARE(m_page->cellText(3003, 3), u"6000"_s);
+        QCOMPARE(test::orderRowCount(*m_page), 3004);
+        QCOMPARE(test::orderCell(*m_page, 3003, 3), u"6000"_s);
         QCOMPARE(m_page->lbProc()->text(), u"+ 50 %"_s);
     }
 
@@ -488,7 +490,7 @@ private Q_SLOTS:
     void aLongNumberIsCutAtTheCellsEdgeWithoutAnEllipsis() {
         setOrderText(u"2147483647x Клубника"_s);
         calculateWith(0);
-        QCOMPARE(m_page->cellText(1, 1), u"2147483647"_s); // the first row under the header
+        QCOMPARE(test::orderCell(*m_page, 1, 1), u"2147483647"_s); // the first row under the header
         QTableView* grid = m_page->sgRes();
         const QPoint origin = grid->viewport()->pos();
         const auto cellImage = [&](QSize size) {
@@ -526,9 +528,9 @@ private Q_SLOTS:
         ed->clear();
         test::typeText(ed, u"-"_s);
         QCOMPARE(ed->value(), 0.0); // a text that is not a number reads as 0
-        QSignalSpy refused(ed, &CurrencyEdit::conversionFailed);
         m_page->meSell()->setFocus(Qt::TabFocusReason);
-        QVERIFY(refused.wait(2000));
+        // Refused once the focus change is over: the text comes back selected.
+        QTRY_COMPARE(ed->selectedText(), u"-"_s);
         QCOMPARE(MessageBox::takeShown(),
                  QStringList{u"error: '-' is not a valid floating point value"_s});
         QVERIFY(ed->hasFocus());

@@ -333,7 +333,7 @@ private Q_SLOTS:
         QVERIFY(withModal<TfmNoteEdit>(
             dialog, [&] { QTest::keyClick(menu, Qt::Key_Return); },
             [&](TfmNoteEdit& d) {
-                QCOMPARE(d.caption(), u"Добавить новую заметку"_s);
+                QCOMPARE(d.windowTitle(), u"Добавить новую заметку"_s);
                 QCOMPARE(d.text(), text);
                 QCOMPARE(QDateTime(d.date(), d.time()), due);
                 QCOMPARE(model()->cellText(rowOf(u"Помидор"_s), column), shown);

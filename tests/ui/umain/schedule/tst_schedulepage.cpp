@@ -196,7 +196,7 @@ private Q_SLOTS:
         QCOMPARE(chart->axisRect()->rangeDrag(), Qt::Horizontal | Qt::Vertical);
         // One plottable holds every bar; before the first calculation it holds none.
         QCOMPARE(chart->plottableCount(), 1);
-        QCOMPARE(m_page->barSeries()->count(), 0);
+        QCOMPARE(m_page->Chart()->bars()->count(), 0);
         // The controls over the chart, in tab order date, time, button.
         // The pickers are 81 wide at the layout's size, or as wide as their text needs when the
         // font that stands in for the design font is wider; what stands right of them moves along.
@@ -259,7 +259,7 @@ private Q_SLOTS:
         const QDateTime start = at(2010, 1, 24, 9, 30);
         QCOMPARE(dateRange().lower, secs(start.addDays(2)));
         QCOMPARE(dateRange().upper, secs(start.addDays(11)));
-        ScheduleBars* b = m_page->barSeries();
+        ScheduleBars* b = m_page->Chart()->bars();
         QCOMPARE(b->count(), 3);
         QCOMPARE(m_page->Chart()->plottableCount(), 1);
         QCOMPARE(b->keyAxis(), m_page->Chart()->yAxis);
@@ -310,7 +310,7 @@ private Q_SLOTS:
         makeTable({crop(1, u"Морковь"_s, u"002:00"_s), crop(23, u"Розы"_s, u"048:00"_s)});
         pick(at(2010, 1, 24, 9, 30));
         m_page->btTimeClick();
-        QCOMPARE(m_page->barSeries()->count(), 0);
+        QCOMPARE(m_page->Chart()->bars()->count(), 0);
         QCOMPARE(dateRange().size(), 9 * 86400.0);
         QCOMPARE(dateRange().lower, secs(at(2010, 1, 26, 9, 30)));
         // The date labels run over the nine days.
@@ -328,7 +328,7 @@ private Q_SLOTS:
         const QCPRange range = dateRange();
         m_page->btTimeClick();
         QCOMPARE(labels(), first);
-        QCOMPARE(m_page->barSeries()->count(), first.size());
+        QCOMPARE(m_page->Chart()->bars()->count(), first.size());
         QCOMPARE(m_page->Chart()->plottableCount(), 1);
         QCOMPARE(m_page->Chart()->itemCount(), m_itemsAtStart);
         QCOMPARE(dateRange(), range);
@@ -348,8 +348,8 @@ private Q_SLOTS:
         m_page->btTimeClick();
         QCOMPARE(dateRange().lower, secs(start.addDays(days + 2)));
         QCOMPARE(dateRange().upper, secs(start.addDays(days + 11)));
-        QCOMPARE(m_page->barSeries()->count(), 3);
-        QCOMPARE(m_page->barSeries()->baseValue(), secs(start.addDays(days + 2)));
+        QCOMPARE(m_page->Chart()->bars()->count(), 3);
+        QCOMPARE(m_page->Chart()->bars()->baseValue(), secs(start.addDays(days + 2)));
     }
 
     void errorKeepsTheBarsSoFar() {
@@ -362,8 +362,8 @@ private Q_SLOTS:
                  QStringList{u"error: 'abc' is not a valid floating point value"_s});
         QCOMPARE(done.count(), 1);
         QCOMPARE(labels(), QStringList{u"26.01 21:30 Мирабель"_s});
-        QCOMPARE(m_page->barSeries()->count(), 1);
-        QCOMPARE(m_page->barSeries()->label(0), u"26.01 21:30 Мирабель"_s);
+        QCOMPARE(m_page->Chart()->bars()->count(), 1);
+        QCOMPARE(m_page->Chart()->bars()->label(0), u"26.01 21:30 Мирабель"_s);
         QCOMPARE(m_page->emptyNotice(), QString()); // an error is no empty chart
         QCOMPARE(dateRange().lower, secs(at(2010, 1, 26, 9, 30)));
         QCOMPARE(m_table->current().fName, u"Сломанная"_s);
@@ -394,7 +394,7 @@ private Q_SLOTS:
         pick(at(2010, 1, 24, 9, 30));
         m_page->btTimeClick();
         ScheduleChart* chart = m_page->Chart();
-        ScheduleBars* bars = m_page->barSeries();
+        ScheduleBars* bars = m_page->Chart()->bars();
         QCOMPARE(bars->count(), crops);
         const QImage drawn = chart->toPixmap().toImage();
         bars->setVisible(false);
@@ -546,7 +546,7 @@ private Q_SLOTS:
         QCOMPARE(m_page->emptyNotice(), QString()); // nothing said before a calculation
         pick(at(2010, 1, 24, 9, 30));
         m_page->btTimeClick();
-        QCOMPARE(m_page->barSeries()->count() == 0, empty);
+        QCOMPARE(m_page->Chart()->bars()->count() == 0, empty);
         QCOMPARE(m_page->emptyNotice(), notice);
         if (empty) {
             QCOMPARE(m_page->Chart()->accessibleDescription(), notice);
@@ -616,7 +616,7 @@ private Q_SLOTS:
                 QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(remind).center());
             },
             [&](TfmNoteEdit& d) {
-                QCOMPARE(d.caption(), u"Добавить новую заметку"_s);
+                QCOMPARE(d.windowTitle(), u"Добавить новую заметку"_s);
                 QCOMPARE(d.text(), u"Созрела: Мирабель"_s);
                 QCOMPARE(QDateTime(d.date(), d.time()), ready);
                 QTest::mouseClick(accept ? d.BitBtn2() : d.BitBtn1(), Qt::LeftButton);
@@ -651,7 +651,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(m_page.get()));
         m_page->btTime()->setFocus(Qt::TabFocusReason);
         QTest::keyClick(m_page->btTime(), Qt::Key_Space);
-        QCOMPARE(m_page->barSeries()->count(), 3);
+        QCOMPARE(m_page->Chart()->bars()->count(), 3);
         ScheduleChart* chart = m_page->Chart();
         QTest::keyClick(m_page->btTime(), Qt::Key_Tab);
         QVERIFY(chart->hasFocus());
