@@ -21,5 +21,6 @@ int main(int argc, char** argv) {
         return false;
     });
     app.installEventFilter(&probe);
-    return runProgram(app);
+    // The measured folder holds Data.kvt beside the executable: no system data folder is asked.
+    return runProgram(app, QString());
 }

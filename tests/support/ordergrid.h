@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The order page's result grid as the player reads it, through the view's own model. Header-only,
 // as the support library links no widgets.
 #pragma once
