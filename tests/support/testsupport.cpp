@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <csignal>
 #include <cstdio>
+#include <ftw.h>
 #include <stdexcept>
 #include <sys/mman.h>
 #include <sys/mount.h>
@@ -34,6 +35,14 @@ QByteArray readFile(const QString& path) {
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return f.readAll();
+}
+
+void removeTreeByBytes(const QByteArray& path) {
+    // Depth first, links not followed: the files, then the folders that held them.
+    ::nftw(
+        path.constData(),
+        [](const char* name, const struct stat*, int, struct FTW*) { return ::remove(name); }, 16,
+        FTW_DEPTH | FTW_PHYS);
 }
 
 QByteArray cp1251(const QString& text) {

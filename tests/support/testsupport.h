@@ -23,6 +23,9 @@ namespace tillmark::test {
 void writeFile(const QString& path, const QByteArray& bytes);
 /** The whole content of a file, or an empty array when it cannot be read. */
 QByteArray readFile(const QString& path);
+/** Removes a folder and all in it by the bytes of its names, which QDir cannot do for a name
+ *  that is no valid text: a test that makes such a name leaves nothing behind in /tmp. */
+void removeTreeByBytes(const QByteArray& path);
 /** Windows-1251 bytes of a UTF-8 text written in the test's source. */
 QByteArray cp1251(const QString& text);
 

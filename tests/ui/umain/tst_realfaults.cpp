@@ -261,6 +261,8 @@ private Q_SLOTS:
         QTemporaryDir outer, state, current, runtime;
         const QByteArray folder = QFile::encodeName(outer.path()) + "/\xff\xfe-\xc0";
         QCOMPARE(::mkdir(folder.constData(), 0700), 0);
+        // QTemporaryDir cannot remove a name that is no text.
+        const auto removeFolder = qScopeGuard([&] { removeTreeByBytes(folder); });
         QCOMPARE(::mkdir(QByteArray(folder + "/notes").constData(), 0700), 0);
         const auto put = [&](const char* name, const QByteArray& bytes) {
             const QByteArray path = folder + '/' + name;
