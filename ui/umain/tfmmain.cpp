@@ -607,12 +607,13 @@ CloseSequence::Hooks TfmMain::closeHooks() {
     CloseSequence::Hooks hooks;
     hooks.writePrices = [this](const QString& dir) {
         // SavePrices leaves the rows in crop-id order, also when its write fails, and a close
-        // that keeps the window open leaves them so: the titles show that order, as after a
-        // click on the title whose click sorts by crop id. The title clicks' own sort state
-        // stays as it was.
+        // that keeps the window open leaves them so: the titles and the next title click go on
+        // from that order, as after a click on the title whose click sorts by crop id.
         const auto shown = qScopeGuard([this] {
             m_dbgMain->showSortOrder(m_dbgMain->titles()->logicalIndex(kIdSortPosition),
                                      Qt::AscendingOrder);
+            m_sortCol = kIdSortPosition;
+            m_sortDesc = true;
         });
         SavePrices(m_mdMain, m_settings, dir);
     };
@@ -735,7 +736,6 @@ void TfmMain::changeEvent(QEvent* event) {
             setPalette(withButtonFace(palette())); // comes back here as a palette change
     }
 }
-
 
 void TfmMain::showAbout() {
     about::showAboutBox(m_programDir, this);

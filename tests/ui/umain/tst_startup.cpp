@@ -609,8 +609,10 @@ private Q_SLOTS:
         QCOMPARE(gridColumn(w, 0), byId);
         QCOMPARE(grid->titles()->visualIndex(grid->titles()->sortIndicatorSection()), 7);
         QCOMPARE(indicator(), std::make_pair(QStringLiteral("Уровень"), Qt::AscendingOrder));
-        // The sort state of the title clicks is the player's: another click on "Цена" goes on
-        // from there, and the title shows what it did.
+        // The next click goes on from the order shown: on that title it turns the order round,
+        // on another it sorts ascending, and the title shows what it did.
+        w.dbgMainTitleBtnClick(7, CropField::fLvl);
+        QCOMPARE(indicator(), std::make_pair(QStringLiteral("Уровень"), Qt::DescendingOrder));
         w.dbgMainTitleBtnClick(1, CropField::fPrice);
         QCOMPARE(indicator(), std::make_pair(QStringLiteral("Цена"), Qt::AscendingOrder));
     }
