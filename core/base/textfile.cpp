@@ -732,8 +732,14 @@ void removeSaveLeftovers(const QString& folder,
         const QByteArray name(entry->d_name);
         if (entry->d_type == DT_DIR)
             continue;
-        if (const std::optional<QByteArray> saved = fileOfASaveLeftover(name);
-            saved && isSaved(*saved))
+        const std::optional<QByteArray> saved = fileOfASaveLeftover(name);
+        if (!saved || !isSaved(*saved))
+            continue;
+        // Only the user's own saves leave such files: one of another user's is not ours to
+        // remove, in a folder that others may write.
+        struct stat st {};
+        if (::fstatat(::dirfd(dir), name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            st.st_uid == ::geteuid())
             leftovers.push_back(name);
     }
     for (const QByteArray& name : leftovers)

@@ -309,6 +309,28 @@ private Q_SLOTS:
         QCOMPARE(left, expected);
     }
 
+    // In a folder others may write, a file of that shape that another user made is not a
+    // leftover of this user's saves: it stays.
+    void theSaveLeavesTheTemporaryNameOfAnotherUsersFileAlone() {
+        if (::geteuid() != 0)
+            QSKIP("giving a file to another user needs root");
+        QTemporaryDir dir;
+        QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 01777) == 0);
+        test::writeFile(dir.filePath(u"Prices.old"_qs), "5|0|0|0|0|0|0|0|\r\n1\r\n");
+        const QString theirs = dir.filePath(u"Prices.old.QWERTY"_qs);
+        const QString ours = dir.filePath(u"Prices.old.aBcDeF"_qs);
+        test::writeFile(theirs, "theirs");
+        test::writeFile(ours, "ours");
+        QCOMPARE(::chown(QFile::encodeName(theirs).constData(), 65534, 65534), 0);
+        Settings s;
+        CropTable t(FormatSettings::russian());
+        loadRows(t, 1);
+        QCOMPARE(LoadPrices(t, s, dir.path()), LoadOutcome::Done);
+        SavePrices(t, s, dir.path());
+        QCOMPARE(test::readFile(theirs), QByteArray("theirs"));
+        QVERIFY(!QFile::exists(ours));
+    }
+
     // A save whose file would hold exactly the bytes on disk leaves it alone, so that a run
     // that changed nothing closes even where the file cannot be written; a change is written.
     void aSaveThatWouldChangeNothingLeavesTheFileAlone() {
