@@ -11,12 +11,44 @@ namespace tillmark {
 
 namespace {
 
+/** While it lives, Qt's warnings are held back: Qt Multimedia tells of a machine without sound
+ *  in lines of its own ("pa_context_connect() failed", "No audio device detected") each time,
+ *  while the program tells of it once, in its own line (see failure()). Errors still pass. */
+class QuietWarnings {
+public:
+    QuietWarnings() : m_previous(qInstallMessageHandler(&QuietWarnings::handle)) {
+        s_previous = m_previous;
+    }
+    ~QuietWarnings() { qInstallMessageHandler(m_previous); }
+    QuietWarnings(const QuietWarnings&) = delete;
+    QuietWarnings& operator=(const QuietWarnings&) = delete;
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+        if (type == QtCriticalMsg || type == QtFatalMsg)
+            s_previous(type, context, text);
+    }
+
+    QtMessageHandler m_previous;
+    static inline QtMessageHandler s_previous = nullptr;
+};
+
 class EffectOutput final : public SoundOutput {
 public:
-    explicit EffectOutput(const QUrl& source) { m_effect.setSource(source); }
+    explicit EffectOutput(const QUrl& source) : m_source(source) {}
     bool isPlaying() const override { return m_effect.isPlaying(); }
-    void play() override { m_effect.play(); }
+    void play() override {
+        const QuietWarnings quiet;
+        // Without a device nothing can be heard, and Qt would say so again each time the sound
+        // is loaded or played: the sound is loaded only once there is a device to play it on.
+        if (QMediaDevices::defaultAudioOutput().isNull())
+            return;
+        if (m_effect.source().isEmpty())
+            m_effect.setSource(m_source);
+        m_effect.play();
+    }
     QString failure() const override {
+        const QuietWarnings quiet;
         if (QMediaDevices::defaultAudioOutput().isNull())
             return QStringLiteral("нет устройства вывода звука");
         if (m_effect.status() == QSoundEffect::Error)
@@ -25,6 +57,7 @@ public:
     }
 
 private:
+    QUrl m_source;
     QSoundEffect m_effect;
 };
 

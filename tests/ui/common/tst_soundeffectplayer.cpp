@@ -160,6 +160,9 @@ private Q_SLOTS:
         QFETCH(bool, plugin);
         QFETCH(QString, reason);
         clearWarning(WarningKind::Sound);
+        // The program's one line is all: Qt Multimedia's own lines of a missing device do not
+        // come, neither while the sound plays nor while the event loop runs afterwards.
+        QTest::failOnWarning(QRegularExpression(u".*"_qs));
         ProgramDir elsewhere;
         StderrCapture captured;
         for (int run = 0; run < 2; ++run) {
@@ -168,6 +171,7 @@ private Q_SLOTS:
             QCOMPARE(player.open(QStringLiteral(TILLMARK_SOURCE_DIR "/assets")), QString());
             for (int i = 0; i < 3; ++i)
                 player.play();
+            QTest::qWait(300);
             QCOMPARE(player.hasOutput(), plugin);
         }
         const QList<QByteArray> told = programWarnings(captured.text());
