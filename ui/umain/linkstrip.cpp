@@ -87,21 +87,20 @@ LinkStrip::LinkStrip(QWidget* parent) : QWidget(parent) {
 }
 
 void LinkStrip::Label2MouseEnter() {
-    QFont f = m_label2->font();
-    f.setUnderline(true);
-    m_label2->setFont(f);
-    m_linkHovered = true;
-    setTextColour(m_label2, m_linkHoverColour);
-    m_label2->setCursor(Qt::PointingHandCursor);
+    showHovered(true);
 }
 
 void LinkStrip::Label2MouseLeave() {
+    showHovered(false);
+}
+
+void LinkStrip::showHovered(bool hovered) {
     QFont f = m_label2->font();
-    f.setUnderline(false);
+    f.setUnderline(hovered);
     m_label2->setFont(f);
-    m_linkHovered = false;
-    setTextColour(m_label2, m_linkColour);
-    m_label2->setCursor(Qt::ArrowCursor);
+    m_linkHovered = hovered;
+    setTextColour(m_label2, hovered ? m_linkHoverColour : m_linkColour);
+    m_label2->setCursor(hovered ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
 
 void LinkStrip::Label2Click() {

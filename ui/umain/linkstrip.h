@@ -35,6 +35,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    /** The link underlined in the hover colour with a pointing hand, or as it stands. */
+    void showHovered(bool hovered);
     void applyColours();
     void placeVersion();
 
