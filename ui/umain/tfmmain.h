@@ -82,9 +82,6 @@ public:
      *  it was. The program then shows it and ends before reading anything. */
     const QString& creationError() const { return m_creationError; }
 
-    /** The folder of the files the program writes (Prices.old, notes). */
-    const QString& programDir() const { return m_programDir; }
-    const ProgramFolders& folders() const { return m_folders; }
     const FormatSettings& formatSettings() const { return m_fs; }
     Settings& settings() { return m_settings; }
     CropTable& mdMain() { return m_mdMain; }
