@@ -41,10 +41,12 @@ int runProgram(QApplication& app, const QString& builtInDataDir) {
     QApplication::setApplicationName(QStringLiteral("Tillmark"));
     QApplication::setDesktopFileName(QString::fromUtf16(DesktopNotifier::kDesktopId));
     // Read as the PNG files they are: QIcon::addFile would first have every image plugin loaded
-    // to learn their format.
+    // to learn their format. Sizes for a title bar and a window switcher; the desktop's menu and
+    // shells take the large icons from the installed theme by the desktop file's name, so a
+    // 256-pixel picture here would only be decoded and sent to the X server at every start.
     QIcon icon;
     icon.addPixmap(pngPixmap(QStringLiteral(":/icons/tillmark-48.png")));
-    icon.addPixmap(pngPixmap(QStringLiteral(":/icons/tillmark-256.png")));
+    icon.addPixmap(pngPixmap(QStringLiteral(":/icons/tillmark-128.png")));
     QApplication::setWindowIcon(icon);
     ShutdownSignals stopSignals;
     // The executable's folder as the system names it, whatever its bytes: never the current
