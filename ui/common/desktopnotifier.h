@@ -28,7 +28,7 @@ public:
 
     /** Notifies over the session bus, which is connected at the first notification. */
     explicit DesktopNotifier(QString icon, QObject* parent = nullptr);
-    /** Notifies over bus. */
+    /** A seam for tests: notifies over bus (the tests' private session bus). */
     DesktopNotifier(QString icon, const QDBusConnection& bus, QObject* parent = nullptr);
     ~DesktopNotifier() override;
 

@@ -32,20 +32,22 @@ public:
     explicit SoundEffectPlayer(QObject* parent = nullptr);
     ~SoundEffectPlayer() override;
 
-    /** The folder the plugin is loaded from: the executable's folder unless set (the tests run
-     *  from a folder of their own). Only a full path is used: with an empty or relative one, no
-     *  plugin is loaded and nothing plays. */
+    /** A seam for tests: the folder the plugin is loaded from, the executable's folder unless
+     *  set (the tests run from a folder of their own). Only a full path is used: with an empty or
+     * relative one, no plugin is loaded and nothing plays. */
     void setPluginFolder(const QString& folder) { m_pluginFolder = folder; }
 
-    /** Why the file cannot serve as the sound (missing, unreadable, not a RIFF WAVE file), or
-     *  an empty text when it can. */
+    /** A seam for tests, which open() runs: why the file cannot serve as the sound (missing,
+     * unreadable, not a RIFF WAVE file), or an empty text when it can. */
     static QString checkSoundFile(const QString& path);
 
     /** Opens fileName() in programDir. Returns the error text (see checkSoundFile), empty on
      *  success. Until a successful open, play() does nothing. */
     QString open(const QString& programDir);
+    /** A seam for tests: whether the sound opened. */
     bool isOpen() const { return m_open; }
-    /** Whether the plugin has given an output for the sound (from the first play on). */
+    /** A seam for tests: whether the plugin has given an output for the sound (from the first
+     *  play on). */
     bool hasOutput() const { return m_output != nullptr; }
 
     /** Starts the sound and returns at once; a playback still running simply continues, one

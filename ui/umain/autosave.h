@@ -40,11 +40,11 @@ public:
      *  the parts still marked get a wait of their own, as their last one may have run out then. */
     void resume();
 
-    /** Whether a part has changes not yet written (the wait runs, a write failed or was not
-     *  allowed). */
+    /** A seam for tests: whether a part has changes not yet written (the wait runs, a write
+     *  failed or was not allowed). */
     bool pricesPending() const { return m_pricesPending; }
     bool notesPending() const { return m_notesPending; }
-    /** Whether the wait for a write runs. */
+    /** A seam for tests: whether the wait for a write runs. */
     bool isWaiting() const { return m_timer.isActive(); }
 
 private:
