@@ -85,10 +85,6 @@ const Cp1251Tables& tables() {
     return t;
 }
 
-} // namespace
-
-namespace {
-
 void decodeInto(const char* bytes, qsizetype n, QChar* to) {
     const auto& decode = tables().decode;
     char16_t* out = reinterpret_cast<char16_t*>(to);
@@ -188,10 +184,6 @@ private:
     qint64 m_max;
     qint64 m_current = 0;
 };
-
-} // namespace
-
-namespace {
 
 // What a reading fills: the text decoded as the bytes come, or the bytes as they are.
 struct DecodedText {
@@ -336,10 +328,6 @@ std::optional<decltype(Sink::data)> readFileAt(int dirFd, const char* name, cons
     text.resize(total);
     return std::move(text.data);
 }
-
-} // namespace
-
-namespace {
 
 template <typename Sink>
 std::optional<decltype(Sink::data)> readFileByPath(const QString& path, const ReadLimits& limits,

@@ -46,6 +46,10 @@ CommandLineAnswer refusal(const QString& message) {
     return {QStringLiteral("tillmark: ") + message + QLatin1Char('\n') + helpText(), 2, true};
 }
 
+CommandLineAnswer argumentRefusal(const QString& argument) {
+    return refusal(QStringLiteral("программа не принимает аргументов: «%1»").arg(argument));
+}
+
 } // namespace
 
 std::optional<CommandLineAnswer> commandLineAnswer(const QStringList& arguments) {
@@ -55,8 +59,7 @@ std::optional<CommandLineAnswer> commandLineAnswer(const QStringList& arguments)
         const QString& argument = arguments.at(i);
         if (argument == u"--") {
             if (i + 1 < arguments.size())
-                return refusal(QStringLiteral("программа не принимает аргументов: «%1»")
-                                   .arg(arguments.at(i + 1)));
+                return argumentRefusal(arguments.at(i + 1));
             break;
         }
         if (argument == u"-h" || argument == u"--help" || argument == u"-?") {
@@ -68,7 +71,7 @@ std::optional<CommandLineAnswer> commandLineAnswer(const QStringList& arguments)
             continue;
         }
         if (!argument.startsWith(QLatin1Char('-')) || argument == u"-")
-            return refusal(QStringLiteral("программа не принимает аргументов: «%1»").arg(argument));
+            return argumentRefusal(argument);
         // Qt reads its options with one dash or two, and a value after "=" or as the next
         // argument.
         QStringView name = QStringView(argument).mid(argument.startsWith(u"--") ? 2 : 1);

@@ -110,12 +110,15 @@ int takeLock(int dirFd, const char* name, bool& heldElsewhere, bool& foreign) {
             ::close(fd);
             return -1;
         }
-        struct stat byName {};
-        const bool named = ::fstatat(dirFd, name, &byName, AT_SYMLINK_NOFOLLOW) == 0 &&
-                           byFd.st_dev == byName.st_dev && byFd.st_ino == byName.st_ino;
+        // Whether the name still stands for the file opened.
+        const auto named = [&] {
+            struct stat byName {};
+            return ::fstatat(dirFd, name, &byName, AT_SYMLINK_NOFOLLOW) == 0 &&
+                   byFd.st_dev == byName.st_dev && byFd.st_ino == byName.st_ino;
+        };
         if ((byFd.st_mode & 077) != 0) {
             // Someone else may have it open and hold its lock: a fresh file takes its place.
-            if (named)
+            if (named())
                 ::unlinkat(dirFd, name, 0);
             ::close(fd);
             continue;
@@ -128,8 +131,7 @@ int takeLock(int dirFd, const char* name, bool& heldElsewhere, bool& foreign) {
             heldElsewhere = error == EWOULDBLOCK;
             return -1;
         }
-        if (::fstatat(dirFd, name, &byName, AT_SYMLINK_NOFOLLOW) == 0 &&
-            byFd.st_dev == byName.st_dev && byFd.st_ino == byName.st_ino)
+        if (named())
             return fd;
         ::close(fd);
     }

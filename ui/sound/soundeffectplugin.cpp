@@ -16,20 +16,18 @@ namespace {
  *  while the program tells of it once, in its own line (see failure()). Errors still pass. */
 class QuietWarnings {
 public:
-    QuietWarnings() : m_previous(qInstallMessageHandler(&QuietWarnings::handle)) {
-        s_previous = m_previous;
-    }
-    ~QuietWarnings() { qInstallMessageHandler(m_previous); }
+    QuietWarnings() { s_previous = qInstallMessageHandler(&QuietWarnings::handle); }
+    ~QuietWarnings() { qInstallMessageHandler(s_previous); }
     QuietWarnings(const QuietWarnings&) = delete;
     QuietWarnings& operator=(const QuietWarnings&) = delete;
 
 private:
     static void handle(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-        if (type == QtCriticalMsg || type == QtFatalMsg)
+        if ((type == QtCriticalMsg || type == QtFatalMsg) && s_previous)
             s_previous(type, context, text);
     }
 
-    QtMessageHandler m_previous;
+    // The handler before this one, which the program runs with again afterwards.
     static inline QtMessageHandler s_previous = nullptr;
 };
 

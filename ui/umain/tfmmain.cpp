@@ -71,8 +71,8 @@ QPalette withButtonFace(const QPalette& current) {
 } // namespace
 
 TfmMain::TfmMain(ProgramFolders folders, FormatSettings fs, QWidget* parent)
-    : QMainWindow(parent), m_folders(std::move(folders)), m_programDir(m_folders.files),
-      m_fs(std::move(fs)), m_mdMain(m_fs), m_notifier(DesktopNotifier::iconFor(m_folders.data)),
+    : QMainWindow(parent), m_folders(std::move(folders)), m_fs(std::move(fs)), m_mdMain(m_fs),
+      m_notifier(DesktopNotifier::iconFor(m_folders.data)),
       m_reminders(m_fs, m_clock, m_sound, m_tlTimers) {
     setObjectName(QStringLiteral("fmMain"));
     setWindowTitle(QStringLiteral("Грядия - Рентабельность поля"));
@@ -281,7 +281,7 @@ void TfmMain::LoadNotes() {
             m_memo = load.memo;
     };
     try {
-        tillmark::LoadNotes(m_reminders, m_programDir, load);
+        tillmark::LoadNotes(m_reminders, m_folders.files, load);
     } catch (...) {
         // The memo is read before a reminder file can fail: show what was loaded.
         showMemo();
@@ -319,7 +319,7 @@ QString TfmMain::memoText() const {
 }
 
 void TfmMain::SaveNotes() {
-    tillmark::SaveNotes(m_reminders, m_programDir, memoText());
+    tillmark::SaveNotes(m_reminders, m_folders.files, memoText());
 }
 
 void TfmMain::buildToolBar(QWidget* bar) {
@@ -512,7 +512,7 @@ void TfmMain::FormActivate() {
         // A catalogue without crops is a failed load rather than an empty table, whose close
         // would write the price file back without the player's prices.
         requireCrops(m_mdMain);
-        if (LoadPrices(m_mdMain, m_settings, m_programDir) == LoadOutcome::FileMissing) {
+        if (LoadPrices(m_mdMain, m_settings, m_folders.files) == LoadOutcome::FileMissing) {
             fileMissing = true;
             MessageBox::error(QString::fromUtf16(kPricesMissingMessage), this);
             return;
@@ -542,7 +542,7 @@ void TfmMain::connectAutosave() {
     // Never after a failed load, and never while a close runs (it may sit in one of its boxes)
     // or after it decided to end: the close writes everything itself.
     m_autosave = new Autosave(
-        [this] { writePriceFile(m_mdMain, m_settings, m_programDir); }, [this] { SaveNotes(); },
+        [this] { writePriceFile(m_mdMain, m_settings, m_folders.files); }, [this] { SaveNotes(); },
         [this] { return m_state == StartupState::Running && !m_close.isRunning(); },
         Autosave::kDelay, this);
     // Only a stored row is a change: a sort, the level filter and a locate move rows and the
@@ -738,7 +738,7 @@ void TfmMain::changeEvent(QEvent* event) {
 }
 
 void TfmMain::showAbout() {
-    about::showAboutBox(m_programDir, this);
+    about::showAboutBox(m_folders.files, this);
 }
 
 } // namespace tillmark

@@ -189,8 +189,8 @@ private:
     /** Connects the memo of a built notepad page to the autosave, once both exist. */
     void autosaveMemo();
 
+    // Where each of the program's files lives; `files` is the folder of those it writes.
     ProgramFolders m_folders;
-    QString m_programDir;
     FormatSettings m_fs;
     Settings m_settings;
     CropTable m_mdMain;
@@ -221,7 +221,7 @@ private:
     QString m_memo;
     // The reminders the load dropped as due, until the window has told of them.
     std::vector<MissedReminder> m_missed;
-    CloseSequence m_close{m_programDir, closeHooks(), m_clock, this};
+    CloseSequence m_close{m_folders.files, closeHooks(), m_clock, this};
 
     QWidget* m_toolBar = nullptr;
     LinkStrip* m_linkStrip = nullptr;
